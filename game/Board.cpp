@@ -1,0 +1,66 @@
+#include "game/Board.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kLineToWin = 5;
+// Last start index of a diagonal that is at least five cells long.
+constexpr int kLastLongDiagonal = BOARD_SIZE - kLineToWin;  // 15
+// First row from which an up-right diagonal is at least five cells long.
+constexpr int kFirstLongUpDiagonal = kLineToWin - 1;  // 4
+}  // namespace
+
+void Board::Clear() { m_cells.fill(CELL_EMPTY); }
+
+bool Board::IsFull() const {
+    return std::none_of(m_cells.begin(), m_cells.end(), [](int v) { return v == CELL_EMPTY; });
+}
+
+int Board::ScanLine(int x, int y, int dx, int dy) const {
+    int prev = Cell(x, y);
+    int count = 0;
+    while (Inside(x, y)) {
+        const int v = Cell(x, y);
+        if (v == prev) {
+            if (v != CELL_EMPTY && ++count >= kLineToWin) {
+                return v;
+            }
+        } else {
+            prev = v;
+            count = 1;
+        }
+        x += dx;
+        y += dy;
+    }
+    return 0;
+}
+
+int Board::FindWinner() const {
+    // Every line of at least five cells, in the fixed scan order; the two main diagonals come
+    // twice, which changes nothing.
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        if (int v = ScanLine(0, i, 1, 0)) {
+            return v;
+        }
+        if (int v = i <= kLastLongDiagonal ? ScanLine(0, i, 1, 1) : 0) {
+            return v;
+        }
+        if (int v = i >= kFirstLongUpDiagonal ? ScanLine(0, i, 1, -1) : 0) {
+            return v;
+        }
+    }
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        if (int v = ScanLine(i, 0, 0, 1)) {
+            return v;
+        }
+        if (int v = i <= kLastLongDiagonal ? ScanLine(i, 0, 1, 1) : 0) {
+            return v;
+        }
+    }
+    for (int i = 0; i <= kLastLongDiagonal; ++i) {
+        if (int v = ScanLine(i, BOARD_SIZE - 1, 1, -1)) {
+            return v;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "game/GameFlow.h"
+
+GameFlow::GameFlow(GameHost& host) : m_host(host) {
+    m_players[0].name = kPlayer1DefaultName;
+    m_players[0].starts = 1;
+    m_players[0].stone = CELL_X;
+    m_players[1].name = kPlayer2DefaultName;
+    m_players[1].starts = 0;
+    m_players[1].stone = CELL_O;
+}
+
+void GameFlow::Reset() {
+    m_cursor = m_prevCursor = kCentre;
+    m_board.Clear();
+}
+
+void GameFlow::StartGame() {
+    if (!m_host.ReadSettings(m_players)) {
+        return;
+    }
+    if (!m_host.ResolveEngines(m_players)) {
+        return;
+    }
+    m_running = 1;
+    m_awaitingHuman = 0;
+    m_current = m_players[0].starts != 0 ? 0 : 1;
+    m_board.Clear();
+    m_host.InvalidateBoard();
+    m_host.FlushPaint();
+    NextTurn();
+    m_host.UpdateControls();
+    m_host.InvalidateBoard();
+}
+
+void GameFlow::AbortGame() {
+    if (m_host.ShowMessage(IDS_CONFIRM_ABORT, {}, MsgButtons::OkCancel) != MsgResult::Ok) {
+        return;
+    }
+    StopGame();
+    m_host.UpdateControls();
+    m_host.InvalidateBoard();
+}
+
+void GameFlow::NextTurn() {
+    if (m_inTurnChain) {
+        // Called from a move made inside the running chain: the loop below takes the turn as
+        // soon as that move's caller has returned.
+        m_turnPending = true;
+        return;
+    }
+    m_inTurnChain = true;
+    do {
+        m_turnPending = false;
+        BeginTurn();
+    } while (m_turnPending && m_running);
+    m_inTurnChain = false;
+}
+
+void GameFlow::BeginTurn() {
+    if (m_players[m_current].isEngine == 0) {
+        m_awaitingHuman = 1;
+        m_host.MoveCursor(1);
+        return;
+    }
+    m_host.RunEngineTurn();
+}
+
+int GameFlow::PlayMove(int x, int y) {
+    if (!Board::Inside(x, y) || m_board.Cell(x, y) != CELL_EMPTY) {
+        return 0;
+    }
+    m_board.SetCell(x, y, m_players[m_current].stone);
+    m_cursor = {x, y};
+    m_awaitingHuman = 0;
+    m_host.MoveCursor(1);
+
+    if (const int winner = m_board.FindWinner(); winner != 0) {
+        const PlayerSlot& p = m_players[0].stone == winner ? m_players[0] : m_players[1];
+        m_host.ShowMessage(IDS_WINNER, p.name, MsgButtons::Ok);
+        StopGame();
+        return 1;
+    }
+    m_current = 1 - m_current;
+    if (BothEngines() && m_host.IsSingleStepChecked()) {
+        m_host.EnableContinue(true);
+        m_host.FocusContinue();
+        return 1;
+    }
+    m_host.FlushPaint();
+    NextTurn();
+    return 1;
+}
+
+void GameFlow::ContinueGame() {
+    if (m_running == 0) {
+        return;
+    }
+    m_host.EnableContinue(false);
+    NextTurn();
+}
+
+void GameFlow::StopGame() {
+    m_running = 0;
+    m_awaitingHuman = 0;
+    m_host.UpdateControls();
+    // A stopped game can never be continued.
+    m_host.EnableContinue(false);
+}

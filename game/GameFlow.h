@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+
+#include "game/Board.h"
+#include "game/GameHost.h"
+#include "game/PlayerSlot.h"
+#include "game/StringId.h"
+
+// The state of one game and the flow of its turns: whose turn it is, when the board takes a human
+// move, when an engine runs, and how a game ends (a five, an engine failure, or the user's abort).
+// Every move, human or engine, passes through PlayMove. The flow touches the window and the
+// engines only through GameHost.
+//
+// Turns follow one another synchronously: a move that hands the turn to an engine runs that
+// engine, and every move after it up to the next human turn, a single-step pause or the end of
+// the game, before the call that made the move returns. The chain runs as a loop in NextTurn
+// rather than as nested calls, so its depth does not grow with the number of moves; the effects
+// happen in the same order.
+class GameFlow {
+public:
+    explicit GameFlow(GameHost& host);
+    GameFlow(const GameFlow&) = delete;
+    GameFlow& operator=(const GameFlow&) = delete;
+
+    // The "new game" button while no game runs.
+    void StartGame();
+    // The same button while a game runs: asks for confirmation, then stops the game.
+    void AbortGame();
+    // Begins the turn of the player to move.
+    void NextTurn();
+    // Places the stone of the player to move at (x, y). Returns 1 if placed, 0 if refused
+    // (outside the board or an occupied cell; nothing changes then).
+    int PlayMove(int x, int y);
+    // The "continue" button at a single-step pause. Ignored when no game runs.
+    void ContinueGame();
+    // Ends the game state. The final position stays on the board.
+    void StopGame();
+
+    // Clears the board and puts both cursors at the centre, as at dialog initialisation.
+    void Reset();
+
+    std::array<PlayerSlot, 2>& Players() { return m_players; }
+    const std::array<PlayerSlot, 2>& Players() const { return m_players; }
+    const PlayerSlot& CurrentPlayer() const { return m_players[m_current]; }
+    const Board& GetBoard() const { return m_board; }
+
+    int Running() const { return m_running; }
+    int AwaitingHuman() const { return m_awaitingHuman; }
+    int Current() const { return m_current; }
+
+    CellPos Cursor() const { return m_cursor; }
+    void SetCursor(CellPos cell) { m_cursor = cell; }
+    CellPos PrevCursor() const { return m_prevCursor; }
+    void SetPrevCursor(CellPos cell) { m_prevCursor = cell; }
+
+    static constexpr CellPos kCentre{10, 10};
+
+private:
+    void BeginTurn();
+    bool BothEngines() const { return m_players[0].isEngine == 1 && m_players[1].isEngine == 1; }
+
+    GameHost& m_host;
+    std::array<PlayerSlot, 2> m_players;
+    Board m_board;
+    int m_running = 0;        // a game is in progress
+    int m_awaitingHuman = 0;  // a human is to move and the board takes input; only while running
+    int m_current = 0;        // index of the player to move; meaningful only while running
+    CellPos m_cursor = kCentre;
+    CellPos m_prevCursor = kCentre;  // the cursor cell last repainted
+
+    bool m_inTurnChain = false;  // NextTurn's loop is running further up the stack
+    bool m_turnPending = false;  // a move inside the chain handed the turn on
+};
