@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/EngineTiming.h"
+#include "engine/TurnOutcome.h"
+#include "game/Board.h"
+
+// The engine's side of one turn, without the game flow: writes the exchange files into the
+// exchange directory, launches the engine there, waits for it (at most timing.waitMs; an engine
+// still running then is killed with its whole process group and reaped), sleeps
+// timing.settleMs, and reads the answer.
+struct EngineAnswer {
+    TurnOutcome outcome = TurnOutcome::BadAnswer;  // Answered, ExchangeFailed, LaunchFailed or BadAnswer
+    int x = 0;
+    int y = 0;
+    bool timedOut = false;  // the engine was still running at the end of the wait
+    long long wallMs = 0;   // from the launch to the end of the settle delay
+};
+
+class EngineRunner {
+public:
+    // @param exchangeDir the private exchange directory, ending with a path separator
+    explicit EngineRunner(std::string exchangeDir, EngineTiming timing = {});
+
+    // Called with true just before the wait begins and with false after the settle delay.
+    void SetWaitIndicator(std::function<void(bool waiting)> indicator) {
+        m_waitIndicator = std::move(indicator);
+    }
+
+    // Runs the engine at enginePath once for the player placing `stone` on `board`.
+    EngineAnswer Run(const std::string& enginePath, const Board& board, int stone);
+
+    const std::string& ExchangeDir() const { return m_exchangeDir; }
+    const EngineTiming& Timing() const { return m_timing; }
+
+private:
+    std::string m_exchangeDir;
+    EngineTiming m_timing;
+    std::function<void(bool)> m_waitIndicator;
+};
