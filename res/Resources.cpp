@@ -1,0 +1,11 @@
+#include "res/Resources.h"
+
+#include <QIcon>
+#include <QSize>
+
+QIcon AppIcon() {
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(kIcon32Path), QSize(32, 32));
+    icon.addFile(QString::fromLatin1(kIcon16Path), QSize(16, 16));
+    return icon;
+}
