@@ -1,0 +1,30 @@
+#pragma once
+
+// The process groups of the children still running: every started child leads a group of its
+// own, which is listed here from its start until it has been killed and is about to be reaped.
+//
+// For the shutdown of a program that runs engines on several threads: on SIGINT or SIGTERM, call
+// KillAllChildren (from the signal handler itself or from a thread that waits for the signal),
+// then let the threads running the engines finish their turns: their waits end at once and they
+// reap their children as usual. KillAllChildren reaps nothing itself, so it never takes a child
+// from under the thread that owns it.
+//
+// Limits: a child started in the instant between its start and its listing, or a child that has
+// left its group, is not reached. At most kCapacity groups are listed at once; a child beyond
+// that is not listed (it is still killed and reaped by its owner at the end of its wait).
+
+// Sends SIGKILL to every listed process group. Async-signal-safe: no locks, no allocation.
+void KillAllChildren();
+
+namespace ChildGroups {
+
+inline constexpr int kCapacity = 1024;
+
+// Lists group `id`; false when the list is full. Lock-free.
+bool Add(long id);
+// Removes group `id` from the list. Lock-free.
+void Remove(long id);
+// How many groups are listed now (for tests and diagnostics).
+int Count();
+
+}  // namespace ChildGroups

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+// A started program, in a session and process group of its own, that is always killed and
+// reaped in the end: by Finish, or by the destructor at the latest. Every process of its group is
+// reaped too (the program runs as a child subreaper from the first start on, so descendants that
+// outlive their parents come back to it), so no zombie is left behind.
+//
+// Objects on different threads are independent; one object is used by one thread at a time.
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { Finish(); }
+
+    // Starts `program` (a path, not searched for; a relative one counts from `workDir`) with no
+    // arguments beyond its own path, the program's environment, current directory `workDir`,
+    // standard input, output and error on the null device and no other open descriptor, in a new
+    // session. Signals start with their default actions and none blocked. A file that cannot be
+    // executed (missing, no permission, a directory, not a program) makes the start fail: Started()
+    // is false then.
+    static ChildProcess Start(const std::string& program, const std::string& workDir);
+
+    bool Started() const { return m_id > 0; }
+    // The OS error code of a failed start; 0 after a successful one.
+    int StartError() const { return m_error; }
+    // The process id, which is also the id of its process group; 0 when not started.
+    long Id() const { return m_id > 0 ? m_id : 0; }
+
+    // Waits until the process has ended or `timeoutMs` milliseconds have passed. Wakes as soon as
+    // the process ends (no polling). True if it has ended, or was never started or already
+    // finished.
+    bool WaitFor(int timeoutMs);
+
+    // Kills whatever is left of the process group (the process itself if it still runs) and
+    // reaps it all. Afterwards Started() is false. Doing it twice is harmless.
+    void Finish();
+
+  private:
+    long m_id = 0;      // process id = process group id; 0 when none
+    int m_waitFd = -1;  // becomes readable when the process has ended
+    bool m_ended = false;
+    int m_error = 0;
+};

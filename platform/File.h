@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// An open regular file, closed when the object goes. Opening never follows a symbolic link in the
+// last path component, never blocks (a FIFO or a device is refused, not waited on), refuses
+// anything that is not a regular file, and never leaks the descriptor into a started process.
+class File {
+  public:
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Opens `path` for writing, creating it (mode 0600) or truncating it.
+    static File OpenForWrite(const std::string& path);
+    // Opens `path` for reading.
+    static File OpenForRead(const std::string& path);
+
+    bool IsOpen() const { return m_handle >= 0; }
+
+    // Writes all of `bytes`; false on any error.
+    bool Write(std::string_view bytes);
+
+    // Reads up to `maxBytes` bytes from the current position, fewer only at the end of the file.
+    // False on a read error; `out` then holds what was read before it.
+    bool Read(std::size_t maxBytes, std::string& out);
+
+    void Close();
+
+  private:
+    explicit File(int handle) : m_handle(handle) {}
+
+    int m_handle = -1;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Directories: the system temporary directory and private directories inside it.
+namespace FileSystem {
+
+// The system temporary directory: $TMPDIR when it is set to an absolute path, else "/tmp".
+// Without a trailing separator.
+std::string TempDir();
+
+// Creates directory `path` with mode 0700 unless something of that name exists already. True if
+// the directory exists afterwards; says nothing about whether it is private.
+bool MakePrivateDir(const std::string& path);
+
+// True if `path` (a trailing separator is allowed) names a directory itself, not a symbolic link
+// to one, owned by this user, with no permission for group or others.
+bool IsPrivateDir(const std::string& path);
+
+// Creates a fresh, uniquely named directory with mode 0700 inside `parent` (which ends with a
+// separator), its name starting with `prefix`. Returns its path ending with a separator, or an
+// empty string on failure.
+std::string MakeUniqueDir(const std::string& parent, const std::string& prefix);
+
+}  // namespace FileSystem

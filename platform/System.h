@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Facts about the running program and the simplest OS services.
+namespace System {
+
+// The executable's file name without its directory and without its extension (the part from the
+// last dot on, unless the name starts with that dot). Never empty: "quintor" when nothing is
+// known.
+std::string ApplicationName();
+
+// The numeric id of the user the program runs as (the owner of the files it creates).
+long UserId();
+
+// Blocks the calling thread for `ms` milliseconds (none when ms <= 0), even across signals.
+void Sleep(int ms);
+
+// A monotonic clock in milliseconds, for measuring durations only.
+long long MonotonicMs();
+
+}  // namespace System

@@ -1,0 +1,159 @@
+#include "platform/ChildProcess.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <utility>
+
+#include "platform/ChildGroups.h"
+
+namespace {
+
+constexpr const char* kNullDevice = "/dev/null";
+constexpr int kFirstUnusedFd = 3;
+
+// Descendants of our children that outlive their parents are handed to us, so we can reap them.
+void BecomeSubreaperOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { prctl(PR_SET_CHILD_SUBREAPER, 1); });
+}
+
+// Spawn settings: RAII around the two POSIX spawn objects.
+class SpawnSettings {
+  public:
+    explicit SpawnSettings(const std::string& workDir) {
+        posix_spawn_file_actions_init(&m_actions);
+        posix_spawnattr_init(&m_attr);
+        m_ok = posix_spawn_file_actions_addchdir_np(&m_actions, workDir.c_str()) == 0 &&
+               posix_spawn_file_actions_addopen(&m_actions, 0, kNullDevice, O_RDONLY, 0) == 0 &&
+               posix_spawn_file_actions_addopen(&m_actions, 1, kNullDevice, O_WRONLY, 0) == 0 &&
+               posix_spawn_file_actions_addopen(&m_actions, 2, kNullDevice, O_WRONLY, 0) == 0 &&
+               posix_spawn_file_actions_addclosefrom_np(&m_actions, kFirstUnusedFd) == 0;
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        m_ok = m_ok &&
+               posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                     POSIX_SPAWN_SETSIGDEF) == 0 &&
+               posix_spawnattr_setsigmask(&m_attr, &none) == 0 &&
+               posix_spawnattr_setsigdefault(&m_attr, &all) == 0;
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attr);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    bool Ok() const { return m_ok; }
+    const posix_spawn_file_actions_t* Actions() const { return &m_actions; }
+    const posix_spawnattr_t* Attr() const { return &m_attr; }
+
+  private:
+    posix_spawn_file_actions_t m_actions;
+    posix_spawnattr_t m_attr;
+    bool m_ok = false;
+};
+
+// glibc 2.36 declares pidfd_open without C linkage for C++, so the call goes through syscall().
+int OpenPidFd(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : m_id(std::exchange(other.m_id, 0)),
+      m_waitFd(std::exchange(other.m_waitFd, -1)),
+      m_ended(std::exchange(other.m_ended, false)),
+      m_error(other.m_error) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        Finish();
+        m_id = std::exchange(other.m_id, 0);
+        m_waitFd = std::exchange(other.m_waitFd, -1);
+        m_ended = std::exchange(other.m_ended, false);
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir) {
+    BecomeSubreaperOnce();
+    ChildProcess child;
+    const SpawnSettings settings(workDir);
+    if (!settings.Ok()) {
+        child.m_error = ENOMEM;
+        return child;
+    }
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    // glibc reports a failed exec (ENOENT, EACCES, ENOEXEC ...) as the result of posix_spawn.
+    child.m_error =
+        posix_spawn(&pid, program.c_str(), settings.Actions(), settings.Attr(), argv, environ);
+    if (child.m_error != 0) {
+        return child;
+    }
+    child.m_id = pid;
+    ChildGroups::Add(pid);
+    child.m_waitFd = OpenPidFd(pid);  // close-on-exec by definition
+    if (child.m_waitFd < 0) {
+        // Without a descriptor to wait on the process cannot be waited for with a time limit.
+        child.m_error = errno;
+        child.Finish();
+    }
+    return child;
+}
+
+bool ChildProcess::WaitFor(int timeoutMs) {
+    if (!Started() || m_ended) {
+        return true;
+    }
+    const long long deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        pollfd pfd{m_waitFd, POLLIN, 0};
+        const long long left = deadline - NowMs();
+        const int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (r > 0) {
+            m_ended = true;
+            return true;
+        }
+        if (r == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+void ChildProcess::Finish() {
+    if (!Started()) {
+        return;
+    }
+    // Until the leader is reaped its id cannot be reused, so the group id still means our group.
+    kill(static_cast<pid_t>(-m_id), SIGKILL);
+    ChildGroups::Remove(m_id);
+    // Reaps the leader and every member handed back to us; ECHILD ends it when none is left.
+    while (waitpid(static_cast<pid_t>(-m_id), nullptr, 0) > 0 || errno == EINTR) {
+    }
+    if (m_waitFd >= 0) {
+        close(m_waitFd);
+    }
+    m_id = 0;
+    m_waitFd = -1;
+    m_ended = false;
+}

@@ -1,0 +1,96 @@
+#include "platform/File.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace {
+
+constexpr int kSafeOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+constexpr mode_t kPrivateFileMode = 0600;
+
+// Returns `fd` if it refers to a regular file, else closes it and returns -1.
+int KeepRegular(int fd) {
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept : m_handle(std::exchange(other.m_handle, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_handle = std::exchange(other.m_handle, -1);
+    }
+    return *this;
+}
+
+File::~File() {
+    Close();
+}
+
+File File::OpenForWrite(const std::string& path) {
+    // Truncation waits until the file is known to be regular, so that opening never changes a
+    // device or other special file.
+    const int fd =
+        KeepRegular(open(path.c_str(), O_WRONLY | O_CREAT | kSafeOpenFlags, kPrivateFileMode));
+    if (fd >= 0 && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return File();
+    }
+    return File(fd);
+}
+
+File File::OpenForRead(const std::string& path) {
+    return File(KeepRegular(open(path.c_str(), O_RDONLY | kSafeOpenFlags)));
+}
+
+bool File::Write(std::string_view bytes) {
+    while (!bytes.empty() && m_handle >= 0) {
+        const ssize_t n = write(m_handle, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return bytes.empty();
+}
+
+bool File::Read(std::size_t maxBytes, std::string& out) {
+    out.clear();
+    out.resize(maxBytes);
+    std::size_t got = 0;
+    bool ok = m_handle >= 0;
+    while (ok && got < maxBytes) {
+        const ssize_t n = read(m_handle, out.data() + got, maxBytes - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n >= 0;
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return ok;
+}
+
+void File::Close() {
+    if (m_handle >= 0) {
+        close(m_handle);
+        m_handle = -1;
+    }
+}

@@ -1,0 +1,64 @@
+#include "platform/FileSystem.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+constexpr const char* kDefaultTempDir = "/tmp";
+constexpr mode_t kPrivateDirMode = 0700;
+constexpr mode_t kOthersBits = 077;
+
+// `path` without trailing separators (but "/" stays "/"). Needed before lstat: a trailing
+// separator makes the call follow a symbolic link.
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+}  // namespace
+
+namespace FileSystem {
+
+std::string TempDir() {
+    const char* env = getenv("TMPDIR");
+    if (env == nullptr || env[0] != '/') {
+        return kDefaultTempDir;
+    }
+    return WithoutTrailingSeparators(env);
+}
+
+bool MakePrivateDir(const std::string& path) {
+    const std::string dir = WithoutTrailingSeparators(path);
+    if (mkdir(dir.c_str(), kPrivateDirMode) == 0) {
+        return true;
+    }
+    struct stat st {};
+    return errno == EEXIST && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsPrivateDir(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || lstat(WithoutTrailingSeparators(path).c_str(), &st) != 0) {
+        return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & kOthersBits) == 0;
+}
+
+std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) {
+    std::string pattern = parent + prefix + "XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) {
+        return {};
+    }
+    return std::string(buf.data()) + '/';
+}
+
+}  // namespace FileSystem
