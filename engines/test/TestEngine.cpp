@@ -1,0 +1,133 @@
+// The test engines: one program, built once per behaviour with TEST_ENGINE_MODE naming it.
+// Each misbehaves in one way the referee has to survive:
+//   silent      ends without writing an answer
+//   garbage     writes binary garbage as its answer
+//   occupied    answers the first occupied cell (the first empty one on an empty board)
+//   outside     answers "20,3", a column beyond the board
+//   hang        answers the first empty cell, then never ends
+//   hang-child  starts a child process, then both never end; writes nothing
+//   crash       dies of SIGSEGV without writing
+//   env         writes $QUINTOR_TEST_ANSWER with the escapes \r \n \t \\ \0 and \xHH decoded;
+//               writes nothing when it is not set
+//   report      writes facts about how it was started into "report.txt" and answers "0,0"
+// The hang engines write their process ids (the engine's, then the child's) into "pids.txt".
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kMode = TEST_ENGINE_MODE;
+constexpr int kSize = 20;
+
+void WriteFile(const char* path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// The first cell of the board file whose character is (or, with want = false, is not) '-'.
+std::string FirstCell(bool wantEmpty) {
+    std::FILE* f = std::fopen("plocha.dat", "rb");
+    int x = 0, y = 0, c = 0;
+    while (f != nullptr && (c = std::fgetc(f)) != EOF) {
+        if (c == '\n') {
+            ++y;
+            x = 0;
+        } else if (c != '\r') {
+            if ((c == '-') == wantEmpty) {
+                break;
+            }
+            ++x;
+        }
+    }
+    if (f != nullptr) {
+        std::fclose(f);
+    }
+    return c == EOF ? std::string() : std::to_string(x) + "," + std::to_string(y);
+}
+
+std::string Decode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char e = s[++i];
+        if (e == 'x' && i + 2 < s.size()) {
+            const std::string hex(s.substr(i + 1, 2));
+            out += static_cast<char>(std::strtol(hex.c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += e == 'r' ? '\r' : e == 'n' ? '\n' : e == 't' ? '\t' : e == '0' ? '\0' : e;
+        }
+    }
+    return out;
+}
+
+void Hang() {
+    for (;;) {
+        pause();
+    }
+}
+
+// Open descriptors (the listing's own excepted), session and group leadership, argument count,
+// and whether standard input is the null device.
+std::string Report(int argc) {
+    std::string fds;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (const dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.' && std::atoi(e->d_name) != dirfd(d)) {
+                fds += std::string(e->d_name) + " ";
+            }
+        }
+        closedir(d);
+    }
+    char in[256] = {};
+    const ssize_t n = readlink("/proc/self/fd/0", in, sizeof in - 1);
+    return "fds " + fds + "\nsid " + std::to_string(getsid(0) == getpid()) + "\npgid " +
+           std::to_string(getpgid(0) == getpid()) + "\nargc " + std::to_string(argc) + "\nstdin " +
+           std::string(in, n > 0 ? static_cast<size_t>(n) : 0) + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char**) {
+    if (kMode == "garbage") {
+        WriteFile("tah.dat", std::string("\x01\xff\xfe garbage\0\x7f", 13));
+    } else if (kMode == "occupied") {
+        const std::string taken = FirstCell(false);
+        WriteFile("tah.dat", taken.empty() ? FirstCell(true) : taken);
+    } else if (kMode == "outside") {
+        WriteFile("tah.dat", std::to_string(kSize) + ",3");
+    } else if (kMode == "hang") {
+        WriteFile("tah.dat", FirstCell(true));
+        WriteFile("pids.txt", std::to_string(getpid()));
+        Hang();
+    } else if (kMode == "hang-child") {
+        const pid_t child = fork();
+        if (child == 0) {
+            Hang();
+        }
+        WriteFile("pids.txt", std::to_string(getpid()) + " " + std::to_string(child));
+        Hang();
+    } else if (kMode == "crash") {
+        raise(SIGSEGV);
+    } else if (kMode == "env") {
+        if (const char* answer = std::getenv("QUINTOR_TEST_ANSWER")) {
+            WriteFile("tah.dat", Decode(answer));
+        }
+    } else if (kMode == "report") {
+        WriteFile("report.txt", Report(argc));
+        WriteFile("tah.dat", "0,0");
+    }
+    return 0;
+}
