@@ -12,7 +12,8 @@
 // still running then is killed with its whole process group and reaped), sleeps
 // timing.settleMs, and reads the answer.
 struct EngineAnswer {
-    TurnOutcome outcome = TurnOutcome::BadAnswer;  // Answered, ExchangeFailed, LaunchFailed or BadAnswer
+    TurnOutcome outcome =
+        TurnOutcome::BadAnswer;  // Answered, ExchangeFailed, LaunchFailed or BadAnswer
     int x = 0;
     int y = 0;
     bool timedOut = false;  // the engine was still running at the end of the wait
@@ -20,7 +21,7 @@ struct EngineAnswer {
 };
 
 class EngineRunner {
-public:
+  public:
     // @param exchangeDir the private exchange directory, ending with a path separator
     explicit EngineRunner(std::string exchangeDir, EngineTiming timing = {});
 
@@ -35,7 +36,7 @@ public:
     const std::string& ExchangeDir() const { return m_exchangeDir; }
     const EngineTiming& Timing() const { return m_timing; }
 
-private:
+  private:
     std::string m_exchangeDir;
     EngineTiming m_timing;
     std::function<void(bool)> m_waitIndicator;

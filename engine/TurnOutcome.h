@@ -14,11 +14,16 @@ enum class TurnOutcome {
 // The message that reports an outcome; 0 for Answered.
 constexpr int MessageFor(TurnOutcome outcome) {
     switch (outcome) {
-        case TurnOutcome::Answered: return 0;
-        case TurnOutcome::ExchangeFailed: return IDS_EXCHANGE_FAILED;
-        case TurnOutcome::LaunchFailed: return IDS_LAUNCH_FAILED;
-        case TurnOutcome::BadAnswer: return IDS_BAD_ANSWER;
-        case TurnOutcome::IllegalMove: return IDS_ILLEGAL_MOVE;
+        case TurnOutcome::Answered:
+            return 0;
+        case TurnOutcome::ExchangeFailed:
+            return IDS_EXCHANGE_FAILED;
+        case TurnOutcome::LaunchFailed:
+            return IDS_LAUNCH_FAILED;
+        case TurnOutcome::BadAnswer:
+            return IDS_BAD_ANSWER;
+        case TurnOutcome::IllegalMove:
+            return IDS_ILLEGAL_MOVE;
     }
     return 0;
 }

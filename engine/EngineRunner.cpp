@@ -1,0 +1,60 @@
+#include "engine/EngineRunner.h"
+
+#include "engine/ExchangeDir.h"
+#include "engine/ExchangeFiles.h"
+#include "platform/ChildProcess.h"
+#include "platform/System.h"
+
+namespace {
+
+TurnOutcome OutcomeOf(AnswerResult result) {
+    switch (result) {
+        case AnswerResult::Read:
+            return TurnOutcome::Answered;
+        case AnswerResult::NotOpened:
+            return TurnOutcome::ExchangeFailed;
+        case AnswerResult::NoLine:
+        case AnswerResult::WrongFormat:
+            return TurnOutcome::BadAnswer;
+    }
+    return TurnOutcome::BadAnswer;
+}
+
+}  // namespace
+
+EngineRunner::EngineRunner(std::string exchangeDir, EngineTiming timing)
+    : m_exchangeDir(std::move(exchangeDir)), m_timing(timing) {
+    if (!m_exchangeDir.empty() && m_exchangeDir.back() != '/') {
+        m_exchangeDir += '/';
+    }
+}
+
+EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board, int stone) {
+    EngineAnswer answer;
+    const ExchangeFiles files(m_exchangeDir);
+    // A directory that others could enter would let them plant links or forge answers.
+    if (!ExchangeDir::IsSafe(m_exchangeDir) || !files.WriteExchangeFiles(board, stone)) {
+        answer.outcome = TurnOutcome::ExchangeFailed;
+        return answer;
+    }
+    const long long start = System::MonotonicMs();
+    ChildProcess engine = ChildProcess::Start(enginePath, m_exchangeDir);
+    if (!engine.Started()) {
+        answer.outcome = TurnOutcome::LaunchFailed;
+        return answer;
+    }
+    if (m_waitIndicator) {
+        m_waitIndicator(true);
+    }
+    answer.timedOut = !engine.WaitFor(m_timing.waitMs);
+    // Kills an engine still running and anything it left behind, so nothing writes the move file
+    // any more, and reaps it all.
+    engine.Finish();
+    System::Sleep(m_timing.settleMs);
+    answer.wallMs = System::MonotonicMs() - start;
+    if (m_waitIndicator) {
+        m_waitIndicator(false);
+    }
+    answer.outcome = OutcomeOf(files.ReadAnswer(answer.x, answer.y));
+    return answer;
+}

@@ -1,0 +1,23 @@
+#include "engine/ExchangeFiles.h"
+
+#include "platform/File.h"
+
+bool ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
+    File boardFile = File::OpenForWrite(BoardFilePath());
+    File moveFile = File::OpenForWrite(MoveFilePath());
+    if (!boardFile.IsOpen() || !moveFile.IsOpen()) {
+        return false;
+    }
+    const bool boardOk = boardFile.Write(FormatBoard(board));
+    const bool moveOk = moveFile.Write(FormatMark(stone));
+    return boardOk && moveOk;
+}
+
+AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
+    File moveFile = File::OpenForRead(MoveFilePath());
+    std::string content;
+    if (!moveFile.IsOpen() || !moveFile.Read(kAnswerLineMax, content)) {
+        return AnswerResult::NotOpened;
+    }
+    return ParseAnswer(content, x, y);
+}
