@@ -1,0 +1,172 @@
+#include "engine/EngineRunner.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/ExchangeFiles.h"
+#include "platform/ChildGroups.h"
+#include "tests/engine/EngineGameHost.h"
+#include "tests/support/Probes.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+int OpenDescriptors() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        n += entry.path().filename() != ".";
+    }
+    return n;
+}
+
+class EngineRunnerTest : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+    EngineRunner runner{dir.Path(), kTestTiming};
+    Board board;
+};
+
+// A well-behaved engine: the exchange files hold the board and the mark during its run, its
+// answer comes back, and the wait indicator goes on once and off once around the wait.
+TEST_F(EngineRunnerTest, TrivialEngineAnswers) {
+    std::vector<bool> indicator;
+    runner.SetWaitIndicator([&](bool on) { indicator.push_back(on); });
+    board.SetCell(0, 0, CELL_O);
+    const EngineAnswer a = runner.Run(TrivialEngine(), board, CELL_X);
+    EXPECT_EQ(a.outcome, TurnOutcome::Answered);
+    EXPECT_EQ(a.x, 1);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_FALSE(a.timedOut);
+    EXPECT_EQ(indicator, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ReadBytes(dir.Path() + "plocha.dat"), FormatBoard(board));
+    EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "1,0");
+}
+
+struct FailureCase {
+    std::string engine;
+    TurnOutcome outcome;
+};
+
+// Each misbehaving engine, and each file that is no engine, ends in its outcome.
+TEST_F(EngineRunnerTest, OutcomeOfEveryMisbehaviour) {
+    const std::string text = dir.Path() + "notes.txt";
+    std::ofstream(text) << "0,0\n";
+    chmod(text.c_str(), 0755);
+    const FailureCase cases[] = {
+        {TestEngine("silent"), TurnOutcome::BadAnswer},  // the mark is still there
+        {TestEngine("garbage"), TurnOutcome::BadAnswer},
+        {TestEngine("crash"), TurnOutcome::BadAnswer},
+        {TestEngine("outside"), TurnOutcome::Answered},  // PlayMove refuses it later
+        {dir.Path() + "missing", TurnOutcome::LaunchFailed},
+        {text, TurnOutcome::LaunchFailed},
+        {std::string(QUINTOR_ENGINES_DIR), TurnOutcome::LaunchFailed},
+    };
+    for (const FailureCase& c : cases) {
+        EXPECT_EQ(runner.Run(c.engine, board, CELL_X).outcome, c.outcome) << c.engine;
+    }
+    EXPECT_TRUE(NoChildren());
+}
+
+// An exchange directory open to others, or a link planted as a file, fails before any launch.
+TEST_F(EngineRunnerTest, UnsafeExchangeFails) {
+    chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(runner.Run(TestEngine("report"), board, CELL_X).outcome, TurnOutcome::ExchangeFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "report.txt"));
+    chmod(dir.Path().c_str(), 0700);
+
+    ScratchDir elsewhere;
+    std::filesystem::create_symlink(elsewhere.Path() + "target", dir.Path() + "tah.dat");
+    EXPECT_EQ(runner.Run(TestEngine("report"), board, CELL_X).outcome, TurnOutcome::ExchangeFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "report.txt"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() + "target"));
+
+    EngineRunner missing(dir.Path() + "missing/", kTestTiming);
+    EXPECT_EQ(missing.Run(TrivialEngine(), board, CELL_X).outcome, TurnOutcome::ExchangeFailed);
+}
+
+// At the time-out the engine and the child it started are killed and reaped, the settle delay
+// still follows, and the answer is whatever the move file holds then: here the mark (107).
+TEST_F(EngineRunnerTest, TimeOutKillsEngineAndItsChild) {
+    EngineRunner slow(dir.Path(), EngineTiming{300, 20});
+    const EngineAnswer a = slow.Run(TestEngine("hang-child"), board, CELL_X);
+    EXPECT_EQ(a.outcome, TurnOutcome::BadAnswer);
+    EXPECT_TRUE(a.timedOut);
+    EXPECT_GE(a.wallMs, 320);
+    std::istringstream pids(ReadBytes(dir.Path() + "pids.txt"));
+    long engine = 0, child = 0;
+    ASSERT_TRUE(pids >> engine >> child);
+    EXPECT_TRUE(ProcessGone(engine));
+    EXPECT_TRUE(ProcessGone(child));
+    EXPECT_TRUE(NoChildren());
+    EXPECT_EQ(ChildGroups::Count(), 0);
+}
+
+// An engine that answers and then never ends: its answer still counts after the time-out.
+TEST_F(EngineRunnerTest, AnswerOfAHangingEngineCounts) {
+    const EngineAnswer a = runner.Run(TestEngine("hang"), board, CELL_O);
+    EXPECT_TRUE(a.timedOut);
+    EXPECT_EQ(a.outcome, TurnOutcome::Answered);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+}
+
+struct EnvCase {
+    const char* answer;  // in the env engine's escapes
+    TurnOutcome outcome;
+    int x = 0;
+    int y = 0;
+};
+
+// The answer rules end to end, through a real engine writing the bytes.
+TEST_F(EngineRunnerTest, AnswerTableThroughARealEngine) {
+    const EnvCase cases[] = {
+        {"7,12\\r\\n", TurnOutcome::Answered, 7, 12},
+        {"7, 12", TurnOutcome::Answered, 7, 12},
+        {"7 ,12", TurnOutcome::BadAnswer},
+        {"-1,5", TurnOutcome::Answered, -1, 5},
+        {"20,3", TurnOutcome::Answered, 20, 3},
+        {"10,11      x", TurnOutcome::Answered, 10, 11},  // 12 characters, cut after 9
+        {"        1,2 ", TurnOutcome::BadAnswer},         // 12 characters, no comma in the 9
+        {"\\0", TurnOutcome::BadAnswer},
+    };
+    for (const EnvCase& c : cases) {
+        setenv("QUINTOR_TEST_ANSWER", c.answer, 1);
+        const EngineAnswer a = runner.Run(TestEngine("env"), board, CELL_X);
+        EXPECT_EQ(a.outcome, c.outcome) << c.answer;
+        if (c.outcome == TurnOutcome::Answered) {
+            EXPECT_EQ(a.x, c.x) << c.answer;
+            EXPECT_EQ(a.y, c.y) << c.answer;
+        }
+    }
+    unsetenv("QUINTOR_TEST_ANSWER");
+}
+
+// Many turns leave nothing behind: no child, zombie or not, and no descriptor.
+TEST_F(EngineRunnerTest, ManyTurnsLeaveNoZombieOrDescriptor) {
+    constexpr int kTurns = 300;
+    runner.Run(TrivialEngine(), board, CELL_X);  // first-use allocations out of the count
+    const int descriptors = OpenDescriptors();
+    for (int i = 0; i < kTurns; ++i) {
+        const EngineAnswer a = runner.Run(TrivialEngine(), board, i % 2 ? CELL_O : CELL_X);
+        ASSERT_EQ(a.outcome, TurnOutcome::Answered);
+        ASSERT_TRUE(Board::Inside(a.x, a.y));
+        board.SetCell(a.x, a.y, i % 2 ? CELL_O : CELL_X);
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_TRUE(NoChildren());
+    EXPECT_EQ(ChildGroups::Count(), 0);
+    EXPECT_EQ(board.Cell(19, 14), CELL_O);  // 300 cells filled in reading order
+    EXPECT_EQ(board.Cell(0, 15), CELL_EMPTY);
+}
+
+}  // namespace

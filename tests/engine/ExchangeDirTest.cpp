@@ -1,0 +1,115 @@
+#include "engine/ExchangeDir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Points $TMPDIR at a scratch directory for the duration of a test.
+class ExchangeDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const char* old = getenv("TMPDIR")) {
+            m_old = old;
+        }
+        setenv("TMPDIR", tmp.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_old) {
+            setenv("TMPDIR", m_old->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+
+    ScratchDir tmp;
+
+  private:
+    std::optional<std::string> m_old;
+};
+
+// "<tmp>/<app>-<uid>/", created private, found again on the next call.
+TEST_F(ExchangeDirTest, FetchCreatesPrivateDirPerUser) {
+    const std::string expected = tmp.Path() + "quintor-" + std::to_string(geteuid()) + "/";
+    const std::string dir = ExchangeDir::Fetch("quintor");
+    EXPECT_EQ(dir, expected);
+    EXPECT_EQ(ModeOf(dir), 0700u);
+    EXPECT_TRUE(ExchangeDir::IsSafe(dir));
+    EXPECT_EQ(ExchangeDir::Fetch("quintor"), dir);
+}
+
+// What another local user could prepare in a shared temporary directory is refused: a link to a
+// directory, a directory open to others or owned by someone else, and a plain file.
+TEST_F(ExchangeDirTest, UnsafeDirectoriesAreRefused) {
+    const std::string real = tmp.Path() + "real";
+    std::filesystem::create_directory(real);
+    chmod(real.c_str(), 0700);
+    ASSERT_TRUE(ExchangeDir::IsSafe(real + "/"));
+    ASSERT_TRUE(ExchangeDir::IsSafe(real));
+
+    const std::string link = tmp.Path() + "link";
+    std::filesystem::create_directory_symlink(real, link);
+    EXPECT_FALSE(ExchangeDir::IsSafe(link + "/"));
+    EXPECT_FALSE(ExchangeDir::IsSafe(link));
+
+    for (const mode_t open : {0750, 0705, 0701, 0777}) {
+        const std::string dir = tmp.Path() + "open" + std::to_string(open) + "/";
+        std::filesystem::create_directory(dir);
+        chmod(dir.c_str(), open);
+        EXPECT_FALSE(ExchangeDir::IsSafe(dir)) << std::oct << open;
+    }
+
+    const std::string file = tmp.Path() + "file";
+    std::ofstream(file) << "";
+    chmod(file.c_str(), 0600);
+    EXPECT_FALSE(ExchangeDir::IsSafe(file + "/"));
+    EXPECT_FALSE(ExchangeDir::IsSafe(tmp.Path() + "missing/"));
+    EXPECT_FALSE(ExchangeDir::IsSafe(""));
+
+    if (geteuid() == 0) {  // only root can give a directory away
+        const std::string foreign = tmp.Path() + "foreign/";
+        std::filesystem::create_directory(foreign);
+        chmod(foreign.c_str(), 0700);
+        ASSERT_EQ(chown(foreign.c_str(), 12345, 12345), 0);
+        EXPECT_FALSE(ExchangeDir::IsSafe(foreign));
+    }
+}
+
+// Fetch does not repair or judge: a planted link is returned as is and refused by IsSafe.
+TEST_F(ExchangeDirTest, FetchKeepsPlantedLinkButItIsUnsafe) {
+    ScratchDir target;
+    const std::string name = tmp.Path() + "app-" + std::to_string(geteuid());
+    std::filesystem::create_directory_symlink(target.Path(), name);
+    const std::string dir = ExchangeDir::Fetch("app");
+    EXPECT_EQ(dir, name + "/");
+    EXPECT_FALSE(ExchangeDir::IsSafe(dir));
+}
+
+// Game directories: distinct, private, inside the parent; none when the parent is missing.
+TEST_F(ExchangeDirTest, GameDirsAreDistinctAndPrivate) {
+    const std::string parent = ExchangeDir::Fetch("quintor");
+    const std::string a = ExchangeDir::MakeGameDir(parent);
+    const std::string b = ExchangeDir::MakeGameDir(parent);
+    EXPECT_NE(a, b);
+    for (const std::string& d : {a, b}) {
+        EXPECT_EQ(d.rfind(parent, 0), 0u) << d;
+        EXPECT_EQ(d.back(), '/');
+        EXPECT_TRUE(ExchangeDir::IsSafe(d));
+    }
+    EXPECT_EQ(ExchangeDir::MakeGameDir(tmp.Path() + "missing/"), "");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/ChildProcess.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/ChildGroups.h"
+#include "platform/System.h"
+#include "tests/support/Probes.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+constexpr int kLongWaitMs = 10000;  // only ever reached when something is broken
+constexpr int kShortWaitMs = 200;
+
+// Process ids of the hang engines, from their "pids.txt".
+std::vector<long> HangPids(const std::string& dir) {
+    std::istringstream in(ReadBytes(dir + "pids.txt"));
+    std::vector<long> pids;
+    for (long p; in >> p;) {
+        pids.push_back(p);
+    }
+    return pids;
+}
+
+// The child starts with nothing of ours but the null device on 0, 1 and 2: no other descriptor
+// (this one, made without close-on-exec, included), its own session, the work directory, no
+// arguments.
+TEST(ChildProcessTest, StartsCleanInItsOwnSession) {
+    ScratchDir dir;
+    const int leaked = open("/dev/null", O_RDONLY);  // deliberately inheritable
+    ASSERT_GE(leaked, 0);
+    ChildProcess child = ChildProcess::Start(TestEngine("report"), dir.Path());
+    close(leaked);
+    ASSERT_TRUE(child.Started()) << child.StartError();
+    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+    child.Finish();
+    EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
+              "fds 0 1 2 \nsid 1\npgid 1\nargc 1\nstdin /dev/null\n");
+    EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
+}
+
+// Every kind of file that cannot run makes the start fail, without a child left over.
+TEST(ChildProcessTest, UnrunnableFilesFailToStart) {
+    ScratchDir dir;
+    const std::string text = dir.Path() + "text";
+    std::ofstream(text) << "0,0\n";
+    chmod(text.c_str(), 0700);  // executable, but not a program
+    const std::string plain = dir.Path() + "plain";
+    std::ofstream(plain) << "#!/bin/sh\n";  // a script without execute permission
+    for (const std::string& path : {dir.Path() + "missing", text, plain, dir.Path()}) {
+        SCOPED_TRACE(path);
+        const ChildProcess child = ChildProcess::Start(path, dir.Path());
+        EXPECT_FALSE(child.Started());
+        EXPECT_NE(child.StartError(), 0);
+    }
+    EXPECT_FALSE(ChildProcess::Start(TrivialEngine(), dir.Path() + "nowhere/").Started());
+    EXPECT_TRUE(NoChildren());
+}
+
+// A wait that runs out leaves the engine and the child it started running until Finish, which
+// kills and reaps both: none of them is left, not even as a zombie.
+TEST(ChildProcessTest, FinishKillsTheWholeGroup) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ASSERT_TRUE(child.Started());
+    EXPECT_FALSE(child.WaitFor(kShortWaitMs));
+    const std::vector<long> pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_EQ(ChildGroups::Count(), 1);
+    child.Finish();
+    EXPECT_FALSE(child.Started());
+    EXPECT_TRUE(ProcessGone(pids[0]));
+    EXPECT_TRUE(ProcessGone(pids[1]));
+    EXPECT_EQ(ChildGroups::Count(), 0);
+    child.Finish();  // harmless twice
+}
+
+// The destructor reaps as Finish does.
+TEST(ChildProcessTest, DestructorReaps) {
+    ScratchDir dir;
+    {
+        ChildProcess child = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        ASSERT_TRUE(child.Started());
+        ChildProcess moved = std::move(child);
+        EXPECT_FALSE(child.Started());
+        EXPECT_FALSE(moved.WaitFor(kShortWaitMs));
+    }
+    EXPECT_TRUE(NoChildren());
+}
+
+// KillAllChildren, called from another thread as a signal-waiting thread would, ends a wait in
+// progress: the wait reports the engine's end, not a time-out.
+TEST(ChildProcessTest, KillAllChildrenEndsRunningWaits) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ASSERT_TRUE(child.Started());
+    std::thread killer([] {
+        System::Sleep(kShortWaitMs);
+        KillAllChildren();
+    });
+    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+    killer.join();
+    const std::vector<long> pids = HangPids(dir.Path());
+    child.Finish();
+    for (long pid : pids) {
+        EXPECT_TRUE(ProcessGone(pid));
+    }
+}
+
+}  // namespace

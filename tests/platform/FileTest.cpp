@@ -1,0 +1,65 @@
+#include "platform/File.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/Probes.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+// Writing truncates and creates a private file; reading stops at the asked size or the end.
+TEST(FileTest, WriteTruncatesAndReadReadsUpTo) {
+    ScratchDir dir;
+    const std::string path = dir.Path() + "f";
+    std::ofstream(path) << "a much longer old content";
+    File w = File::OpenForWrite(path);
+    ASSERT_TRUE(w.IsOpen());
+    EXPECT_TRUE(w.Write(std::string("ab\0c", 4)));
+    w.Close();
+    EXPECT_EQ(ReadBytes(path), std::string("ab\0c", 4));
+
+    File r = File::OpenForRead(path);
+    std::string got;
+    ASSERT_TRUE(r.Read(3, got));
+    EXPECT_EQ(got, std::string("ab\0", 3));  // a NUL byte is data like any other
+    ASSERT_TRUE(r.Read(10, got));
+    EXPECT_EQ(got, "c");
+
+    struct stat st {};
+    ASSERT_EQ(stat((dir.Path() + "new").c_str(), &st), -1);
+    ASSERT_TRUE(File::OpenForWrite(dir.Path() + "new").IsOpen());
+    ASSERT_EQ(stat((dir.Path() + "new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Links, directories, FIFOs and missing files are refused at once, for reading and for
+// writing, and the target of a link is left untouched.
+TEST(FileTest, RefusesEverythingButRegularFiles) {
+    ScratchDir dir;
+    const std::string victim = dir.Path() + "victim";
+    std::ofstream(victim) << "precious";
+    const std::string link = dir.Path() + "link";
+    std::filesystem::create_symlink(victim, link);
+    const std::string dangling = dir.Path() + "dangling";
+    std::filesystem::create_symlink(dir.Path() + "nothing", dangling);
+    const std::string fifo = dir.Path() + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sub = dir.Path() + "sub";
+    std::filesystem::create_directory(sub);
+
+    for (const std::string& path : {link, dangling, fifo, sub}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(File::OpenForWrite(path).IsOpen());
+        EXPECT_FALSE(File::OpenForRead(path).IsOpen());
+    }
+    EXPECT_FALSE(File::OpenForRead(dir.Path() + "missing").IsOpen());
+    EXPECT_EQ(ReadBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "nothing"));
+}
+
+}  // namespace
