@@ -1,0 +1,110 @@
+// Start-up and exit of the application: the remembered names, the exchange directory, leaving.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTest>
+
+#include "app/ManagerApp.h"
+#include "tests/app/AppUnderTest.h"
+#include "tests/support/ModalAnswer.h"
+#include "ui/GameDlg.h"
+
+namespace {
+
+QSettings Store() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Afx",
+                     QCoreApplication::applicationName());
+}
+
+// Writes the given values of section "MRUNames" into a fresh store.
+void WriteStore(const std::vector<std::pair<QString, QString>>& values) {
+    QSettings store = Store();
+    store.clear();
+    store.beginGroup("MRUNames");
+    for (const auto& [key, value] : values) {
+        store.setValue(key, value);
+    }
+}
+
+QStringList StoredNames() {
+    QSettings store = Store();
+    store.beginGroup("MRUNames");
+    QStringList names;
+    for (int i = 1; i <= 20; ++i) {
+        const QString key = QStringLiteral("mru%1").arg(i);
+        names << (store.contains(key) ? store.value(key).toString() : QStringLiteral("<missing>"));
+    }
+    return names;
+}
+
+QStringList Padded(QStringList names) {
+    while (names.size() < 20) {
+        names << QString();
+    }
+    return names;
+}
+
+// Runs the dialog the way a user does: optionally starts a game, then leaves with Esc and "Ano"
+// in the real message box. Returns the box's text.
+QString RunAndLeave(bool startGame) {
+    auto text = std::make_shared<QString>();
+    AnswerModal<CGameDlg>([=](CGameDlg* dlg) {
+        if (startGame) {
+            dlg->ControlAs<QAbstractButton>(1009)->click();
+        }
+        AnswerModal<QMessageBox>([=](QMessageBox* box) {
+            *text = box->text() + " / " + box->button(QMessageBox::Yes)->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    g_app->InitInstance();
+    return *text;
+}
+
+}  // namespace
+
+// Names are read in order without the gaps, and at exit all 20 values are rewritten with the
+// gaps squeezed out; leaving during a game asks nothing more than message 110.
+TEST(ManagerApp, RecentNamesSqueezedAtExit) {
+    WriteStore({{"mru1", "A"}, {"mru2", ""}, {"mru3", "B"}, {"mru7", ""}, {"mru20", "Čáp"}});
+    EXPECT_EQ(RunAndLeave(true), "Ukončit aplikaci ? / &Ano");
+    EXPECT_EQ(g_app->RecentNames(), QStringList({"A", "B", "Čáp"}));
+    EXPECT_EQ(g_app->ExitInstance(), 0);
+    EXPECT_EQ(StoredNames(), Padded({"A", "B", "Čáp"}));
+}
+
+// First start: no values; at exit all 20 exist, empty. The exchange directory was fetched.
+TEST(ManagerApp, FirstStartCreatesTwentyEmptyValues) {
+    QFile::remove(Store().fileName());
+    RunAndLeave(false);
+    EXPECT_TRUE(g_app->RecentNames().isEmpty());
+    g_app->ExitInstance();
+    EXPECT_EQ(StoredNames(), Padded({}));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(g_app->TempDir())).isDir());
+    EXPECT_TRUE(g_app->TempDir().ends_with('/'));
+    EXPECT_TRUE(QFileInfo(Store().fileName()).fileName().startsWith("app_tests"));
+}
+
+// A store that can be neither read nor written (its folder is a file) is silent: the program
+// runs and ends as usual.
+TEST(ManagerApp, UnusableStoreIsSilent) {
+    const QString folder = QFileInfo(Store().fileName()).absolutePath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    RunAndLeave(false);
+    EXPECT_TRUE(g_app->RecentNames().isEmpty());
+    EXPECT_EQ(g_app->ExitInstance(), 0);
+    EXPECT_TRUE(QFileInfo(folder).isFile());
+    QFile::remove(folder);
+}

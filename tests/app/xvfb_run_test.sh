@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X server with the xcb platform: its window comes up at the
+# dialog's size, Esc asks to leave, Enter answers "Ano" (the default button), the program ends
+# with status 0 and has written the 20 remembered-name values.
+# Usage: xvfb_run_test.sh <path of quintor>. Exit status 77 (skipped) when a tool is missing.
+set -euo pipefail
+exe="$1"
+
+if [ "${2:-}" != "--inside" ]; then
+    for tool in xvfb-run xwininfo xdotool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    mkdir -m 700 "$work/runtime"
+    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work"
+    export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+    xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$exe" --inside
+    values="$(grep -c '^mru[0-9]*=' "$work/config/Afx/quintor.conf")"
+    [ "$values" = 20 ] || { echo "FAIL: $values remembered-name values written, not 20"; exit 1; }
+    echo "PASS"
+    exit 0
+fi
+
+# Inside the virtual display.
+"$exe" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+# Waits up to 10 s for a top-level window titled $1; prints its id.
+wait_window() {
+    for _ in $(seq 100); do
+        id="$(xwininfo -root -tree | awk -v t="\"$1\":" '$2 == t { print $1; exit }')"
+        if [ -n "$id" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "FAIL: no window \"$1\"" >&2
+    return 1
+}
+
+main="$(wait_window Quintor)"
+geometry="$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
+[ "$geometry" = 521x330 ] || { echo "FAIL: window is $geometry, not 521x330"; exit 1; }
+
+xdotool windowfocus --sync "$main"
+xdotool key Escape
+wait_window quintor >/dev/null
+xdotool key Return
+
+for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        exit $?
+    fi
+    sleep 0.1
+done
+echo "FAIL: the program did not end after Esc and Enter"
+exit 1

@@ -1,0 +1,121 @@
+// Games with the sample engine, started from the dialog: real engine processes.
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "tests/support/TestEngines.h"
+#include "tests/ui/DialogFixture.h"
+#include "ui/Texts.h"
+
+namespace {
+
+std::optional<CellPos> FirstEmptyCell(const Board& board) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            if (board.Cell(x, y) == CELL_EMPTY) {
+                return CellPos{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A human against the engine: every click is answered by an O, and the human turn begins with
+// the cursor raised on that O; the game goes on to a five and names the winner.
+TEST_F(DialogTest, HumanAgainstSampleEngine) {
+    SetEngine(1, SampleEngine());
+    Click(1009);
+    ASSERT_EQ(Flow().Running(), 1);
+    ClickAt(CellCentre(0, 0));
+    ASSERT_TRUE(messages.empty()) << messages[0].text.toStdString();
+    EXPECT_EQ(StoneCount(), 2);
+    EXPECT_EQ(Flow().AwaitingHuman(), 1);
+    const CellPos reply = Flow().Cursor();
+    EXPECT_EQ(Stone(reply.x, reply.y), CELL_O);
+    Settle();
+    EXPECT_EQ(CellImage(Grab(), reply.x, reply.y), Tile(6));
+
+    for (int i = 0; i < 200 && Flow().Running() == 1; ++i) {
+        const CellPos c = FirstEmptyCell(Flow().GetBoard()).value();
+        ClickAt(CellCentre(c.x, c.y));
+    }
+    ASSERT_EQ(Flow().Running(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    const int winner = Flow().GetBoard().FindWinner();
+    ASSERT_NE(winner, CELL_EMPTY);
+    const std::string name = winner == CELL_X ? "Křížek" : SampleEngine();
+    EXPECT_EQ(messages[0].text, Texts::Format(111, QString::fromStdString(name)));
+}
+
+// Two engines without pauses: the whole game runs inside the button's click, the board is
+// repainted between the moves, and a queued Esc and close request wait until the game is over.
+TEST_F(DialogTest, EngineGameRunsInsideOneClick) {
+    SetEngine(0, SampleEngine());
+    SetEngine(1, SampleEngine());
+    Settle();
+    QCoreApplication::postEvent(dlg.get(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(dlg.get(), new QCloseEvent);
+    PaintRecorder recorder(dlg.get());
+    Button(1009)->click();
+    EXPECT_EQ(Flow().Running(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 111);
+    EXPECT_GE(static_cast<int>(recorder.regions.size()), StoneCount() - 1);
+    EXPECT_GE(StoneCount(), 9);
+
+    answers = {MsgResult::No, MsgResult::No};
+    Settle();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].id, 110);
+    EXPECT_EQ(messages[2].id, 110);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+// Two engines one move at a time: the first move is made at once, then every move waits for
+// "&Pokračuj" (a click or Space, never Enter), which has the focus; no cell is raised meanwhile.
+TEST_F(DialogTest, EngineGameOneMoveAtATime) {
+    SetEngine(0, SampleEngine());
+    SetEngine(1, SampleEngine());
+    Click(1008);
+    Click(1009);
+    EXPECT_EQ(StoneCount(), 1);
+    EXPECT_EQ(Flow().Running(), 1);
+    EXPECT_EQ(Button(1009)->text(), "Přerušit &hru");
+    EXPECT_TRUE(Button(1010)->isEnabled());
+    EXPECT_EQ(dlg->focusWidget(), Button(1010));
+    Settle();
+    const CellPos first = Flow().Cursor();
+    EXPECT_EQ(CellImage(Grab(), first.x, first.y), Tile(1));
+
+    Key(Qt::Key_Return);
+    EXPECT_EQ(StoneCount(), 1);
+    Click(1010);
+    EXPECT_EQ(StoneCount(), 2);
+    EXPECT_EQ(dlg->focusWidget(), Button(1010));
+    Key(Qt::Key_Space);
+    EXPECT_EQ(StoneCount(), 3);
+
+    Click(1008);  // unchecked during the game: the game runs on after the next "&Pokračuj"
+    Click(1010);
+    EXPECT_EQ(Flow().Running(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 111);
+    EXPECT_FALSE(Button(1010)->isEnabled());
+}
+
+// Aborting at a pause stops the game for good: "&Pokračuj" is disabled.
+TEST_F(DialogTest, AbortAtPauseDisablesContinue) {
+    SetEngine(0, SampleEngine());
+    SetEngine(1, SampleEngine());
+    Click(1008);
+    Click(1009);
+    ASSERT_TRUE(Button(1010)->isEnabled());
+    answers = {MsgResult::Ok};
+    Click(1009);
+    EXPECT_EQ(Flow().Running(), 0);
+    EXPECT_FALSE(Button(1010)->isEnabled());
+    EXPECT_EQ(StoneCount(), 1);
+}

@@ -1,0 +1,396 @@
+#include "ui/GameDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/EngineTurn.h"
+#include "res/Resources.h"
+#include "ui/AboutBox.h"
+#include "ui/DialogTemplate.h"
+#include "ui/MsgBox.h"
+#include "ui/Texts.h"
+
+namespace {
+
+constexpr int kIdPlayer1Human = 1000;
+constexpr int kIdPlayer1Engine = 1001;
+constexpr int kIdPlayer1Name = 1002;
+constexpr int kIdPlayer2Human = 1004;
+constexpr int kIdPlayer2Engine = 1005;
+constexpr int kIdPlayer2Name = 1006;
+constexpr int kIdSingleStep = 1008;
+constexpr int kIdGameButton = 1009;
+constexpr int kIdContinue = 1010;
+constexpr int kIdPlayer1Starts = 1011;
+constexpr int kIdPlayer2Starts = 1012;
+constexpr int kFirstControlId = 1000;
+constexpr int kLastControlId = 1014;
+
+// Enabled while no game runs, disabled while one runs.
+constexpr int kSettingsControls[] = {kIdPlayer1Human,  kIdPlayer1Engine, kIdPlayer1Name,
+                                     kIdPlayer1Starts, kIdPlayer2Human,  kIdPlayer2Engine,
+                                     kIdPlayer2Name,   kIdPlayer2Starts};
+
+// Space between the board and the controls, and below the board.
+constexpr int kBoardMargin = 10;
+
+bool IsBoardKey(const QKeyEvent& e) {
+    if ((e.modifiers() & Qt::AltModifier) != 0) {
+        return false;
+    }
+    switch (e.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The cell next to `c` in the direction of arrow `key`, wrapping around at the board's edges.
+CellPos Step(CellPos c, int key) {
+    const auto wrap = [](int v) { return (v + BOARD_SIZE) % BOARD_SIZE; };
+    switch (key) {
+        case Qt::Key_Left:
+            return {wrap(c.x - 1), c.y};
+        case Qt::Key_Right:
+            return {wrap(c.x + 1), c.y};
+        case Qt::Key_Up:
+            return {c.x, wrap(c.y - 1)};
+        case Qt::Key_Down:
+            return {c.x, wrap(c.y + 1)};
+        default:
+            return c;
+    }
+}
+
+}  // namespace
+
+CGameDlg::CGameDlg(std::string exchangeDir, EngineTiming timing, QWidget* parent)
+    : QDialog(parent), m_runner(std::move(exchangeDir), timing) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    // The board is drawn tile by tile over what is there; only the rest is filled.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    m_runner.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
+    InitDialog();
+    ConnectHandlers();
+    qApp->installEventFilter(this);
+}
+
+CGameDlg::~CGameDlg() {
+    qApp->removeEventFilter(this);
+}
+
+void CGameDlg::InitDialog() {
+    m_controls = MainDialogTemplate().CreateControls(*this);
+    DoDataExchange(m_flow.Players(), Exchange::ToControls);
+    AddAboutItem();
+    setWindowIcon(AppIcon());
+    m_view.LoadTiles();
+    m_flow.Reset();
+    update(m_view.Rect());
+    MakeRoomForBoard();
+    UpdateControls();
+    Control(kIdPlayer1Starts)->setFocus();
+}
+
+void CGameDlg::AddAboutItem() {
+    const QString text = Texts::Load(IDS_ABOUT);
+    if (text.isEmpty()) {
+        return;
+    }
+    m_systemMenu = new QMenu(this);
+    m_systemMenu->setObjectName(QStringLiteral("systemMenu"));
+    m_systemMenu->setSeparatorsCollapsible(false);
+    m_systemMenu->addSeparator();
+    QAction* about = m_systemMenu->addAction(text);
+    connect(about, &QAction::triggered, this, &CGameDlg::ShowAbout);
+}
+
+// Widens the client area by the board and moves every control right by as much.
+void CGameDlg::MakeRoomForBoard() {
+    const int shift = m_view.Rect().width() + kBoardMargin;
+    QSize client = MainDialogTemplate().ClientSize();
+    client.rwidth() += shift;
+    client.setHeight(std::max(client.height(), m_view.Rect().height() + kBoardMargin));
+    setFixedSize(client);
+    for (int id = kFirstControlId; id <= kLastControlId; ++id) {
+        if (QWidget* control = Control(id)) {
+            control->move(control->x() + shift, control->y());
+        }
+    }
+}
+
+void CGameDlg::ConnectHandlers() {
+    auto clicked = [this](int id, auto handler) {
+        connect(ControlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
+    };
+    clicked(kIdGameButton, [this] { OnGameButton(); });
+    clicked(kIdPlayer1Starts, [this] { OnStartsClicked(kIdPlayer1Starts, kIdPlayer2Starts); });
+    clicked(kIdPlayer2Starts, [this] { OnStartsClicked(kIdPlayer2Starts, kIdPlayer1Starts); });
+    clicked(kIdContinue, [this] { m_flow.ContinueGame(); });
+    for (int id : {kIdPlayer1Human, kIdPlayer1Engine, kIdPlayer2Human, kIdPlayer2Engine}) {
+        clicked(id, [this] { OnPlayerKindClicked(); });
+    }
+}
+
+QWidget* CGameDlg::Control(int id) const {
+    const auto it = m_controls.find(id);
+    return it != m_controls.end() ? it->second : nullptr;
+}
+
+bool CGameDlg::IsChecked(int id) const {
+    const auto* button = ControlAs<QAbstractButton>(id);
+    return button != nullptr && button->isChecked();
+}
+
+// ---- Data exchange
+
+void CGameDlg::DoDataExchange(std::array<PlayerSlot, 2>& players, Exchange dir) {
+    ExchangeText(kIdPlayer1Name, players[0].name, dir);
+    ExchangeCheck(kIdPlayer1Starts, players[0].starts, dir);
+    ExchangeRadio(kIdPlayer1Human, players[0].isEngine, dir);
+    ExchangeText(kIdPlayer2Name, players[1].name, dir);
+    ExchangeCheck(kIdPlayer2Starts, players[1].starts, dir);
+    ExchangeRadio(kIdPlayer2Human, players[1].isEngine, dir);
+}
+
+void CGameDlg::ExchangeText(int id, std::string& value, Exchange dir) {
+    auto* combo = ControlAs<QComboBox>(id);
+    if (dir == Exchange::FromControls) {
+        value = combo->currentText().toStdString();
+        return;
+    }
+    const QString text = QString::fromStdString(value);
+    if (const int found = combo->findText(text, Qt::MatchStartsWith); found >= 0) {
+        combo->setCurrentIndex(found);
+    } else {
+        combo->setEditText(text);
+    }
+}
+
+void CGameDlg::ExchangeCheck(int id, int& value, Exchange dir) {
+    auto* box = ControlAs<QAbstractButton>(id);
+    if (dir == Exchange::FromControls) {
+        value = box->isChecked() ? 1 : 0;
+    } else {
+        box->setChecked(value != 0);
+    }
+}
+
+void CGameDlg::ExchangeRadio(int firstId, int& value, Exchange dir) {
+    const std::vector<int> group = MainDialogTemplate().RadioGroup(firstId);
+    if (dir == Exchange::FromControls) {
+        value = -1;
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (IsChecked(group[i])) {
+                value = static_cast<int>(i);
+            }
+        }
+        return;
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        ControlAs<QAbstractButton>(group[i])->setChecked(static_cast<int>(i) == value);
+    }
+}
+
+// ---- Control handlers
+
+void CGameDlg::OnGameButton() {
+    if (m_flow.Running() == 1) {
+        m_flow.AbortGame();
+    } else {
+        m_flow.StartGame();
+    }
+}
+
+// The two starts boxes are always in opposite states.
+void CGameDlg::OnStartsClicked(int clickedId, int otherId) {
+    ControlAs<QAbstractButton>(otherId)->setChecked(!IsChecked(clickedId));
+}
+
+// One move at a time is offered only to two engines.
+void CGameDlg::OnPlayerKindClicked() {
+    Control(kIdSingleStep)->setEnabled(IsChecked(kIdPlayer1Engine) && IsChecked(kIdPlayer2Engine));
+}
+
+void CGameDlg::ShowAbout() {
+    CAboutBox about(this);
+    about.exec();
+}
+
+void CGameDlg::accept() {}
+
+void CGameDlg::reject() {
+    if (ShowMessage(IDS_CONFIRM_QUIT, {}, MsgButtons::YesNo) == MsgResult::Yes) {
+        QDialog::reject();
+    }
+}
+
+// ---- GameHost
+
+bool CGameDlg::ReadSettings(std::array<PlayerSlot, 2>& players) {
+    DoDataExchange(players, Exchange::FromControls);
+    return true;
+}
+
+bool CGameDlg::ResolveEngines(std::array<PlayerSlot, 2>& players) {
+    return ::ResolveEngines(players, *this);
+}
+
+void CGameDlg::RunEngineTurn() {
+    ::RunEngineTurn(m_flow, *this, m_runner);
+}
+
+// Only repaints run here: input, button and close requests wait in their queues until the turn
+// chain stops.
+void CGameDlg::FlushPaint() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPaintPauseMs));
+}
+
+MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, MsgButtons buttons) {
+    const QString text = Texts::Format(id, QString::fromStdString(arg));
+    if (m_messageHandler) {
+        return m_messageHandler(id, text, buttons);
+    }
+    return MsgBox::Show(this, text, buttons);
+}
+
+void CGameDlg::UpdateControls() {
+    const int running = m_flow.Running();
+    for (int id : kSettingsControls) {
+        Control(id)->setEnabled(running == 0);
+    }
+    ControlAs<QPushButton>(kIdGameButton)
+        ->setText(Texts::Line(Texts::Load(IDS_NEW_OR_ABORT), running));
+}
+
+void CGameDlg::MoveCursor(int force) {
+    if (force == 0 && m_flow.Cursor() == m_flow.PrevCursor()) {
+        return;
+    }
+    InvalidateCell(m_flow.PrevCursor());
+    InvalidateCell(m_flow.Cursor());
+    m_flow.SetPrevCursor(m_flow.Cursor());
+}
+
+void CGameDlg::InvalidateCell(CellPos c) {
+    update(m_view.InvalidateRect(c));
+}
+
+void CGameDlg::InvalidateBoard() {
+    update();
+}
+
+bool CGameDlg::IsSingleStepChecked() {
+    return IsChecked(kIdSingleStep);
+}
+
+void CGameDlg::EnableContinue(bool enable) {
+    Control(kIdContinue)->setEnabled(enable);
+}
+
+void CGameDlg::FocusContinue() {
+    Control(kIdContinue)->setFocus();
+}
+
+void CGameDlg::ShowWaitCursor(bool waiting) {
+    if (waiting) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+// ---- Board view and input
+
+void CGameDlg::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    for (const QRect& r : event->region() - m_view.Rect()) {
+        painter.fillRect(r, palette().window());
+    }
+    m_view.Paint(painter, event->region(), m_flow);
+}
+
+// While a game runs the board keys go to the board, whichever control of this dialog has the
+// focus; otherwise the controls keep them.
+bool CGameDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || m_flow.Running() == 0) {
+        return false;
+    }
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (widget == nullptr || widget->window() != this || !IsBoardKey(*key)) {
+        return false;
+    }
+    OnBoardKey(key->key());
+    return true;
+}
+
+void CGameDlg::keyPressEvent(QKeyEvent* event) {
+    if (m_flow.Running() == 1 && IsBoardKey(*event)) {
+        OnBoardKey(event->key());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CGameDlg::OnBoardKey(int key) {
+    if (m_flow.AwaitingHuman() == 1) {
+        const CellPos c = m_flow.Cursor();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_flow.PlayMove(c.x, c.y);
+        } else {
+            m_flow.SetCursor(Step(c, key));
+        }
+    }
+    MoveCursor(0);
+}
+
+void CGameDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (m_flow.Running() == 1 && m_flow.AwaitingHuman() == 1) {
+        if (const auto cell = m_view.CellAt(event->position().toPoint())) {
+            m_flow.SetCursor(*cell);
+            MoveCursor(0);
+            return;
+        }
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CGameDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_flow.Running() == 1 && m_flow.AwaitingHuman() == 1) {
+        if (const auto cell = m_view.CellAt(event->position().toPoint())) {
+            m_flow.PlayMove(cell->x, cell->y);
+            return;
+        }
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CGameDlg::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_systemMenu == nullptr || m_view.Rect().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
+    m_systemMenu->popup(event->globalPos());
+}

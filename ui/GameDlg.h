@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/EngineRunner.h"
+#include "engine/EngineTiming.h"
+#include "game/GameFlow.h"
+#include "game/GameHost.h"
+#include "ui/BoardView.h"
+
+class QMenu;
+
+// The program's only window: the board on the left, the two players' settings and the game
+// buttons on the right (template 102, widened by the board). It is the game flow's host: the
+// flow's operations run from its buttons, mouse and keys, and every effect of the flow on the
+// window goes through the GameHost operations below.
+//
+// Controls are found by their ids 1000 to 1014 (Control(id), or by objectName).
+class CGameDlg : public QDialog, public GameHost {
+    Q_OBJECT
+  public:
+    // @param exchangeDir the engines' exchange directory, ending with a path separator
+    explicit CGameDlg(std::string exchangeDir, EngineTiming timing = {}, QWidget* parent = nullptr);
+    ~CGameDlg() override;
+
+    // Control `id` of the template, or nullptr.
+    QWidget* Control(int id) const;
+    template <class T>
+    T* ControlAs(int id) const {
+        return qobject_cast<T*>(Control(id));
+    }
+
+    GameFlow& Flow() { return m_flow; }
+    const BoardView& View() const { return m_view; }
+    // The menu a right-click outside the board opens (our stand-in for the system menu); nullptr
+    // when text 101 is missing.
+    QMenu* SystemMenu() const { return m_systemMenu; }
+
+    // Replaces the message box: `handler` gets the message id, its finished text and the button
+    // set, and returns the button "pressed". An empty handler restores the real box.
+    using MessageHandler = std::function<MsgResult(int id, const QString& text, MsgButtons)>;
+    void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
+
+    // GameHost
+    bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
+    bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
+    void RunEngineTurn() override;
+    void FlushPaint() override;
+    MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override;
+    void UpdateControls() override;
+    void MoveCursor(int force) override;
+    void InvalidateBoard() override;
+    bool IsSingleStepChecked() override;
+    void EnableContinue(bool enable) override;
+    void FocusContinue() override;
+
+    // Marks the InvalidateRect of cell `c` for repainting, without erasing.
+    void InvalidateCell(CellPos c);
+
+  public slots:
+    // Enter on a control that does not take it: the dialog stays open.
+    void accept() override;
+    // Esc, the close box: asks message 110; Yes ends the dialog, No changes nothing.
+    void reject() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    enum class Exchange { ToControls, FromControls };
+
+    void InitDialog();
+    void AddAboutItem();
+    void MakeRoomForBoard();
+    void ConnectHandlers();
+
+    // Dialog data exchange: the six pairs of controls and player fields, in either direction.
+    void DoDataExchange(std::array<PlayerSlot, 2>& players, Exchange dir);
+    void ExchangeText(int id, std::string& value, Exchange dir);
+    void ExchangeCheck(int id, int& value, Exchange dir);
+    void ExchangeRadio(int firstId, int& value, Exchange dir);
+
+    void OnGameButton();
+    void OnStartsClicked(int clickedId, int otherId);
+    void OnPlayerKindClicked();
+    // A board key (arrows, Enter) while a game runs.
+    void OnBoardKey(int key);
+    void ShowAbout();
+    bool IsChecked(int id) const;
+    void ShowWaitCursor(bool waiting);
+
+    GameFlow m_flow{*this};
+    EngineRunner m_runner;
+    BoardView m_view;
+    std::map<int, QWidget*> m_controls;  // owned by the dialog as its children
+    QMenu* m_systemMenu = nullptr;       // owned by the dialog as its child
+    MessageHandler m_messageHandler;
+};
