@@ -10,7 +10,9 @@ constexpr int kLastLongDiagonal = BOARD_SIZE - kLineToWin;  // 15
 constexpr int kFirstLongUpDiagonal = kLineToWin - 1;  // 4
 }  // namespace
 
-void Board::Clear() { m_cells.fill(CELL_EMPTY); }
+void Board::Clear() {
+    m_cells.fill(CELL_EMPTY);
+}
 
 bool Board::IsFull() const {
     return std::none_of(m_cells.begin(), m_cells.end(), [](int v) { return v == CELL_EMPTY; });

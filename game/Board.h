@@ -24,7 +24,7 @@ struct CellPos {
 };
 
 class Board {
-public:
+  public:
     using Cells = std::array<int, BOARD_SIZE * BOARD_SIZE>;
 
     Board() { Clear(); }
@@ -32,7 +32,9 @@ public:
     // Sets every cell to CELL_EMPTY.
     void Clear();
 
-    static bool Inside(int x, int y) { return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE; }
+    static bool Inside(int x, int y) {
+        return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE;
+    }
 
     // @pre Inside(x, y)
     int Cell(int x, int y) const { return m_cells[y * BOARD_SIZE + x]; }
@@ -52,6 +54,6 @@ public:
     // value as soon as five equal stones follow one another; runs of empty cells never count.
     int ScanLine(int x, int y, int dx, int dy) const;
 
-private:
+  private:
     Cells m_cells;
 };

@@ -18,7 +18,7 @@
 // rather than as nested calls, so its depth does not grow with the number of moves; the effects
 // happen in the same order.
 class GameFlow {
-public:
+  public:
     explicit GameFlow(GameHost& host);
     GameFlow(const GameFlow&) = delete;
     GameFlow& operator=(const GameFlow&) = delete;
@@ -56,7 +56,7 @@ public:
 
     static constexpr CellPos kCentre{10, 10};
 
-private:
+  private:
     void BeginTurn();
     bool BothEngines() const { return m_players[0].isEngine == 1 && m_players[1].isEngine == 1; }
 

@@ -11,7 +11,7 @@ enum class MsgResult { Ok, Cancel, Yes, No };
 // What the game flow needs from the window and the engine link. Every call runs on the caller's
 // thread and returns only when its work is done.
 class GameHost {
-public:
+  public:
     virtual ~GameHost() = default;
 
     // Copies the settings controls into name, starts and isEngine of both players.

@@ -65,10 +65,16 @@ TEST(BoardTest, FindWinnerTable) {
         {"main diagonal", {{CELL_X, Line(7, 7, 1, 1, 5)}}, CELL_X},
         {"overline of six", {{CELL_X, Line(2, 2, 1, 0, 6)}}, CELL_X},
         {"four only", {{CELL_X, Line(2, 2, 1, 0, 4)}}, 0},
-        {"four X, one O, four X", {{CELL_X, Line(0, 3, 1, 0, 4)}, {CELL_O, {{4, 3}}}, {CELL_X, Line(5, 3, 1, 0, 4)}}, 0},
+        {"four X, one O, four X",
+         {{CELL_X, Line(0, 3, 1, 0, 4)}, {CELL_O, {{4, 3}}}, {CELL_X, Line(5, 3, 1, 0, 4)}},
+         0},
         {"X X X X gap X", {{CELL_X, Line(0, 3, 1, 0, 4)}, {CELL_X, {{5, 3}}}}, 0},
-        {"four, then five after an O", {{CELL_O, Line(0, 9, 1, 0, 4)}, {CELL_X, {{4, 9}}}, {CELL_O, Line(5, 9, 1, 0, 5)}}, CELL_O},
-        {"four down-right along a diagonal too short to count", {{CELL_X, Line(16, 0, 1, 1, 4)}}, 0},
+        {"four, then five after an O",
+         {{CELL_O, Line(0, 9, 1, 0, 4)}, {CELL_X, {{4, 9}}}, {CELL_O, Line(5, 9, 1, 0, 5)}},
+         CELL_O},
+        {"four down-right along a diagonal too short to count",
+         {{CELL_X, Line(16, 0, 1, 1, 4)}},
+         0},
     };
     for (const WinCase& c : cases) {
         EXPECT_EQ(Make(c.stones).FindWinner(), c.expected) << c.what;

@@ -11,7 +11,7 @@ namespace {
 // A window and engine link substitute that records every call in order and answers from
 // scripted values. Engine turns play scripted moves through PlayMove.
 class FakeHost : public GameHost {
-public:
+  public:
     struct Message {
         int id;
         std::string arg;
@@ -25,8 +25,8 @@ public:
     bool resolveOk = true;
     bool singleStep = false;
     bool continueEnabled = false;
-    std::deque<MsgResult> answers;     // button pressed in the next message boxes (default OK)
-    std::deque<CellPos> engineMoves;   // answers of fake engine turns
+    std::deque<MsgResult> answers;    // button pressed in the next message boxes (default OK)
+    std::deque<CellPos> engineMoves;  // answers of fake engine turns
     int engineTurns = 0;
 
     std::vector<std::string> log;
@@ -97,7 +97,7 @@ public:
 };
 
 class GameFlowTest : public ::testing::Test {
-protected:
+  protected:
     FakeHost host;
     GameFlow& flow = host.flow;
 };
@@ -108,8 +108,8 @@ TEST_F(GameFlowTest, HumansAlternateAndFiveWins) {
     ASSERT_EQ(flow.Running(), 1);
     EXPECT_EQ(flow.AwaitingHuman(), 1);
     EXPECT_EQ(flow.Current(), 0);
-    const std::vector<std::string> start = {"ReadSettings", "ResolveEngines", "InvalidateBoard",
-                                            "FlushPaint",   "MoveCursor 1",   "UpdateControls",
+    const std::vector<std::string> start = {"ReadSettings",   "ResolveEngines", "InvalidateBoard",
+                                            "FlushPaint",     "MoveCursor 1",   "UpdateControls",
                                             "InvalidateBoard"};
     EXPECT_EQ(host.log, start);
 
