@@ -8,8 +8,8 @@ bool ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
     if (!boardFile.IsOpen() || !moveFile.IsOpen()) {
         return false;
     }
-    const bool boardOk = boardFile.Write(FormatBoard(board));
-    const bool moveOk = moveFile.Write(FormatMark(stone));
+    const bool boardOk = boardFile.ReplaceContent(FormatBoard(board));
+    const bool moveOk = moveFile.ReplaceContent(FormatMark(stone));
     return boardOk && moveOk;
 }
 

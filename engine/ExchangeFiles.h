@@ -18,7 +18,7 @@ class ExchangeFiles {
 
     // Writes the board file and the mark of the player placing `stone` into the move file, both
     // replacing what was there. Both files are opened before either is written: when one cannot
-    // be opened, nothing is written (the other may be left empty). False when a file cannot be
+    // be opened, neither file changes. False when a file cannot be
     // opened or written (message 106).
     bool WriteExchangeFiles(const Board& board, int stone) const;
 

@@ -16,15 +16,19 @@ class File {
     File& operator=(const File&) = delete;
     ~File();
 
-    // Opens `path` for writing, creating it (mode 0600) or truncating it.
+    // Opens `path` for writing, creating it (mode 0600) when it is missing. The content stays
+    // as it is until ReplaceContent.
     static File OpenForWrite(const std::string& path);
     // Opens `path` for reading.
     static File OpenForRead(const std::string& path);
 
     bool IsOpen() const { return m_handle >= 0; }
 
-    // Writes all of `bytes`; false on any error.
-    bool Write(std::string_view bytes);
+    // Makes the file hold exactly `bytes`: writes them from its start and cuts off whatever
+    // followed. False on any error. (Cutting a file to zero and writing it anew would, on ext4,
+    // start its write-back at close, and a process truncating the file next, like an engine
+    // writing its answer, would then wait for the disk.)
+    bool ReplaceContent(std::string_view bytes);
 
     // Reads up to `maxBytes` bytes from the current position, fewer only at the end of the file.
     // False on a read error; `out` then holds what was read before it.

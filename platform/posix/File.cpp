@@ -39,33 +39,32 @@ File::~File() {
 }
 
 File File::OpenForWrite(const std::string& path) {
-    // Truncation waits until the file is known to be regular, so that opening never changes a
-    // device or other special file.
-    const int fd =
-        KeepRegular(open(path.c_str(), O_WRONLY | O_CREAT | kSafeOpenFlags, kPrivateFileMode));
-    if (fd >= 0 && ftruncate(fd, 0) != 0) {
-        close(fd);
-        return File();
-    }
-    return File(fd);
+    return File(
+        KeepRegular(open(path.c_str(), O_WRONLY | O_CREAT | kSafeOpenFlags, kPrivateFileMode)));
 }
 
 File File::OpenForRead(const std::string& path) {
     return File(KeepRegular(open(path.c_str(), O_RDONLY | kSafeOpenFlags)));
 }
 
-bool File::Write(std::string_view bytes) {
-    while (!bytes.empty() && m_handle >= 0) {
-        const ssize_t n = write(m_handle, bytes.data(), bytes.size());
+bool File::ReplaceContent(std::string_view bytes) {
+    const off_t size = static_cast<off_t>(bytes.size());
+    off_t offset = 0;
+    while (offset < size && m_handle >= 0) {
+        const ssize_t n = pwrite(m_handle, bytes.data() + offset, bytes.size() - offset, offset);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             return false;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        offset += n;
     }
-    return bytes.empty();
+    struct stat st {};
+    if (m_handle < 0 || fstat(m_handle, &st) != 0) {
+        return false;
+    }
+    return st.st_size == size || ftruncate(m_handle, size) == 0;
 }
 
 bool File::Read(std::size_t maxBytes, std::string& out) {

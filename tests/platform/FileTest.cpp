@@ -12,14 +12,20 @@
 
 namespace {
 
-// Writing truncates and creates a private file; reading stops at the asked size or the end.
-TEST(FileTest, WriteTruncatesAndReadReadsUpTo) {
+// Opening for writing keeps the content; replacing leaves exactly the new bytes, whether the old
+// content was longer, shorter or as long. Reading stops at the asked size or the end.
+TEST(FileTest, ReplaceContentAndReadUpTo) {
     ScratchDir dir;
     const std::string path = dir.Path() + "f";
     std::ofstream(path) << "a much longer old content";
     File w = File::OpenForWrite(path);
     ASSERT_TRUE(w.IsOpen());
-    EXPECT_TRUE(w.Write(std::string("ab\0c", 4)));
+    EXPECT_EQ(ReadBytes(path), "a much longer old content");
+    for (const std::string bytes : {"0123456789", "xy", "ab", "longer than before"}) {
+        EXPECT_TRUE(w.ReplaceContent(bytes));
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+    EXPECT_TRUE(w.ReplaceContent(std::string("ab\0c", 4)));
     w.Close();
     EXPECT_EQ(ReadBytes(path), std::string("ab\0c", 4));
 
