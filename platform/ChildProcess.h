@@ -7,6 +7,9 @@
 // reaped too (the program runs as a child subreaper from the first start on, so descendants that
 // outlive their parents come back to it), so no zombie is left behind.
 //
+// The process itself cannot leave its group (it leads its session); a descendant that starts a
+// session of its own escapes the kill, and if it ends after its parent it stays a zombie of ours.
+//
 // Objects on different threads are independent; one object is used by one thread at a time.
 class ChildProcess {
   public:
