@@ -40,7 +40,7 @@ constexpr ControlTemplate kMainControls[] = {
 constexpr ControlTemplate kAboutControls[] = {
     {kIdStatic, K::StaticIcon, "", 11, 17, 20, 20, 0},
     {kIdStatic, K::StaticText, "Quintor Version 1.0", 40, 10, 119, 8, 0},
-    {kIdStatic, K::StaticText, "Rozhodčí piškvorek pro lidi i programy", 40, 25, 119, 8, 0},
+    {kIdStatic, K::StaticText, "Rozhodčí piškvorek 20 × 20", 40, 25, 119, 8, 0},
     {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14, G | T},
 };
 

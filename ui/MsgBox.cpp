@@ -1,6 +1,8 @@
 #include "ui/MsgBox.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -50,6 +52,10 @@ MsgResult MsgBox::Show(QWidget* owner, const QString& text, MsgButtons buttons) 
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
                     ButtonsOf(buttons), owner);
     box.setWindowModality(Qt::ApplicationModal);
+    // Plain text buttons, whatever the platform theme prefers.
+    for (QAbstractButton* button : box.buttons()) {
+        button->setIcon(QIcon());
+    }
     return ResultOf(box.exec(), buttons);
 }
 
