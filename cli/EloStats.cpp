@@ -1,0 +1,72 @@
+#include "cli/EloStats.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+EloStats::EloStats(int wins, int losses, int draws)
+    : m_wins(wins), m_losses(losses), m_draws(draws) {}
+
+double EloStats::Score() const {
+    if (Games() == 0) {
+        return 0.5;
+    }
+    return (m_wins + m_draws / 2.0) / Games();
+}
+
+double EloStats::EloOfScore(double score) {
+    if (score <= 0.0) {
+        return -kInf;
+    }
+    if (score >= 1.0) {
+        return kInf;
+    }
+    return -400.0 * std::log10(1.0 / score - 1.0) + 0.0;  // + 0.0: an even score gives +0, not -0
+}
+
+std::optional<double> EloStats::Elo() const {
+    if (Games() == 0) {
+        return std::nullopt;
+    }
+    return EloOfScore(Score());
+}
+
+double EloStats::ScoreDeviation() const {
+    const double n = Games();
+    const double mu = Score();
+    const double variance = m_wins / n * (1.0 - mu) * (1.0 - mu) +
+                            m_draws / n * (0.5 - mu) * (0.5 - mu) +
+                            m_losses / n * (0.0 - mu) * (0.0 - mu);
+    return std::sqrt(variance) / std::sqrt(n);
+}
+
+std::optional<double> EloStats::Bound(double z) const {
+    if (Games() == 0) {
+        return std::nullopt;
+    }
+    return EloOfScore(Score() + z * ScoreDeviation());
+}
+
+std::optional<double> EloStats::EloMargin() const {
+    const std::optional<double> low = EloLow();
+    const std::optional<double> high = EloHigh();
+    if (!low || !high) {
+        return std::nullopt;
+    }
+    if (std::isinf(*low) || std::isinf(*high)) {
+        return kInf;
+    }
+    return (*high - *low) / 2.0;
+}
+
+std::optional<double> EloStats::Los() const {
+    if (m_wins + m_losses == 0) {
+        return std::nullopt;
+    }
+    return 0.5 * (1.0 + std::erf((m_wins - m_losses) / std::sqrt(2.0 * (m_wins + m_losses))));
+}

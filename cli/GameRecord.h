@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/Board.h"
+
+// How a game of a match ended.
+enum class GameEnd {
+    Five,            // the mover made five in a row and won
+    LaunchFailed,    // the mover's engine could not be started (message 105); it lost
+    ExchangeFailed,  // an exchange file could not be used (message 106); the mover lost
+    BadAnswer,       // the mover's engine left no readable answer (message 107); it lost
+    IllegalMove,     // the mover's engine answered a taken cell or one off the board (108); it lost
+    FullBoard,       // the board filled up without five: a draw
+};
+
+inline constexpr int kGameEndCount = 6;
+
+enum class GameResult { XWins, OWins, Draw };
+
+// One finished game of a match.
+struct GameRecord {
+    int game = 0;       // 1-based number in the match
+    std::string xName;  // the engine playing X (player 1, moves first), as given
+    std::string oName;  // the engine playing O
+    int xEngine = 0;    // 0 when ENGINE1 plays X, 1 when ENGINE2 does
+    GameResult result = GameResult::Draw;
+    GameEnd end = GameEnd::FullBoard;
+    int message = 0;                // 105 to 108 for an engine failure, else 0
+    std::vector<CellPos> moves;     // every placed stone in order, X first
+    std::vector<long long> moveMs;  // wall time of each engine move, same order as moves
+};
+
+// The name of an end kind in the records: "five", "launch_failed", ...
+const char* EndName(GameEnd end);
+
+// "1-0" (X won), "0-1" (O won) or "1/2-1/2".
+const char* ResultText(GameResult result);
+
+// The end kind reported by engine failure message `message` (105 to 108).
+// @pre IDS_LAUNCH_FAILED <= message <= IDS_ILLEGAL_MOVE
+GameEnd EndForMessage(int message);
+
+// Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.
+int LoserSide(const GameRecord& record);
+
+// True for the ends that are an engine's failure.
+bool IsFailure(GameEnd end);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "cli/GameRecord.h"
+
+// JSON Lines records of finished games.
+namespace JsonWriter {
+
+// One game as one JSON object on one line, line end included:
+// {"game":1,"x":"...","o":"...","first":"x","result":"1-0","end":"five","message":null,
+//  "moves":[[9,9],...],"move_ms":[12,...]}
+// "first" is always "x" (player 1 moves first); "message" is 105 to 108 for an engine failure,
+// else null. Strings are escaped so the line always parses back as JSON.
+std::string Format(const GameRecord& record);
+
+}  // namespace JsonWriter

@@ -1,0 +1,102 @@
+#include "cli/Match.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "engine/ExchangeDir.h"
+#include "platform/ChildGroups.h"
+
+namespace {
+
+// How often the coordinating thread looks at the interrupt request.
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+}  // namespace
+
+Match::Match(MatchConfig config, Sink sink)
+    : m_config(std::move(config)), m_sink(std::move(sink)) {}
+
+Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
+    const int workers = std::max(1, std::min(m_config.concurrency, m_config.games));
+    m_runningWorkers = workers;
+    std::vector<std::jthread> pool;
+    for (int i = 0; i < workers; ++i) {
+        pool.emplace_back([this] { Work(); });
+    }
+    bool interrupted = false;
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_runningWorkers > 0) {
+            m_workerDone.wait_for(lock, kPollInterval);
+            if (!interrupted && interruptRequested()) {
+                interrupted = true;
+                m_stop = true;
+            }
+            if (m_stop) {
+                // Again on every round: an engine may have started just after the last kill.
+                KillAllChildren();
+            }
+        }
+    }
+    pool.clear();
+    if (!m_error.empty()) {
+        return Status::Failed;
+    }
+    return interrupted ? Status::Interrupted : Status::Completed;
+}
+
+void Match::Work() {
+    while (!m_stop) {
+        const int game = m_nextGame.fetch_add(1);
+        if (game > m_config.games) {
+            break;
+        }
+        PlayOne(game);
+    }
+    std::lock_guard lock(m_mutex);
+    --m_runningWorkers;
+    m_workerDone.notify_all();
+}
+
+void Match::PlayOne(int game) {
+    const std::string dir = ExchangeDir::MakeGameDir(m_config.exchangeParent);
+    if (dir.empty()) {
+        std::lock_guard lock(m_mutex);
+        FailLocked("cannot create a private exchange directory in " + m_config.exchangeParent);
+    }
+    std::optional<GameRecord> record;
+    if (!dir.empty()) {
+        const bool engine1IsX = game % 2 == 1;
+        const EngineSpec& x = engine1IsX ? m_config.engine1 : m_config.engine2;
+        const EngineSpec& o = engine1IsX ? m_config.engine2 : m_config.engine1;
+        record = PlayMatchGame(game, engine1IsX ? 0 : 1, x, o, dir, m_config.timing, m_stop);
+        std::error_code ignored;  // a leftover directory harms nobody: every game gets a new one
+        std::filesystem::remove_all(dir, ignored);
+    }
+    Deliver(game, std::move(record));
+}
+
+void Match::Deliver(int game, std::optional<GameRecord> record) {
+    std::lock_guard lock(m_mutex);
+    m_buffered.emplace(game, std::move(record));
+    // Every game taken from the counter is delivered exactly once, dropped ones as nothing, so
+    // the buffer is empty when the last worker has ended.
+    while (!m_buffered.empty() && m_buffered.begin()->first == m_nextToDeliver) {
+        auto node = m_buffered.extract(m_buffered.begin());
+        ++m_nextToDeliver;
+        if (node.mapped() && !m_sinkFailed && !m_sink(*node.mapped())) {
+            m_sinkFailed = true;
+            FailLocked("cannot write the record of game " + std::to_string(node.key()));
+        }
+    }
+}
+
+void Match::FailLocked(const std::string& error) {
+    if (m_error.empty()) {
+        m_error = error;
+    }
+    m_stop = true;
+}

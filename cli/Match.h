@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "cli/GameRecord.h"
+#include "cli/MatchHost.h"
+#include "engine/EngineTiming.h"
+
+struct MatchConfig {
+    EngineSpec engine1;  // resolved; plays X in odd games
+    EngineSpec engine2;  // resolved; plays X in even games
+    int games = 2;
+    int concurrency = 1;
+    EngineTiming timing{};
+    std::string exchangeParent;  // every game gets a fresh private directory inside it
+};
+
+// Plays the games of a match on a fixed pool of worker threads, each game with its own game
+// flow, engine runner and exchange directory, and hands the finished games to a sink in game
+// order, whatever the number of workers.
+class Match {
+  public:
+    // Called for every finished game, in game order, one call at a time. Returns false on an
+    // error that must end the match (a record that cannot be written).
+    using Sink = std::function<bool(const GameRecord&)>;
+
+    enum class Status {
+        Completed,    // every game was played
+        Interrupted,  // the interrupt request stopped the match
+        Failed,       // an error stopped it; see Error()
+    };
+
+    Match(MatchConfig config, Sink sink);
+
+    // Plays the match. `interruptRequested` is polled every few milliseconds; once it returns
+    // true no new game starts, the running engines are killed, and the games that were not
+    // decided are dropped. The games finished until then all reach the sink, in order, before
+    // Run returns.
+    Status Run(const std::function<bool()>& interruptRequested);
+
+    const std::string& Error() const { return m_error; }
+
+  private:
+    void Work();
+    void PlayOne(int game);
+    void Deliver(int game, std::optional<GameRecord> record);
+    // @pre m_mutex is held
+    void FailLocked(const std::string& error);
+
+    MatchConfig m_config;
+    Sink m_sink;
+    std::atomic<int> m_nextGame{1};
+    std::atomic<bool> m_stop{false};
+
+    std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_workerDone;
+    int m_runningWorkers = 0;
+    int m_nextToDeliver = 1;
+    std::map<int, std::optional<GameRecord>> m_buffered;  // nothing: the game was dropped
+    std::string m_error;
+    bool m_sinkFailed = false;  // the sink gets nothing more after its first failure
+};

@@ -1,0 +1,113 @@
+#include "cli/MatchCommand.h"
+
+#include "cli/JsonWriter.h"
+#include "cli/Match.h"
+#include "cli/MatchOptions.h"
+#include "cli/RecordFile.h"
+#include "cli/SgfWriter.h"
+#include "cli/Summary.h"
+#include "cli/Version.h"
+#include "engine/ExchangeDir.h"
+
+namespace {
+
+constexpr const char* kProgram = "quintor-match";
+
+// The record files of a match; each is used only when its option was given.
+struct Records {
+    RecordFile json;
+    RecordFile sgf;
+    std::string error;  // why the last write failed
+
+    bool Open(const MatchOptions& options) {
+        if (!options.jsonPath.empty() && !json.Open(options.jsonPath)) {
+            error = json.Error();
+            return false;
+        }
+        if (!options.sgfPath.empty() && !sgf.Open(options.sgfPath)) {
+            error = sgf.Error();
+            return false;
+        }
+        return true;
+    }
+
+    bool Write(const GameRecord& record) {
+        if (json.IsOpen() && !json.Append(JsonWriter::Format(record))) {
+            error = json.Error();
+            return false;
+        }
+        if (sgf.IsOpen() && !sgf.Append(SgfWriter::Format(record))) {
+            error = sgf.Error();
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+MatchCommand::MatchCommand(std::ostream& out, std::ostream& err, bool progress)
+    : m_out(out), m_err(err), m_progress(progress) {}
+
+int MatchCommand::Run(const std::vector<std::string>& args,
+                      const std::function<int()>& pendingSignal) {
+    const ParsedOptions parsed = ParseMatchOptions(args);
+    if (!parsed.error.empty()) {
+        m_err << kProgram << ": " << parsed.error << "\nTry '" << kProgram
+              << " --help' for more information.\n";
+        return kExitUsage;
+    }
+    const MatchOptions& options = parsed.options;
+    if (options.help) {
+        m_out << MatchUsage(kProgram);
+        return kExitOk;
+    }
+    if (options.version) {
+        m_out << kProgram << " " << kQuintorVersion << "\n";
+        return kExitOk;
+    }
+
+    MatchConfig config{{options.engine1, {}}, {options.engine2, {}}, options.games,
+                       options.concurrency,   options.timing,        {}};
+    if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
+        m_err << kProgram << ": engine not found: '" << *missing << "' matches no file\n";
+        return kExitUsage;
+    }
+    config.exchangeParent = ExchangeDir::Fetch(kProgram);
+    if (!ExchangeDir::IsSafe(config.exchangeParent)) {
+        m_err << kProgram << ": the exchange directory " << config.exchangeParent
+              << " is not private (a symbolic link, another owner, or open to others)\n";
+        return kExitError;
+    }
+    Records records;
+    if (!records.Open(options)) {
+        m_err << kProgram << ": " << records.error << "\n";
+        return kExitError;
+    }
+
+    Summary summary(options.engine1, options.engine2, options.games);
+    const bool progress = m_progress && !options.quiet;
+    Match match(config, [&](const GameRecord& record) {
+        const bool written = records.Write(record);
+        summary.Add(record);
+        if (progress) {
+            m_err << "\r" << summary.ProgressLine() << "\x1b[K" << std::flush;
+        }
+        return written;
+    });
+    int signal = 0;
+    const Match::Status status = match.Run([&] {
+        signal = pendingSignal();
+        return signal != 0;
+    });
+    if (progress) {
+        m_err << "\r\x1b[K" << std::flush;
+    }
+    m_out << summary.Text(status == Match::Status::Interrupted) << std::flush;
+    if (status == Match::Status::Failed) {
+        m_err << kProgram << ": " << match.Error()
+              << (records.error.empty() ? "" : ": " + records.error) << "\n";
+        return kExitError;
+    }
+    return status == Match::Status::Interrupted ? kExitSignalBase + signal : kExitOk;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineTiming.h"
+
+// The command line of quintor-match, GNU style: long options as --opt=value or --opt value,
+// short ones as -j2 or -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the
+// options.
+struct MatchOptions {
+    int games = 2;
+    int concurrency = 1;
+    EngineTiming timing{};
+    std::string sgfPath;   // empty: no SGF records
+    std::string jsonPath;  // empty: no JSON records
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::string engine1;
+    std::string engine2;
+};
+
+// Limits of the numeric options, inclusive.
+inline constexpr int kMaxGames = 1000000;
+inline constexpr int kMaxConcurrency = 64;
+inline constexpr int kMaxTimeoutMs = 24 * 60 * 60 * 1000;
+inline constexpr int kMaxSettleMs = 60 * 1000;
+
+struct ParsedOptions {
+    MatchOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+// Parses the arguments after the program name. With --help or --version the operands are not
+// required. Never throws; every mistake is described in `error`, one line without the program
+// name.
+ParsedOptions ParseMatchOptions(const std::vector<std::string>& args);
+
+// The text printed by --help.
+std::string MatchUsage(const std::string& program);

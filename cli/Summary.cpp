@@ -1,0 +1,138 @@
+#include "cli/Summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/EloStats.h"
+#include "cli/Escape.h"
+
+namespace {
+
+// Valid UTF-8 with control characters shown as '?', so a name cannot break the layout.
+std::string Printable(const std::string& name) {
+    std::string out = Escape::ValidUtf8(name);
+    std::replace_if(
+        out.begin(), out.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+    return out;
+}
+
+std::string Fixed(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+// "+12.3", "-4.0", "+inf", "-inf".
+std::string SignedElo(double elo) {
+    if (std::isinf(elo)) {
+        return elo > 0 ? "+inf" : "-inf";
+    }
+    return Fixed("%+.1f", elo);
+}
+
+// Width of a text as shown: UTF-8 continuation bytes take no column.
+std::size_t Columns(const std::string& text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return text + std::string(columns < width ? width - columns : 0, ' ');
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
+                                     GameEnd::BadAnswer, GameEnd::IllegalMove};
+
+}  // namespace
+
+Summary::Summary(std::string engine1, std::string engine2, int plannedGames)
+    : m_names{Printable(engine1), Printable(engine2)}, m_planned(plannedGames) {
+    if (m_names[0] == m_names[1]) {
+        m_names[0] += " (1)";
+        m_names[1] += " (2)";
+    }
+}
+
+void Summary::Add(const GameRecord& record) {
+    ++m_finished;
+    const int loserSide = LoserSide(record);
+    if (loserSide < 0) {
+        ++m_draws;
+        return;
+    }
+    // Side 0 is X; engine xEngine plays X.
+    const int loser = loserSide == 0 ? record.xEngine : 1 - record.xEngine;
+    ++m_wins[1 - loser];
+    if (IsFailure(record.end)) {
+        ++m_failures[loser][static_cast<int>(record.end)];
+    }
+}
+
+std::string Summary::ProgressLine() const {
+    return "game " + std::to_string(m_finished) + " of " + std::to_string(m_planned) + ": " +
+           m_names[0] + " " + std::to_string(m_wins[0]) + ", " + m_names[1] + " " +
+           std::to_string(m_wins[1]) + ", draws " + std::to_string(m_draws);
+}
+
+std::string Summary::Text(bool interrupted) const {
+    const EloStats stats(m_wins[0], m_wins[1], m_draws);
+    std::string out = "Games: " + std::to_string(m_finished) + " of " + std::to_string(m_planned) +
+                      " finished" + (interrupted ? " (interrupted)" : "") + "\n";
+    out += "Score of " + m_names[0] + " vs " + m_names[1] + ": " + std::to_string(m_wins[0]) +
+           " - " + std::to_string(m_wins[1]) + " - " + std::to_string(m_draws) + "  [" +
+           Fixed("%.3f", stats.Score()) + "]  (wins - losses - draws of " + m_names[0] + ")\n";
+    out += EloLine();
+    out += LosLine();
+    out += FailureTable();
+    return out;
+}
+
+std::string Summary::EloLine() const {
+    const EloStats stats(m_wins[0], m_wins[1], m_draws);
+    const std::optional<double> elo = stats.Elo();
+    if (!elo) {
+        return "Elo difference: none (no finished game)\n";
+    }
+    if (std::isinf(*elo)) {
+        return "Elo difference: " + SignedElo(*elo) + " (" + m_names[0] +
+               (*elo > 0 ? " scored every point" : " scored no point") + ": no finite estimate)\n";
+    }
+    return "Elo difference: " + SignedElo(*elo) + " +/- " +
+           (std::isinf(*stats.EloMargin()) ? "inf" : Fixed("%.1f", *stats.EloMargin())) +
+           " (95 % interval " + SignedElo(*stats.EloLow()) + " to " + SignedElo(*stats.EloHigh()) +
+           ")\n";
+}
+
+std::string Summary::LosLine() const {
+    const std::optional<double> los = EloStats(m_wins[0], m_wins[1], m_draws).Los();
+    if (!los) {
+        return "Likelihood of superiority: none (no decisive game)\n";
+    }
+    return "Likelihood of superiority: " + Fixed("%.1f", *los * 100.0) + " %\n";
+}
+
+std::string Summary::FailureTable() const {
+    const std::size_t nameWidth =
+        std::max<std::size_t>({Columns(m_names[0]), Columns(m_names[1]), 8}) + 2;
+    std::string out = PadRight("Failures", nameWidth);
+    for (const GameEnd kind : kFailureKinds) {
+        out += "  " + std::string(EndName(kind));
+    }
+    out += "\n";
+    for (int engine = 0; engine < 2; ++engine) {
+        out += PadRight("  " + m_names[engine], nameWidth);
+        for (const GameEnd kind : kFailureKinds) {
+            out += "  " + PadLeft(std::to_string(Failures(engine, kind)),
+                                  std::string(EndName(kind)).size());
+        }
+        out += "\n";
+    }
+    return out;
+}

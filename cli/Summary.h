@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "cli/GameRecord.h"
+
+// The running tally of a match from ENGINE1's side, and its texts: the progress line and the
+// summary printed at the end.
+class Summary {
+  public:
+    Summary(std::string engine1, std::string engine2, int plannedGames);
+
+    void Add(const GameRecord& record);
+
+    int Finished() const { return m_finished; }
+    int Wins() const { return m_wins[0]; }
+    int Losses() const { return m_wins[1]; }
+    int Draws() const { return m_draws; }
+    // Games lost by engine `engine` (0 or 1) through failure `end`.
+    int Failures(int engine, GameEnd end) const {
+        return m_failures[engine][static_cast<int>(end)];
+    }
+
+    // One line without a line end: "game 3 of 10: <e1> 2, <e2> 0, draws 1".
+    std::string ProgressLine() const;
+
+    // The summary, several lines each ending with a line feed: finished games, ENGINE1's wins,
+    // losses and draws and score, the Elo difference with its 95 % interval, the likelihood of
+    // superiority, and the failures of each engine by kind. `interrupted` notes that the match
+    // was stopped early.
+    std::string Text(bool interrupted) const;
+
+  private:
+    std::string EloLine() const;
+    std::string LosLine() const;
+    std::string FailureTable() const;
+
+    std::array<std::string, 2> m_names;  // for display: unique, printable
+    int m_planned;
+    int m_finished = 0;
+    std::array<int, 2> m_wins{};  // by engine
+    int m_draws = 0;
+    std::array<std::array<int, kGameEndCount>, 2> m_failures{};  // [engine][end kind]
+};
