@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/MatchOptions.h"
+#include "tests/cli/MatchProcess.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Every spelling of every option lands in the right field; operands may stand anywhere.
+TEST(MatchOptions, ParsesEverySpelling) {
+    const ParsedOptions p =
+        ParseMatchOptions({"--games=10", "e1", "-j", "2", "--timeout-ms", "300", "--settle-ms=0",
+                           "--sgf", "g.sgf", "--json=g.json", "-q", "e2"});
+    ASSERT_EQ(p.error, "");
+    const MatchOptions& o = p.options;
+    EXPECT_EQ(o.games, 10);
+    EXPECT_EQ(o.concurrency, 2);
+    EXPECT_EQ(o.timing.waitMs, 300);
+    EXPECT_EQ(o.timing.settleMs, 0);
+    EXPECT_EQ(o.sgfPath, "g.sgf");
+    EXPECT_EQ(o.jsonPath, "g.json");
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.engine1, "e1");
+    EXPECT_EQ(o.engine2, "e2");
+}
+
+TEST(MatchOptions, DefaultsAndShortForms) {
+    const ParsedOptions d = ParseMatchOptions({"a", "b"});
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.options.games, 2);
+    EXPECT_EQ(d.options.concurrency, 1);
+    EXPECT_EQ(d.options.timing.waitMs, 30000);
+    EXPECT_EQ(d.options.timing.settleMs, 100);
+    EXPECT_FALSE(d.options.quiet);
+
+    // Bundled flags with an attached value; "--" makes a dash-led name an operand.
+    const ParsedOptions b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
+    ASSERT_EQ(b.error, "");
+    EXPECT_TRUE(b.options.quiet);
+    EXPECT_EQ(b.options.games, 6);
+    EXPECT_EQ(b.options.concurrency, 3);
+    EXPECT_EQ(b.options.engine1, "-a");
+    EXPECT_EQ(b.options.engine2, "-");
+
+    // --help and --version need no engines.
+    EXPECT_TRUE(ParseMatchOptions({"--help"}).options.help);
+    EXPECT_EQ(ParseMatchOptions({"-V"}).error, "");
+}
+
+// Each mistake is refused with a message that names it.
+TEST(MatchOptions, RefusesBadUsage) {
+    const struct {
+        Args args;
+        std::string error;
+    } cases[] = {
+        {{}, "two engines are needed"},
+        {{"a"}, "two engines are needed"},
+        {{"a", "b", "c"}, "too many operands"},
+        {{"--games=0", "a", "b"}, "invalid value '0' for --games"},
+        {{"--games=+3", "a", "b"}, "invalid value '+3' for --games"},
+        {{"--games", " 3", "a", "b"}, "invalid value ' 3' for --games"},
+        {{"--games=3x", "a", "b"}, "invalid value '3x' for --games"},
+        {{"--games=99999999999", "a", "b"}, "invalid value '99999999999' for --games"},
+        {{"-j", "65", "a", "b"}, "invalid value '65' for --concurrency"},
+        {{"--timeout-ms=0", "a", "b"}, "invalid value '0' for --timeout-ms"},
+        {{"--settle-ms=-1", "a", "b"}, "invalid value '-1' for --settle-ms"},
+        {{"a", "b", "--games"}, "option '--games' requires an argument"},
+        {{"a", "b", "-n"}, "option '-n' requires an argument"},
+        {{"--bogus", "a", "b"}, "unrecognized option '--bogus'"},
+        {{"-x", "a", "b"}, "invalid option -- 'x'"},
+        {{"--quiet=1", "a", "b"}, "option '--quiet' doesn't allow an argument"},
+        {{"--json=", "a", "b"}, "--json needs a file name"},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions p = ParseMatchOptions(c.args);
+        EXPECT_NE(p.error.find(c.error), std::string::npos)
+            << "args[0]=" << (c.args.empty() ? "" : c.args[0]) << " gave: " << p.error;
+    }
+}
+
+// The executable turns bad usage and an engine that matches no file into exit status 2 with a
+// message on standard error, and nothing on standard output.
+TEST(MatchCommandLine, BadUsageExitsTwo) {
+    ScratchDir dir;
+    const struct {
+        Args args;
+        std::string message;
+    } cases[] = {
+        {{"only-one"}, "quintor-match: two engines are needed"},
+        {{"--games=zero", "a", "b"}, "invalid value 'zero' for --games"},
+        {{"--bogus", "a", "b"}, "unrecognized option '--bogus'"},
+        {{std::string(QUINTOR_MATCH), dir.Path() + "no-such-engine*"},
+         "engine not found: '" + dir.Path() + "no-such-engine*'"},
+    };
+    for (const auto& c : cases) {
+        const MatchProcess::Result r = RunMatch(c.args, dir.Path());
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(MatchCommandLine, HelpAndVersion) {
+    ScratchDir dir;
+    const MatchProcess::Result version = RunMatch({"--version"}, dir.Path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quintor-match 1.0\n");
+    const MatchProcess::Result help = RunMatch({"--help"}, dir.Path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2\n", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The real quintor-match executable against real engines built by the project.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/Board.h"
+#include "tests/cli/MatchProcess.h"
+#include "tests/cli/RecordParsers.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// Fills the board in a pattern without five: two of them play a 400-move draw.
+std::string FillEngine() {
+    return EnginePath("fill-engine");
+}
+
+// Common options: no settle delay, no progress line.
+Args Fast(Args args) {
+    args.insert(args.begin(), {"--settle-ms", "0", "--quiet"});
+    return args;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "the last record is not complete";
+    return lines;
+}
+
+struct Game {
+    JsonValue json;
+    std::vector<SgfNode> sgf;
+};
+
+// The JSON and SGF records of a run, which must pair up line by line.
+std::vector<Game> ReadGames(const std::string& jsonPath, const std::string& sgfPath) {
+    const std::vector<std::string> json = Lines(MatchProcess::ReadFile(jsonPath));
+    const std::vector<std::string> sgf = Lines(MatchProcess::ReadFile(sgfPath));
+    EXPECT_EQ(json.size(), sgf.size());
+    std::vector<Game> games;
+    for (std::size_t i = 0; i < json.size() && i < sgf.size(); ++i) {
+        const auto j = JsonReader::Parse(json[i]);
+        const auto s = SgfReader::Parse(sgf[i]);
+        EXPECT_TRUE(j.has_value()) << json[i];
+        EXPECT_TRUE(s.has_value()) << sgf[i];
+        if (j && s) {
+            games.push_back({*j, *s});
+        }
+    }
+    return games;
+}
+
+// The SGF moves replay legally to the JSON moves, and the final position agrees with the
+// recorded end: five for the winner only at the last move, a full board for a draw, and for an
+// engine failure no five with the loser being the side to move.
+void ExpectConsistent(const Game& g) {
+    const JsonValue& moves = g.json["moves"];
+    ASSERT_EQ(g.sgf.size(), 1 + moves.items.size());
+    ASSERT_EQ(g.json["move_ms"].items.size(), moves.items.size());
+    EXPECT_EQ(g.sgf[0].find("PB")->second, g.json["x"].text);
+    EXPECT_EQ(g.sgf[0].find("PW")->second, g.json["o"].text);
+    EXPECT_EQ(g.json["first"].text, "x");
+    Board board;
+    for (std::size_t i = 0; i < moves.items.size(); ++i) {
+        EXPECT_EQ(board.FindWinner(), 0) << "a five before the last move";
+        const char* colour = i % 2 == 0 ? "B" : "W";
+        const auto node = g.sgf[i + 1].find(colour);
+        ASSERT_NE(node, g.sgf[i + 1].end()) << "move " << i;
+        ASSERT_EQ(node->second.size(), 2u);
+        const int x = node->second[0] - 'a', y = node->second[1] - 'a';
+        EXPECT_EQ(x, moves[i][0].Int());
+        EXPECT_EQ(y, moves[i][1].Int());
+        ASSERT_TRUE(Board::Inside(x, y));
+        ASSERT_EQ(board.Cell(x, y), CELL_EMPTY);
+        board.SetCell(x, y, i % 2 == 0 ? CELL_X : CELL_O);
+    }
+    const std::string end = g.json["end"].text, result = g.json["result"].text;
+    const bool xMoved = moves.items.size() % 2 == 1;
+    if (end == "five") {
+        EXPECT_EQ(board.FindWinner(), xMoved ? CELL_X : CELL_O);
+        EXPECT_EQ(result, xMoved ? "1-0" : "0-1");
+        EXPECT_EQ(g.sgf[0].find("RE")->second, xMoved ? "B+" : "W+");
+    } else if (end == "full_board") {
+        EXPECT_TRUE(board.IsFull());
+        EXPECT_EQ(board.FindWinner(), 0);
+        EXPECT_EQ(result, "1/2-1/2");
+    } else {
+        EXPECT_EQ(board.FindWinner(), 0);
+        EXPECT_EQ(result, xMoved ? "1-0" : "0-1") << "the side to move failed";
+        EXPECT_EQ(g.sgf[0].find("RE")->second, xMoved ? "B+F" : "W+F");
+    }
+    EXPECT_EQ(g.sgf[0].find("GC")->second, end);
+}
+
+// The runner removes every game's exchange directory; only its empty parent stays.
+void ExpectNoExchangeLeftovers(const std::string& dir) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_directory()) {
+            EXPECT_TRUE(fs::is_empty(e.path())) << e.path();
+        }
+    }
+}
+
+// A short match to the end: records in game order with colours swapped every game, moves that
+// replay, and a summary that agrees with the records.
+TEST(MatchRun, ShortMatchRecordsParseBackAndReplay) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
+    const MatchProcess::Result r = RunMatch(
+        Fast({"--games", "3", "--json", json, "--sgf=" + sgf, SampleEngine(), TrivialEngine()}),
+        dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<Game> games = ReadGames(json, sgf);
+    ASSERT_EQ(games.size(), 3u);
+    int sampleWins = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Game& g = games[i];
+        EXPECT_EQ(g.json["game"].Int(), i + 1);
+        EXPECT_EQ(g.json["x"].text, i % 2 == 0 ? SampleEngine() : TrivialEngine());
+        EXPECT_EQ(g.json["o"].text, i % 2 == 0 ? TrivialEngine() : SampleEngine());
+        EXPECT_EQ(g.json["message"].kind, JsonValue::Kind::Null);
+        ExpectConsistent(g);
+        sampleWins += g.json["result"].text == (i % 2 == 0 ? "1-0" : "0-1");
+    }
+    EXPECT_NE(r.out.find("Games: 3 of 3 finished\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": " + std::to_string(sampleWins) + " - " +
+                         std::to_string(3 - sampleWins) + " - 0  ["),
+              std::string::npos)
+        << r.out;
+    ExpectNoExchangeLeftovers(dir.Path());
+}
+
+// Records with the move times left out.
+std::string WithoutTimes(const std::string& jsonLines) {
+    return std::regex_replace(jsonLines, std::regex(R"("move_ms":\[[0-9,]*\])"), "");
+}
+
+// Deterministic engines give the same records and summary at any concurrency; games of
+// different lengths finish out of order at concurrency 2, yet are written in game order.
+TEST(MatchRun, ConcurrencyKeepsRecordsAndResults) {
+    std::string records[2][3];
+    for (int j = 1; j <= 2; ++j) {
+        ScratchDir dir;
+        const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
+        const MatchProcess::Result r =
+            RunMatch(Fast({"-n", "6", "-j", std::to_string(j), "--json", json, "--sgf", sgf,
+                           SampleEngine(), TrivialEngine()}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        records[j - 1][0] = WithoutTimes(MatchProcess::ReadFile(json));
+        records[j - 1][1] = MatchProcess::ReadFile(sgf);
+        records[j - 1][2] = r.out;
+        ExpectNoExchangeLeftovers(dir.Path());
+    }
+    EXPECT_EQ(Lines(records[0][0]).size(), 6u);
+    EXPECT_EQ(records[0][0], records[1][0]);
+    EXPECT_EQ(records[0][1], records[1][1]);
+    EXPECT_EQ(records[0][2], records[1][2]);
+}
+
+// Writes an executable shell script `name` into `dir`; returns its path.
+std::string Script(const std::string& dir, const std::string& name, const std::string& body,
+                   fs::perms perms = fs::perms::owner_all) {
+    const std::string path = dir + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, perms);
+    return path;
+}
+
+// The numbers of the failure table row of `name` in the summary.
+std::string FailureRow(const std::string& summary, const std::string& name) {
+    const std::size_t at = summary.find("\n  " + name + " ");
+    if (at == std::string::npos) {
+        return "<no row>";
+    }
+    const std::size_t end = summary.find('\n', at + 1);
+    return std::regex_replace(summary.substr(at + 3 + name.size(), end - at - 3 - name.size()),
+                              std::regex(" +"), " ");
+}
+
+// Each way an engine can fail ends the game against that engine, with the kind and message
+// recorded, whether it plays X (game 2) or O (game 1), and counted in its row of the summary.
+TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
+    ScratchDir dir;
+    const struct {
+        std::string engine;
+        std::string end;
+        int message;
+        std::string row;  // launch_failed exchange_failed bad_answer illegal_move
+    } cases[] = {
+        {Script(dir.Path(), "not-executable", "echo 0,0 > tah.dat\n",
+                fs::perms::owner_read | fs::perms::owner_write),
+         "launch_failed", 105, " 2 0 0 0"},
+        {Script(dir.Path(), "removes-move-file", "rm -f tah.dat\n"), "exchange_failed", 106,
+         " 0 2 0 0"},
+        {TestEngine("silent"), "bad_answer", 107, " 0 0 2 0"},
+        {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0"},
+        {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0"},
+        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0"},
+        {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2"},
+        {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engine);
+        const std::string json = dir.Path() + "f.json", sgf = dir.Path() + "f.sgf";
+        fs::remove(json);
+        fs::remove(sgf);
+        const MatchProcess::Result r = RunMatch(
+            Fast({"--timeout-ms", "300", "--json", json, "--sgf", sgf, TrivialEngine(), c.engine}),
+            dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 2u);
+        for (const Game& g : games) {
+            const bool failingIsX = g.json["x"].text == c.engine;
+            EXPECT_EQ(g.json["result"].text, failingIsX ? "0-1" : "1-0");
+            EXPECT_EQ(g.json["end"].text, c.end);
+            EXPECT_EQ(g.json["message"].Int(), c.message);
+            ExpectConsistent(g);
+        }
+        EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
+        EXPECT_EQ(FailureRow(r.out, TrivialEngine()), " 0 0 0 0") << r.out;
+        EXPECT_EQ(FailureRow(r.out, c.engine), c.row) << r.out;
+    }
+}
+
+// A board filled without five is a draw after all 400 moves.
+TEST(MatchRun, FullBoardIsADraw) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "d.json", sgf = dir.Path() + "d.sgf";
+    const MatchProcess::Result r = RunMatch(
+        Fast({"--games=1", "--json", json, "--sgf", sgf, FillEngine(), FillEngine()}), dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Game> games = ReadGames(json, sgf);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].json["end"].text, "full_board");
+    EXPECT_EQ(games[0].json["moves"].items.size(), 400u);
+    EXPECT_EQ(games[0].sgf[0].find("RE")->second, "0");
+    ExpectConsistent(games[0]);
+    EXPECT_NE(r.out.find(": 0 - 0 - 1  [0.500]"), std::string::npos) << r.out;
+}
+
+// A record file that cannot be opened stops the runner before any game, with exit status 1.
+TEST(MatchRun, UnwritableRecordFileExitsOne) {
+    ScratchDir dir;
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--json", dir.Path() + "missing/m.json", TrivialEngine(), TrivialEngine()}),
+                 dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot open " + dir.Path() + "missing/m.json"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool ProcessGone(pid_t pid) {
+    return WaitFor([pid] { return kill(pid, 0) != 0; });
+}
+
+// The ids "<engine> <child>" that the hang-child engine writes into its exchange directory
+// somewhere below `dir` once its child runs; empty until then.
+std::string HangingIds(const std::string& dir) {
+    std::error_code ec;  // game directories come and go while we look
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (it->path().filename() == "pids.txt") {
+            const std::string ids = MatchProcess::ReadFile(it->path());
+            if (ids.find(' ') != std::string::npos) {
+                return ids;
+            }
+        }
+    }
+    return {};
+}
+
+// SIGINT and SIGTERM in the middle of a match whose engine hangs (with a child) far longer than
+// the test waits: the engine and its child are killed, the finished games stay whole in both
+// files, and the summary of the finished games is printed; exit status 128 + the signal.
+TEST(MatchRun, InterruptKeepsFinishedGamesAndKillsEngines) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        ScratchDir dir;
+        const std::string flag = dir.Path() + "hang-now";
+        // Plays like the trivial engine until the flag exists, then hangs with a child.
+        const std::string engine =
+            Script(dir.Path(), "switching-engine",
+                   "[ -e '" + flag + "' ] && exec '" + TestEngine("hang-child") + "'\nexec '" +
+                       TrivialEngine() + "'\n");
+        const std::string json = dir.Path() + "i.json", sgf = dir.Path() + "i.sgf";
+        MatchProcess match(Fast({"--games", "1000", "--timeout-ms", "600000", "--json", json,
+                                 "--sgf", sgf, SampleEngine(), engine}),
+                           dir.Path());
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string text = MatchProcess::ReadFile(json);
+            return std::count(text.begin(), text.end(), '\n') >= 2;
+        }));
+        std::ofstream(flag).put('\n');
+        std::string ids;
+        ASSERT_TRUE(WaitFor([&] { return !(ids = HangingIds(dir.Path())).empty(); }));
+        match.Signal(sig);
+        const MatchProcess::Result r = match.Wait(std::chrono::seconds(20));
+        EXPECT_EQ(r.status, 128 + sig) << r.err;
+        const std::size_t blank = ids.find(' ');
+        EXPECT_TRUE(ProcessGone(std::stoi(ids.substr(0, blank)))) << "the engine still runs";
+        EXPECT_TRUE(ProcessGone(std::stoi(ids.substr(blank + 1)))) << "its child still runs";
+
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_GE(games.size(), 2u);
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            EXPECT_EQ(games[i].json["game"].Int(), static_cast<int>(i + 1));
+            EXPECT_EQ(games[i].json["end"].text, "five");
+            ExpectConsistent(games[i]);
+        }
+        EXPECT_NE(r.out.find("Games: " + std::to_string(games.size()) +
+                             " of 1000 finished (interrupted)\n"),
+                  std::string::npos)
+            << r.out;
+        ExpectNoExchangeLeftovers(dir.Path());
+    }
+}
+
+}  // namespace
