@@ -8,13 +8,13 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <utility>
 
 #include "platform/ChildGroups.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -69,12 +69,6 @@ int OpenPidFd(pid_t pid) {
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-long long NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 }  // namespace
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
@@ -125,10 +119,10 @@ bool ChildProcess::WaitFor(int timeoutMs) {
     if (!Started() || m_ended) {
         return true;
     }
-    const long long deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    const long long deadline = System::MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         pollfd pfd{m_waitFd, POLLIN, 0};
-        const long long left = deadline - NowMs();
+        const long long left = deadline - System::MonotonicMs();
         const int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
         if (r > 0) {
             m_ended = true;
