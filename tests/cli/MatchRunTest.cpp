@@ -154,29 +154,6 @@ std::string WithoutTimes(const std::string& jsonLines) {
     return std::regex_replace(jsonLines, std::regex(R"("move_ms":\[[0-9,]*\])"), "");
 }
 
-// Deterministic engines give the same records and summary at any concurrency; games of
-// different lengths finish out of order at concurrency 2, yet are written in game order.
-TEST(MatchRun, ConcurrencyKeepsRecordsAndResults) {
-    std::string records[2][3];
-    for (int j = 1; j <= 2; ++j) {
-        ScratchDir dir;
-        const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
-        const MatchProcess::Result r =
-            RunMatch(Fast({"-n", "6", "-j", std::to_string(j), "--json", json, "--sgf", sgf,
-                           SampleEngine(), TrivialEngine()}),
-                     dir.Path());
-        ASSERT_EQ(r.status, 0) << r.err;
-        records[j - 1][0] = WithoutTimes(MatchProcess::ReadFile(json));
-        records[j - 1][1] = MatchProcess::ReadFile(sgf);
-        records[j - 1][2] = r.out;
-        ExpectNoExchangeLeftovers(dir.Path());
-    }
-    EXPECT_EQ(Lines(records[0][0]).size(), 6u);
-    EXPECT_EQ(records[0][0], records[1][0]);
-    EXPECT_EQ(records[0][1], records[1][1]);
-    EXPECT_EQ(records[0][2], records[1][2]);
-}
-
 // Writes an executable shell script `name` into `dir`; returns its path.
 std::string Script(const std::string& dir, const std::string& name, const std::string& body,
                    fs::perms perms = fs::perms::owner_all) {
@@ -184,6 +161,34 @@ std::string Script(const std::string& dir, const std::string& name, const std::s
     std::ofstream(path) << "#!/bin/sh\n" << body;
     fs::permissions(path, perms);
     return path;
+}
+
+// Deterministic engines give the same records and summary at any concurrency. ENGINE1 is slowed
+// down when it plays X, so at concurrency 2 each even game ends before the odd game started with
+// it, yet the records come out in game order.
+TEST(MatchRun, ConcurrencyKeepsRecordsAndResults) {
+    ScratchDir engines;
+    const std::string slowAsX =
+        Script(engines.Path(), "slow-as-x",
+               "[ \"$(cat tah.dat)\" = x ] && sleep 0.05\nexec '" + SampleEngine() + "'\n");
+    std::string records[2][3];
+    for (int j = 1; j <= 2; ++j) {
+        ScratchDir dir;
+        const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
+        const MatchProcess::Result r =
+            RunMatch(Fast({"-n", "4", "-j", std::to_string(j), "--json", json, "--sgf", sgf,
+                           slowAsX, TrivialEngine()}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        records[j - 1][0] = WithoutTimes(MatchProcess::ReadFile(json));
+        records[j - 1][1] = MatchProcess::ReadFile(sgf);
+        records[j - 1][2] = r.out;
+        ExpectNoExchangeLeftovers(dir.Path());
+    }
+    EXPECT_EQ(Lines(records[0][0]).size(), 4u);
+    EXPECT_EQ(records[0][0], records[1][0]);
+    EXPECT_EQ(records[0][1], records[1][1]);
+    EXPECT_EQ(records[0][2], records[1][2]);
 }
 
 // The numbers of the failure table row of `name` in the summary.
