@@ -1,5 +1,7 @@
 #include "cli/MatchCommand.h"
 
+#include <filesystem>
+
 #include "cli/JsonWriter.h"
 #include "cli/Match.h"
 #include "cli/MatchOptions.h"
@@ -73,6 +75,11 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         m_err << kProgram << ": engine not found: '" << *missing << "' matches no file\n";
         return kExitUsage;
     }
+    // From here on an engine is known by the file name of the executable found: short, and the
+    // same however it was typed (a path, a pattern).
+    for (EngineSpec* engine : {&config.engine1, &config.engine2}) {
+        engine->name = std::filesystem::path(engine->path).filename().string();
+    }
     config.exchangeParent = ExchangeDir::Fetch(kProgram);
     if (!ExchangeDir::IsSafe(config.exchangeParent)) {
         m_err << kProgram << ": the exchange directory " << config.exchangeParent
@@ -85,7 +92,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitError;
     }
 
-    Summary summary(options.engine1, options.engine2, options.games);
+    Summary summary(config.engine1.name, config.engine2.name, options.games);
     const bool progress = m_progress && !options.quiet;
     Match match(config, [&](const GameRecord& record) {
         const bool written = records.Write(record);

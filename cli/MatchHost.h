@@ -10,7 +10,8 @@
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 
-// One engine of a match: the name as given on the command line and the file it resolved to.
+// One engine of a match: its name (before resolution, the name or pattern to search for) and the
+// file it resolved to.
 struct EngineSpec {
     std::string name;
     std::string path;

@@ -205,8 +205,8 @@ Plays a match of five-in-a-row games on a 20x20 board between two engines and
 prints the score, the Elo difference and the failures of each engine.
 
 ENGINE1 and ENGINE2 are engine executables: paths, or patterns with * and ?
-(the first match is used). Player X moves first; ENGINE1 plays X in odd games
-and O in even games.
+(the first match is used), and are named by the file name of the executable
+found. Player X moves first; ENGINE1 plays X in odd games and O in even games.
 
 Options:
   -n, --games N          number of games (default 2)

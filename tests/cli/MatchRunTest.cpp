@@ -29,6 +29,11 @@ std::string FillEngine() {
     return EnginePath("fill-engine");
 }
 
+// The name of an engine in the records and the summary: its file name.
+std::string NameOf(const std::string& engine) {
+    return fs::path(engine).filename().string();
+}
+
 // Common options: no settle delay, no progress line.
 Args Fast(Args args) {
     args.insert(args.begin(), {"--settle-ms", "0", "--quiet"});
@@ -135,18 +140,39 @@ TEST(MatchRun, ShortMatchRecordsParseBackAndReplay) {
     for (int i = 0; i < 3; ++i) {
         const Game& g = games[i];
         EXPECT_EQ(g.json["game"].Int(), i + 1);
-        EXPECT_EQ(g.json["x"].text, i % 2 == 0 ? SampleEngine() : TrivialEngine());
-        EXPECT_EQ(g.json["o"].text, i % 2 == 0 ? TrivialEngine() : SampleEngine());
+        EXPECT_EQ(g.json["x"].text, i % 2 == 0 ? "sample-engine" : "trivial-engine");
+        EXPECT_EQ(g.json["o"].text, i % 2 == 0 ? "trivial-engine" : "sample-engine");
         EXPECT_EQ(g.json["message"].kind, JsonValue::Kind::Null);
         ExpectConsistent(g);
         sampleWins += g.json["result"].text == (i % 2 == 0 ? "1-0" : "0-1");
     }
     EXPECT_NE(r.out.find("Games: 3 of 3 finished\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(": " + std::to_string(sampleWins) + " - " +
-                         std::to_string(3 - sampleWins) + " - 0  ["),
+    EXPECT_NE(r.out.find("Score of sample-engine vs trivial-engine: " + std::to_string(sampleWins) +
+                         " - " + std::to_string(3 - sampleWins) + " - 0  ["),
               std::string::npos)
         << r.out;
     ExpectNoExchangeLeftovers(dir.Path());
+}
+
+// An engine file whose name holds quotes, brackets, backslashes, a control character, Czech
+// letters and a byte that is not UTF-8 still gives records that parse back, with the name as
+// valid UTF-8.
+TEST(MatchRun, HostileEngineNameStaysParseable) {
+    ScratchDir dir;
+    const std::string name = "we\"ird]\\(;B[aa])\x01\xff-Kolečko";
+    fs::copy_file(TrivialEngine(), dir.Path() + name);
+    const std::string json = dir.Path() + "h.json", sgf = dir.Path() + "h.sgf";
+    const MatchProcess::Result r = RunMatch(
+        Fast({"--json", json, "--sgf", sgf, SampleEngine(), dir.Path() + name}), dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Game> games = ReadGames(json, sgf);
+    ASSERT_EQ(games.size(), 2u);
+    const std::string shown = "we\"ird]\\(;B[aa])\x01\xEF\xBF\xBD-Kolečko";
+    EXPECT_EQ(games[0].json["o"].text, shown);
+    EXPECT_EQ(games[1].json["x"].text, shown);
+    for (const Game& g : games) {
+        ExpectConsistent(g);
+    }
 }
 
 // Records with the move times left out.
@@ -236,15 +262,15 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 2u);
         for (const Game& g : games) {
-            const bool failingIsX = g.json["x"].text == c.engine;
+            const bool failingIsX = g.json["x"].text == NameOf(c.engine);
             EXPECT_EQ(g.json["result"].text, failingIsX ? "0-1" : "1-0");
             EXPECT_EQ(g.json["end"].text, c.end);
             EXPECT_EQ(g.json["message"].Int(), c.message);
             ExpectConsistent(g);
         }
         EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
-        EXPECT_EQ(FailureRow(r.out, TrivialEngine()), " 0 0 0 0") << r.out;
-        EXPECT_EQ(FailureRow(r.out, c.engine), c.row) << r.out;
+        EXPECT_EQ(FailureRow(r.out, "trivial-engine"), " 0 0 0 0") << r.out;
+        EXPECT_EQ(FailureRow(r.out, NameOf(c.engine)), c.row) << r.out;
     }
 }
 
