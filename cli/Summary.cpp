@@ -86,8 +86,9 @@ std::string Summary::Text(bool interrupted) const {
     std::string out = "Games: " + std::to_string(m_finished) + " of " + std::to_string(m_planned) +
                       " finished" + (interrupted ? " (interrupted)" : "") + "\n";
     out += "Score of " + m_names[0] + " vs " + m_names[1] + ": " + std::to_string(m_wins[0]) +
-           " - " + std::to_string(m_wins[1]) + " - " + std::to_string(m_draws) + "  [" +
-           Fixed("%.3f", stats.Score()) + "]  (wins - losses - draws of " + m_names[0] + ")\n";
+           " - " + std::to_string(m_wins[1]) + " - " + std::to_string(m_draws) +
+           (m_finished > 0 ? "  [" + Fixed("%.3f", stats.Score()) + "]" : std::string()) +
+           "  (wins - losses - draws of " + m_names[0] + ")\n";
     out += EloLine();
     out += LosLine();
     out += FailureTable();

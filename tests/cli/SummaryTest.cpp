@@ -87,7 +87,8 @@ TEST(Summary, ExtremesReadWell) {
     EXPECT_NE(empty.find("Games: 0 of 10 finished (interrupted)"), std::string::npos) << empty;
     EXPECT_NE(empty.find("Elo difference: none (no finished game)"), std::string::npos);
     EXPECT_NE(empty.find("Likelihood of superiority: none (no decisive game)"), std::string::npos);
-    EXPECT_NE(empty.find("same (1) vs same (2)"), std::string::npos);
+    EXPECT_NE(empty.find("Score of same (1) vs same (2): 0 - 0 - 0  (wins"), std::string::npos)
+        << "no score without games";
 
     Summary all("a", "b", 2);
     all.Add(Game(1, GameResult::XWins, GameEnd::Five));
