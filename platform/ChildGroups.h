@@ -7,13 +7,16 @@
 // KillAllChildren (from the signal handler itself or from a thread that waits for the signal),
 // then let the threads running the engines finish their turns: their waits end at once and they
 // reap their children as usual. KillAllChildren reaps nothing itself, so it never takes a child
-// from under the thread that owns it.
+// from under the thread that owns it. It also runs at exit (registered at the first start), so a
+// program that calls exit() during a turn leaves no engine behind; a program that is killed
+// outright does.
 //
-// Limits: a child started in the instant between its start and its listing, or a child that has
-// left its group, is not reached. At most kCapacity groups are listed at once; a child beyond
-// that is not listed (it is still killed and reaped by its owner at the end of its wait).
+// Limits: a child started in the instant between its start and its listing, or a descendant
+// that has left the group, is not reached. At most kCapacity groups are listed at once; a child
+// beyond that is not listed (it is still killed and reaped by its owner at the end of its wait).
 
-// Sends SIGKILL to every listed process group. Async-signal-safe: no locks, no allocation.
+// Sends SIGKILL to every listed process group and to its leader. Async-signal-safe: no locks,
+// no allocation.
 void KillAllChildren();
 
 namespace ChildGroups {

@@ -2,13 +2,14 @@
 
 #include <string>
 
-// A started program, in a session and process group of its own, that is always killed and
+// A started program, in a process group of its own, that is always killed and
 // reaped in the end: by Finish, or by the destructor at the latest. Every process of its group is
 // reaped too (the program runs as a child subreaper from the first start on, so descendants that
-// outlive their parents come back to it), so no zombie is left behind.
+// outlive their parents come back to it), so no zombie is left behind. Children still running
+// when the program exits are killed (see ChildGroups.h).
 //
-// The process itself cannot leave its group (it leads its session); a descendant that starts a
-// session of its own escapes the kill, and if it ends after its parent it stays a zombie of ours.
+// The process itself is killed and reaped even if it moves to another group; a descendant that
+// leaves the group escapes the kill, and if it ends after its parent it stays a zombie of ours.
 //
 // Objects on different threads are independent; one object is used by one thread at a time.
 class ChildProcess {
@@ -23,9 +24,9 @@ class ChildProcess {
     // Starts `program` (a path, not searched for; a relative one counts from `workDir`) with no
     // arguments beyond its own path, the program's environment, current directory `workDir`,
     // standard input, output and error on the null device and no other open descriptor, in a new
-    // session. Signals start with their default actions and none blocked. A file that cannot be
-    // executed (missing, no permission, a directory, not a program) makes the start fail: Started()
-    // is false then.
+    // process group. Signals start with their default actions and none blocked. A file that cannot
+    // be executed (missing, no permission, a directory, not a program) makes the start fail:
+    // Started() is false then.
     static ChildProcess Start(const std::string& program, const std::string& workDir);
 
     bool Started() const { return m_id > 0; }

@@ -6,11 +6,13 @@
 //   outside     answers "20,3", a column beyond the board
 //   hang        answers the first empty cell, then never ends
 //   hang-child  starts a child process, then both never end; writes nothing
+//   escape      moves into its parent's process group, then never ends; writes nothing
 //   crash       dies of SIGSEGV without writing
 //   env         writes $QUINTOR_TEST_ANSWER with the escapes \r \n \t \\ \0 and \xHH decoded;
 //               writes nothing when it is not set
 //   report      writes facts about how it was started into "report.txt" and answers "0,0"
-// The hang engines write their process ids (the engine's, then the child's) into "pids.txt".
+// The hang and escape engines write their process ids (the engine's, then the child's) into
+// "pids.txt".
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -79,8 +81,8 @@ void Hang() {
     }
 }
 
-// Open descriptors (the listing's own excepted), session and group leadership, argument count,
-// and whether standard input is the null device.
+// Open descriptors (the listing's own excepted), group leadership, argument count, and what
+// standard input is.
 std::string Report(int argc) {
     std::string fds;
     if (DIR* d = opendir("/proc/self/fd")) {
@@ -93,9 +95,9 @@ std::string Report(int argc) {
     }
     char in[256] = {};
     const ssize_t n = readlink("/proc/self/fd/0", in, sizeof in - 1);
-    return "fds " + fds + "\nsid " + std::to_string(getsid(0) == getpid()) + "\npgid " +
-           std::to_string(getpgid(0) == getpid()) + "\nargc " + std::to_string(argc) + "\nstdin " +
-           std::string(in, n > 0 ? static_cast<size_t>(n) : 0) + "\n";
+    return "fds " + fds + "\npgid " + std::to_string(getpgid(0) == getpid()) + "\nargc " +
+           std::to_string(argc) + "\nstdin " + std::string(in, n > 0 ? static_cast<size_t>(n) : 0) +
+           "\n";
 }
 
 }  // namespace
@@ -118,6 +120,10 @@ int main(int argc, char**) {
             Hang();
         }
         WriteFile("pids.txt", std::to_string(getpid()) + " " + std::to_string(child));
+        Hang();
+    } else if (kMode == "escape") {
+        setpgid(0, getpgid(getppid()));
+        WriteFile("pids.txt", std::to_string(getpid()));
         Hang();
     } else if (kMode == "crash") {
         raise(SIGSEGV);

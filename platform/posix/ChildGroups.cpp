@@ -17,6 +17,7 @@ void KillAllChildren() {
     for (const std::atomic<long>& slot : g_groups) {
         if (const long id = slot.load(); id > 0) {
             kill(static_cast<pid_t>(-id), SIGKILL);
+            kill(static_cast<pid_t>(id), SIGKILL);  // the leader, should it have left its group
         }
     }
 }

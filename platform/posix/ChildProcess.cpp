@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -21,10 +22,15 @@ namespace {
 constexpr const char* kNullDevice = "/dev/null";
 constexpr int kFirstUnusedFd = 3;
 
-// Descendants of our children that outlive their parents are handed to us, so we can reap them.
-void BecomeSubreaperOnce() {
+// Before the first start: descendants of our children that outlive their parents are handed to
+// us, so we can reap them; and a program that exits while children still run kills them on
+// the way out.
+void PrepareOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { prctl(PR_SET_CHILD_SUBREAPER, 1); });
+    std::call_once(once, [] {
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        std::atexit(KillAllChildren);
+    });
 }
 
 // Spawn settings: RAII around the two POSIX spawn objects.
@@ -41,9 +47,12 @@ class SpawnSettings {
         sigset_t none, all;
         sigemptyset(&none);
         sigfillset(&all);
+        // A process group of its own, not a session: setsid() would also put the child into a
+        // scheduler autogroup of its own, which costs milliseconds per start on a busy machine.
         m_ok = m_ok &&
-               posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+               posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
                                                      POSIX_SPAWN_SETSIGDEF) == 0 &&
+               posix_spawnattr_setpgroup(&m_attr, 0) == 0 &&
                posix_spawnattr_setsigmask(&m_attr, &none) == 0 &&
                posix_spawnattr_setsigdefault(&m_attr, &all) == 0;
     }
@@ -63,6 +72,9 @@ class SpawnSettings {
     posix_spawnattr_t m_attr;
     bool m_ok = false;
 };
+
+// waitid's id type for a pidfd (Linux 5.4); glibc 2.36 does not name it.
+constexpr idtype_t kIdTypePidFd = static_cast<idtype_t>(3);
 
 // glibc 2.36 declares pidfd_open without C linkage for C++, so the call goes through syscall().
 int OpenPidFd(pid_t pid) {
@@ -89,7 +101,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 }
 
 ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir) {
-    BecomeSubreaperOnce();
+    PrepareOnce();
     ChildProcess child;
     const SpawnSettings settings(workDir);
     if (!settings.Ok()) {
@@ -138,15 +150,21 @@ void ChildProcess::Finish() {
     if (!Started()) {
         return;
     }
-    // Until the leader is reaped its id cannot be reused, so the group id still means our group.
+    // Until the process is reaped its id cannot be reused, so both kills reach only ours: the
+    // group, and the process itself in case it has moved to another group.
     kill(static_cast<pid_t>(-m_id), SIGKILL);
+    kill(static_cast<pid_t>(m_id), SIGKILL);
     ChildGroups::Remove(m_id);
-    // Reaps the leader and every member handed back to us; ECHILD ends it when none is left.
+    // Reaps every member of the group handed back to us, and the process if it is still in the
+    // group; ECHILD ends it when none is left.
     while (waitpid(static_cast<pid_t>(-m_id), nullptr, 0) > 0 || errno == EINTR) {
     }
-    if (m_waitFd >= 0) {
-        close(m_waitFd);
+    // Reaps the process if it left its group; its descriptor cannot name anything else.
+    siginfo_t info{};
+    while (waitid(kIdTypePidFd, static_cast<id_t>(m_waitFd), &info, WEXITED) != 0 &&
+           errno == EINTR) {
     }
+    close(m_waitFd);
     m_id = 0;
     m_waitFd = -1;
     m_ended = false;

@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -33,9 +38,9 @@ std::vector<long> HangPids(const std::string& dir) {
 }
 
 // The child starts with nothing of ours but the null device on 0, 1 and 2: no other descriptor
-// (this one, made without close-on-exec, included), its own session, the work directory, no
-// arguments.
-TEST(ChildProcessTest, StartsCleanInItsOwnSession) {
+// (this one, made without close-on-exec, included), leading its own process group, in the work
+// directory, with no arguments.
+TEST(ChildProcessTest, StartsCleanInItsOwnGroup) {
     ScratchDir dir;
     const int leaked = open("/dev/null", O_RDONLY);  // deliberately inheritable
     ASSERT_GE(leaked, 0);
@@ -45,7 +50,7 @@ TEST(ChildProcessTest, StartsCleanInItsOwnSession) {
     EXPECT_TRUE(child.WaitFor(kLongWaitMs));
     child.Finish();
     EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
-              "fds 0 1 2 \nsid 1\npgid 1\nargc 1\nstdin /dev/null\n");
+              "fds 0 1 2 \npgid 1\nargc 1\nstdin /dev/null\n");
     EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
 }
 
@@ -83,6 +88,46 @@ TEST(ChildProcessTest, FinishKillsTheWholeGroup) {
     EXPECT_TRUE(ProcessGone(pids[1]));
     EXPECT_EQ(ChildGroups::Count(), 0);
     child.Finish();  // harmless twice
+}
+
+// A process that has moved out of its group into ours is still killed and reaped.
+TEST(ChildProcessTest, FinishReachesAProcessThatLeftItsGroup) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("escape"), dir.Path());
+    ASSERT_TRUE(child.Started());
+    EXPECT_FALSE(child.WaitFor(kShortWaitMs));
+    const std::vector<long> pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_EQ(getpgid(static_cast<pid_t>(pids[0])), getpgid(0));
+    child.Finish();
+    EXPECT_TRUE(ProcessGone(pids[0]));
+    EXPECT_TRUE(NoChildren());
+}
+
+// A program that exits while its engine runs kills the engine on the way out.
+TEST(ChildProcessTest, ExitKillsRunningChildren) {
+    ScratchDir dir;
+    prctl(PR_SET_CHILD_SUBREAPER, 1);  // the engine comes back to us when its program ends
+    std::fflush(nullptr);
+    const pid_t program = fork();
+    if (program == 0) {
+        ChildProcess child = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        child.WaitFor(kShortWaitMs);  // time to write its pid
+        std::exit(0);                 // no destructor runs
+    }
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(waitpid(program, nullptr, 0), program);
+    const std::vector<long> pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 1u);
+    const pid_t engine = static_cast<pid_t>(pids[0]);
+    const int engineFd = static_cast<int>(syscall(SYS_pidfd_open, engine, 0));
+    ASSERT_GE(engineFd, 0);
+    pollfd pfd{engineFd, POLLIN, 0};
+    EXPECT_EQ(poll(&pfd, 1, kLongWaitMs), 1);  // it ends instead of hanging on
+    close(engineFd);
+    int status = 0;
+    ASSERT_EQ(waitpid(engine, &status, WNOHANG), engine);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 // The destructor reaps as Finish does.
