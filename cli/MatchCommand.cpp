@@ -69,22 +69,9 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitOk;
     }
 
-    MatchConfig config{{options.engine1, {}}, {options.engine2, {}}, options.games,
-                       options.concurrency,   options.timing,        {}};
-    if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
-        m_err << kProgram << ": engine not found: '" << *missing << "' matches no file\n";
-        return kExitUsage;
-    }
-    // From here on an engine is known by the file name of the executable found: short, and the
-    // same however it was typed (a path, a pattern).
-    for (EngineSpec* engine : {&config.engine1, &config.engine2}) {
-        engine->name = std::filesystem::path(engine->path).filename().string();
-    }
-    config.exchangeParent = ExchangeDir::Fetch(kProgram);
-    if (!ExchangeDir::IsSafe(config.exchangeParent)) {
-        m_err << kProgram << ": the exchange directory " << config.exchangeParent
-              << " is not private (a symbolic link, another owner, or open to others)\n";
-        return kExitError;
+    MatchConfig config;
+    if (const int status = Prepare(options, config); status != kExitOk) {
+        return status;
     }
     Records records;
     if (!records.Open(options)) {
@@ -117,4 +104,25 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitError;
     }
     return status == Match::Status::Interrupted ? kExitSignalBase + signal : kExitOk;
+}
+
+int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
+    config = {{options.engine1, {}}, {options.engine2, {}}, options.games,
+              options.concurrency,   options.timing,        {}};
+    if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
+        m_err << kProgram << ": engine not found: '" << *missing << "' matches no file\n";
+        return kExitUsage;
+    }
+    // From here on an engine is known by the file name of the executable found: short, and the
+    // same however it was typed (a path, a pattern).
+    for (EngineSpec* engine : {&config.engine1, &config.engine2}) {
+        engine->name = std::filesystem::path(engine->path).filename().string();
+    }
+    config.exchangeParent = ExchangeDir::Fetch(kProgram);
+    if (!ExchangeDir::IsSafe(config.exchangeParent)) {
+        m_err << kProgram << ": the exchange directory " << config.exchangeParent
+              << " is not private (a symbolic link, another owner, or open to others)\n";
+        return kExitError;
+    }
+    return kExitOk;
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/Match.h"
+#include "cli/MatchOptions.h"
+
 // The quintor-match command as a whole: reads the command line, resolves the engines, plays the
 // match, appends the records and prints the summary.
 class MatchCommand {
@@ -24,6 +27,9 @@ class MatchCommand {
     int Run(const std::vector<std::string>& args, const std::function<int()>& pendingSignal);
 
   private:
+    // Resolves the engines and checks the exchange directory; kExitOk or the exit status.
+    int Prepare(const MatchOptions& options, MatchConfig& config);
+
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_progress;
