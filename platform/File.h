@@ -6,7 +6,9 @@
 
 // An open regular file, closed when the object goes. Opening never follows a symbolic link in the
 // last path component, never blocks (a FIFO or a device is refused, not waited on), refuses
-// anything that is not a regular file, and never leaks the descriptor into a started process.
+// anything that is not a regular file, refuses a file that has another name as well (a hard
+// link, through which a write would change a file elsewhere), and never leaks the descriptor into
+// a started process.
 class File {
   public:
     File() = default;

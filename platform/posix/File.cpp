@@ -12,10 +12,12 @@ namespace {
 constexpr int kSafeOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 constexpr mode_t kPrivateFileMode = 0600;
 
-// Returns `fd` if it refers to a regular file, else closes it and returns -1.
+// Returns `fd` if it refers to a regular file with no other name, else closes it and returns -1.
+// A second name is a hard link: the same file may stand anywhere else on the file system, and
+// O_NOFOLLOW does not see it.
 int KeepRegular(int fd) {
     struct stat st {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)) {
         close(fd);
         return -1;
     }

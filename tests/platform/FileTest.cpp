@@ -43,8 +43,8 @@ TEST(FileTest, ReplaceContentAndReadUpTo) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// Links, directories, FIFOs and missing files are refused at once, for reading and for
-// writing, and the target of a link is left untouched.
+// Links (symbolic or hard), directories, FIFOs and missing files are refused at once, for reading
+// and for writing, and the target of a link is left untouched.
 TEST(FileTest, RefusesEverythingButRegularFiles) {
     ScratchDir dir;
     const std::string victim = dir.Path() + "victim";
@@ -53,12 +53,14 @@ TEST(FileTest, RefusesEverythingButRegularFiles) {
     std::filesystem::create_symlink(victim, link);
     const std::string dangling = dir.Path() + "dangling";
     std::filesystem::create_symlink(dir.Path() + "nothing", dangling);
+    const std::string hard = dir.Path() + "hard";  // a second name of the victim
+    ASSERT_EQ(::link(victim.c_str(), hard.c_str()), 0);
     const std::string fifo = dir.Path() + "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string sub = dir.Path() + "sub";
     std::filesystem::create_directory(sub);
 
-    for (const std::string& path : {link, dangling, fifo, sub}) {
+    for (const std::string& path : {link, dangling, hard, fifo, sub}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(File::OpenForWrite(path).IsOpen());
         EXPECT_FALSE(File::OpenForRead(path).IsOpen());
