@@ -60,6 +60,22 @@ Setter FlagSetter(bool MatchOptions::*field) {
     };
 }
 
+// `text` with control characters written as \xNN, so an error that quotes the user's argument
+// stays one line and cannot move the terminal's cursor.
+std::string Printable(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs = {
         {"games", 'n', true,
@@ -121,6 +137,7 @@ class Parser {
         if (m_out.error.empty()) {
             CheckOperands();
         }
+        m_out.error = Printable(m_out.error);
         return m_out;
     }
 

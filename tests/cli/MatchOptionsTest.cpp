@@ -75,6 +75,7 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"-x", "a", "b"}, "invalid option -- 'x'"},
         {{"--quiet=1", "a", "b"}, "option '--quiet' doesn't allow an argument"},
         {{"--json=", "a", "b"}, "--json needs a file name"},
+        {{"--x\n\x1b[2J", "a", "b"}, "unrecognized option '--x\\x0a\\x1b[2J'"},
     };
     for (const auto& c : cases) {
         const ParsedOptions p = ParseMatchOptions(c.args);
