@@ -1,0 +1,37 @@
+// Fuzz target for quintor-match's command line: the input is split at NUL bytes into arguments.
+// The parser must never crash, its errors are one line, and a command line it accepts holds
+// values inside the documented limits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/MatchOptions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string> args(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\0') {
+            args.emplace_back();
+        } else {
+            args.back() += static_cast<char>(data[i]);
+        }
+    }
+    const ParsedOptions parsed = ParseMatchOptions(args);
+    if (!parsed.error.empty()) {
+        if (parsed.error.find('\n') != std::string::npos) {
+            std::abort();  // the error is one line
+        }
+        return 0;
+    }
+    const MatchOptions& o = parsed.options;
+    const bool limitsKept = o.games >= 1 && o.games <= kMaxGames && o.concurrency >= 1 &&
+                            o.concurrency <= kMaxConcurrency && o.timing.waitMs >= 0 &&
+                            o.timing.waitMs <= kMaxTimeoutMs && o.timing.settleMs >= 0 &&
+                            o.timing.settleMs <= kMaxSettleMs;
+    if (!limitsKept) {
+        std::abort();
+    }
+    return 0;
+}
