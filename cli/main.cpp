@@ -1,5 +1,4 @@
 // quintor-match: plays a match of five-in-a-row games between two engines without a window.
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "cli/MatchCommand.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     // The progress line is for a person watching a terminal, never for a log file.
-    MatchCommand command(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    MatchCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
     return command.Run(args, [] { return g_signal.load(); });
 }

@@ -19,4 +19,7 @@ void Sleep(int ms);
 // A monotonic clock in milliseconds, for measuring durations only.
 long long MonotonicMs();
 
+// True when the program's standard error goes to a terminal.
+bool StandardErrorIsTerminal();
+
 }  // namespace System
