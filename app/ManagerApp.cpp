@@ -1,7 +1,5 @@
 #include "app/ManagerApp.h"
 
-#include <QSettings>
-
 #include "engine/ExchangeDir.h"
 #include "platform/System.h"
 #include "ui/GameDlg.h"
@@ -10,20 +8,12 @@
 namespace {
 
 const QString kOrganisation = QStringLiteral("Afx");
-const QString kRecentSection = QStringLiteral("MRUNames");
-
-QString RecentKey(int i) {
-    return QStringLiteral("mru%1").arg(i);
-}
-
-QSettings OpenStore() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
-                     QCoreApplication::applicationName());
-}
 
 }  // namespace
 
-CManagerApp::CManagerApp(int& argc, char** argv) : m_qapp(argc, argv) {
+CManagerApp::CManagerApp(int& argc, char** argv)
+    : m_qapp(argc, argv),
+      m_store(kOrganisation, QString::fromStdString(System::ApplicationName())) {
     QCoreApplication::setApplicationName(QString::fromStdString(System::ApplicationName()));
     MsgBox::InstallCzechButtons(m_czechButtons);
 }
@@ -46,21 +36,9 @@ int CManagerApp::Run() {
 }
 
 void CManagerApp::ReadRecentNames() {
-    m_recentNames.clear();
-    QSettings store = OpenStore();
-    store.beginGroup(kRecentSection);
-    for (int i = 1; i <= kRecentNameCount; ++i) {
-        const QString name = store.value(RecentKey(i), QString()).toString();
-        if (!name.isEmpty()) {
-            m_recentNames.append(name);
-        }
-    }
+    m_recentNames = m_store.Read();
 }
 
 void CManagerApp::WriteRecentNames() const {
-    QSettings store = OpenStore();
-    store.beginGroup(kRecentSection);
-    for (int i = 1; i <= kRecentNameCount; ++i) {
-        store.setValue(RecentKey(i), m_recentNames.value(i - 1));
-    }
+    m_store.Write(m_recentNames);
 }

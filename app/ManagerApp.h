@@ -6,17 +6,18 @@
 
 #include <string>
 
+#include "app/RecentNameStore.h"
+
 // The application: from the program's start to its end. Owns the Qt application object, the
 // remembered names and the engines' exchange directory, and runs the main dialog once.
 //
 // The settings store is QSettings in the native format for organisation "Afx" and application
 // ApplicationName (the executable's file name without its extension); the remembered names are
-// the values "mru1" to "mru20" of its section "MRUNames". A store that cannot be read reads as
-// empty, and one that cannot be written is left as it is; neither is reported.
+// the values "mru1" to "mru20" of its section "MRUNames" (see RecentNameStore). A store that
+// cannot be read reads as empty, and one that cannot be written, or holds what the program does
+// not understand, is left as it is; nothing is reported.
 class CManagerApp {
   public:
-    static constexpr int kRecentNameCount = 20;
-
     // @pre no QCoreApplication exists yet; argc and argv outlive this object
     CManagerApp(int& argc, char** argv);
     CManagerApp(const CManagerApp&) = delete;
@@ -25,8 +26,8 @@ class CManagerApp {
     // Start-up: reads the remembered names, fetches the exchange directory and runs the main
     // dialog modally until the user leaves it.
     void InitInstance();
-    // Exit: writes the remembered names back, all 20 values, the empty ones last. Returns the
-    // program's exit code.
+    // Exit: writes the remembered names back, all 20 values, the empty ones last (unless the
+    // store is left as it is). Returns the program's exit code.
     int ExitInstance();
     // InitInstance, then ExitInstance.
     int Run();
@@ -40,6 +41,7 @@ class CManagerApp {
 
     QApplication m_qapp;
     QTranslator m_czechButtons;
+    RecentNameStore m_store;
     std::string m_tempDir;
     QStringList m_recentNames;  // non-empty names, in the order read
 };

@@ -2,73 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QSettings>
-#include <QTest>
 
-#include "app/ManagerApp.h"
-#include "tests/app/AppUnderTest.h"
-#include "tests/support/ModalAnswer.h"
-#include "ui/GameDlg.h"
-
-namespace {
-
-QSettings Store() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Afx",
-                     QCoreApplication::applicationName());
-}
-
-// Writes the given values of section "MRUNames" into a fresh store.
-void WriteStore(const std::vector<std::pair<QString, QString>>& values) {
-    QSettings store = Store();
-    store.clear();
-    store.beginGroup("MRUNames");
-    for (const auto& [key, value] : values) {
-        store.setValue(key, value);
-    }
-}
-
-QStringList StoredNames() {
-    QSettings store = Store();
-    store.beginGroup("MRUNames");
-    QStringList names;
-    for (int i = 1; i <= 20; ++i) {
-        const QString key = QStringLiteral("mru%1").arg(i);
-        names << (store.contains(key) ? store.value(key).toString() : QStringLiteral("<missing>"));
-    }
-    return names;
-}
-
-QStringList Padded(QStringList names) {
-    while (names.size() < 20) {
-        names << QString();
-    }
-    return names;
-}
-
-// Runs the dialog the way a user does: optionally starts a game, then leaves with Esc and "Ano"
-// in the real message box. Returns the box's text.
-QString RunAndLeave(bool startGame) {
-    auto text = std::make_shared<QString>();
-    AnswerModal<CGameDlg>([=](CGameDlg* dlg) {
-        if (startGame) {
-            dlg->ControlAs<QAbstractButton>(1009)->click();
-        }
-        AnswerModal<QMessageBox>([=](QMessageBox* box) {
-            *text = box->text() + " / " + box->button(QMessageBox::Yes)->text();
-            box->button(QMessageBox::Yes)->click();
-        });
-        QTest::keyClick(dlg, Qt::Key_Escape);
-    });
-    g_app->InitInstance();
-    return *text;
-}
-
-}  // namespace
+#include "tests/app/AppRun.h"
 
 // Names are read in order without the gaps, and at exit all 20 values are rewritten with the
 // gaps squeezed out; leaving during a game asks nothing more than message 110.

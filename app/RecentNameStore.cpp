@@ -1,0 +1,214 @@
+#include "app/RecentNameStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMap>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <QVariant>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+QString NameKey(int i) {
+    return QStringLiteral("MRUNames/mru%1").arg(i);
+}
+
+// What the raw file says before QSettings sees it.
+enum class FileKind {
+    Missing,   // no file yet
+    Text,      // may be understood
+    Foreign,   // can be read, but QSettings would not write it back as it is
+    Unusable,  // not to be read at all
+};
+
+// True if the INI text has a comment, which QSettings drops when it rewrites the file: a ';'
+// outside double quotes, with a backslash escaping the next byte, as Qt's line reader sees it.
+bool HasComment(const QByteArray& bytes) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True if QSettings would write the text back as it is: UTF-8 without NUL bytes or comments.
+bool IsPlainText(const QByteArray& bytes) {
+    if (bytes.contains('\0') || HasComment(bytes)) {
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+FileKind Inspect(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return FileKind::Missing;
+    }
+    // A named pipe would block the reader, a device could be endless, a huge file takes Qt
+    // seconds: read regular files of a sane size only.
+    if (!info.isFile() || info.size() > RecentNameStore::kMaxFileBytes) {
+        return FileKind::Unusable;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return FileKind::Unusable;
+    }
+    const QByteArray bytes = file.read(RecentNameStore::kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > RecentNameStore::kMaxFileBytes) {
+        return FileKind::Unusable;
+    }
+    return IsPlainText(bytes) ? FileKind::Text : FileKind::Foreign;
+}
+
+// Qt's own messages about the file (an unknown type in a serialised variant, a lock file dated
+// in the future) are not shown while it lives: the store reports nothing.
+class QtMessagesOff {
+  public:
+    QtMessagesOff() : m_previous(qInstallMessageHandler(&Drop)) {}
+    ~QtMessagesOff() { qInstallMessageHandler(m_previous); }
+    QtMessagesOff(const QtMessagesOff&) = delete;
+    QtMessagesOff& operator=(const QtMessagesOff&) = delete;
+
+  private:
+    static void Drop(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+    QtMessageHandler m_previous;
+};
+
+struct Contents {
+    QMap<QString, QString> values;  // every key of the file, with its value as text
+    QStringList names;
+    bool understood = false;
+};
+
+Contents Load(const QString& path) {
+    const FileKind kind = Inspect(path);
+    if (kind == FileKind::Unusable) {
+        return {};
+    }
+    const QSettings store(path, QSettings::NativeFormat);
+    Contents contents;
+    contents.understood = kind != FileKind::Foreign;
+    // allKeys parses every section, so that a format error anywhere shows in status(). Lists,
+    // byte arrays and serialised variants are not ours: they would not be written back as
+    // they are.
+    for (const QString& key : store.allKeys()) {
+        const QVariant value = store.value(key);
+        contents.understood = contents.understood && value.typeId() == QMetaType::QString;
+        contents.values.insert(key, value.toString());
+    }
+    contents.understood = contents.understood && store.status() == QSettings::NoError;
+    for (int i = 1; i <= RecentNameStore::kNameCount; ++i) {
+        const QVariant value = store.value(NameKey(i));
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
+            contents.names.append(value.toString());
+        }
+    }
+    return contents;
+}
+
+// A new, empty file beside `target`, under a name of its own.
+std::unique_ptr<QTemporaryFile> NewFileBeside(const QString& target) {
+    auto file = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
+    if (!file->open()) {
+        return nullptr;
+    }
+    file->close();
+    return file;
+}
+
+// Renames `from` to `to`, replacing `to` if it exists.
+bool Rename(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(),
+                            QFile::encodeName(to).toStdString(), error);
+    return !error;
+}
+
+// Replaces the file at `path` (through a symbolic link) by one holding `values`, all or nothing:
+// QSettings writes a new file beside it, which takes its place only once it reads back exactly.
+// (QSaveFile, which QSettings writes through, ignores a failed final write in Qt 6.4 and would
+// put a truncated file in place on a full disk.) QSettings answers a read of a path it has just
+// written from memory, so the new file is read back under a second name.
+void ReplaceFile(const QString& path, const QMap<QString, QString>& values) {
+    const QFileInfo old(path);
+    const QString target = old.exists() ? old.canonicalFilePath() : old.absoluteFilePath();
+    const auto written = NewFileBeside(target);
+    const auto checked = NewFileBeside(target);
+    if (!written || !checked) {
+        return;
+    }
+    {
+        QSettings writer(written->fileName(), QSettings::NativeFormat);
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            writer.setValue(it.key(), it.value());
+        }
+    }
+    if (!Rename(written->fileName(), checked->fileName())) {
+        return;
+    }
+    const Contents back = Load(checked->fileName());
+    if (!back.understood || back.values != values) {
+        return;
+    }
+    if (old.exists()) {
+        QFile::setPermissions(checked->fileName(), old.permissions());
+    }
+    Rename(checked->fileName(), target);
+}
+
+}  // namespace
+
+RecentNameStore::RecentNameStore(QString organisation, QString application)
+    : m_path(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+             organisation + '/' + application + QStringLiteral(".conf")) {}
+
+QString RecentNameStore::FilePath() const {
+    return m_path;
+}
+
+QStringList RecentNameStore::Read() {
+    const QtMessagesOff quiet;
+    Contents contents = Load(m_path);
+    m_understood = contents.understood;
+    return std::move(contents.names);
+}
+
+void RecentNameStore::Write(const QStringList& names) const {
+    const QtMessagesOff quiet;
+    if (!m_understood || !QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        return;
+    }
+    // The lock QSettings takes on the file, held with a time limit (QSettings alone would wait
+    // for ever for a lock that can never be taken).
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        return;
+    }
+    Contents contents = Load(m_path);
+    if (!contents.understood) {
+        return;
+    }
+    for (int i = 1; i <= kNameCount; ++i) {
+        contents.values.insert(NameKey(i), names.value(i - 1));
+    }
+    ReplaceFile(m_path, contents.values);
+}
