@@ -8,7 +8,8 @@ namespace FileSearch {
 
 // True if `name` matches `pattern` as a whole: "*" stands for any run of characters (none
 // included), "?" for exactly one, every other character for itself (case matters). No other
-// character is special.
+// character is special. Names are UTF-8: "?" stands for one character, not one byte, so
+// "motor-?lu?ou?k?" matches "motor-Žluťoučký".
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // The absolute path of the first directory entry matching `pattern`, or an empty string when

@@ -17,7 +17,7 @@ struct MatchCase {
 };
 
 // "*" and "?" only; brackets and backslashes are plain characters; the match is whole and
-// case-sensitive.
+// case-sensitive, and "?" stands for one character of a UTF-8 name.
 TEST(FileSearchTest, WildcardTable) {
     const MatchCase cases[] = {
         {"engine", "engine", true},
@@ -38,6 +38,14 @@ TEST(FileSearchTest, WildcardTable) {
         {"a\\*", "a\\x", true},
         {"**", "anything", true},
         {"*?", "", false},
+        // "?" and "*" take whole UTF-8 characters
+        {"motor-?lu?ou?k?", "motor-Žluťoučký", true},
+        {"?", "Ž", true},
+        {"??", "Ž", false},
+        {"*??", "€", false},  // three bytes, one character
+        {"*?", "€", true},
+        {"*ý", "motor-Žluťoučký", true},
+        {"?\xff", "\xff\xff", true},  // not UTF-8: byte by byte
     };
     for (const MatchCase& c : cases) {
         EXPECT_EQ(FileSearch::WildcardMatch(c.pattern, c.name), c.match)
