@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "bench/soak/MixForecast.h"
 #include "tests/cli/RecordParsers.h"
+#include "tests/support/FileStamp.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +36,6 @@ constexpr int kTransientPerGame = 3;   // a pidfd and the two exchange files
 constexpr long kMemorySlackKb = 1024;
 constexpr const char* kCanaryText = "19,19\r\nthe canary: nothing may change this file\n";
 constexpr const char* kEngineNames[] = {"mix-a", "mix-b"};  // ENGINE1, ENGINE2
-constexpr timespec kCanaryTime{1577836800, 123456789};      // a moment long past
 
 struct Sample {
     long long ms = 0;
@@ -44,28 +43,6 @@ struct Sample {
     ProcScan::Descriptors fds;
     ProcScan::Memory memory;
 };
-
-// What must not change about a file.
-struct FileStamp {
-    std::string content;
-    long long size = -1;
-    long long mtimeNs = -1;
-    unsigned long long inode = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-FileStamp StampOf(const std::string& path) {
-    FileStamp s;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) {
-        s.size = st.st_size;
-        s.mtimeNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-        s.inode = st.st_ino;
-    }
-    std::ifstream in(path, std::ios::binary);
-    s.content.assign(std::istreambuf_iterator<char>(in), {});
-    return s;
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -152,14 +129,12 @@ class SoakRun {
         for (const char* name : kEngineNames) {
             ok = ok && fs::copy_file(m_o.mixEngine, Path("engines/") + name, ec);
         }
-        std::ofstream(Path("canary"), std::ios::binary) << kCanaryText;
-        const timespec times[2] = {kCanaryTime, kCanaryTime};
-        if (!ok || utimensat(AT_FDCWD, Path("canary").c_str(), times, 0) != 0 ||
-            chmod(Path("tmp").c_str(), 0700) != 0) {
+        PutOldFile(Path("canary"), kCanaryText);
+        if (!ok || chmod(Path("tmp").c_str(), 0700) != 0) {
             Fail("cannot prepare the scratch directory " + m_r.scratch + ": " + ec.message());
             return false;
         }
-        m_canary = StampOf(Path("canary"));
+        m_canary = FileStamp(Path("canary"));
         return true;
     }
 
@@ -480,14 +455,14 @@ class SoakRun {
     }
 
     void CheckCanary() {
-        if (StampOf(Path("canary")) != m_canary) {
+        if (FileStamp(Path("canary")) != m_canary) {
             Fail("the canary file outside the exchange directories changed");
         }
     }
 
     const SoakOptions& m_o;
     SoakReport m_r;
-    FileStamp m_canary;
+    std::string m_canary;  // FileStamp of the canary
     int m_status = 0;
     std::vector<Sample> m_samples;
     std::set<std::uint64_t> m_done;           // positions whose run completed its act
