@@ -273,12 +273,15 @@ class SoakRun {
         }
     }
 
-    // The early look: the last sample up to a tenth of the games (at least one game); the late
-    // one: the last sample of all. Descriptors must not grow at all, memory only by the slack.
+    // The early look: the first sample after a tenth of the games (at least one game); the late
+    // one: the last sample before the last game was recorded. Descriptors must not grow at all,
+    // memory only by the slack.
     void CheckDescriptorsAndMemory() {
         std::vector<Sample> warm;
+        // From the first game recorded until the last: before, the runner is still setting up;
+        // after, it closes its records and ends.
         std::copy_if(m_samples.begin(), m_samples.end(), std::back_inserter(warm),
-                     [](const Sample& s) { return s.records >= 1; });
+                     [&](const Sample& s) { return s.records >= 1 && s.records < m_o.games; });
         if (warm.size() < 2) {
             Fail("too few looks at the runner after its first game (" +
                  std::to_string(warm.size()) + "); the match ran too fast to watch");
@@ -308,8 +311,8 @@ class SoakRun {
             Fail("the runner held " + std::to_string(m_r.transientFdsMax) +
                  " process and exchange file descriptors at once");
         }
-        if (l.memory.rssKb > e.memory.rssKb + kMemorySlackKb ||
-            l.memory.hwmKb > e.memory.hwmKb + kMemorySlackKb) {
+        if (m_o.checkMemory && (l.memory.rssKb > e.memory.rssKb + kMemorySlackKb ||
+                                l.memory.hwmKb > e.memory.hwmKb + kMemorySlackKb)) {
             Fail("the runner's memory grew: VmRSS " + std::to_string(e.memory.rssKb) + " -> " +
                  std::to_string(l.memory.rssKb) + " kB, VmHWM " + std::to_string(e.memory.hwmKb) +
                  " -> " + std::to_string(l.memory.hwmKb) + " kB");

@@ -19,6 +19,9 @@ struct SoakOptions {
     std::uint64_t seed = 1;  // QUINTOR_MIX_SEED
     int floodMiB = 32;       // the cap of a flooding engine
     bool keep = false;       // leave the scratch directory for a look afterwards
+    // Whether the runner's memory must not grow. Off for a runner built with AddressSanitizer,
+    // whose quarantine of freed memory makes resident memory grow by design.
+    bool checkMemory = true;
 };
 
 // The figures of a soak and every check that failed.

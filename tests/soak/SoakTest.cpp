@@ -16,6 +16,9 @@ TEST(SoakTest, HostileMixLeavesNothingBehind) {
     options.games = 30;
     options.timeoutMs = 300;
     options.floodMiB = 16;
+#ifdef QUINTOR_SANITIZED
+    options.checkMemory = false;  // the runner is a sanitizer build too
+#endif
     const SoakReport report = RunSoak(options);
     std::cout << report.Text();
     EXPECT_TRUE(report.Passed());
