@@ -12,7 +12,6 @@
 #include <QVariant>
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -57,25 +56,35 @@ bool IsPlainText(const QByteArray& bytes) {
     return !utf8.hasError();
 }
 
-FileKind Inspect(const QString& path) {
+struct RawFile {
+    FileKind kind = FileKind::Unusable;
+    QByteArray bytes;
+};
+
+RawFile Inspect(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        return FileKind::Missing;
+        return {FileKind::Missing, {}};
     }
     // A named pipe would block the reader, a device could be endless, a huge file takes Qt
     // seconds: read regular files of a sane size only.
     if (!info.isFile() || info.size() > RecentNameStore::kMaxFileBytes) {
-        return FileKind::Unusable;
+        return {};
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return FileKind::Unusable;
+        return {};
     }
-    const QByteArray bytes = file.read(RecentNameStore::kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > RecentNameStore::kMaxFileBytes) {
-        return FileKind::Unusable;
+    // One byte more than the size shows a file that grows, or one whose size says nothing (as in
+    // /proc): neither is read.
+    RawFile raw{FileKind::Text, file.read(info.size() + 1)};
+    if (file.error() != QFileDevice::NoError || raw.bytes.size() > info.size()) {
+        return {};
     }
-    return IsPlainText(bytes) ? FileKind::Text : FileKind::Foreign;
+    if (!IsPlainText(raw.bytes)) {
+        raw.kind = FileKind::Foreign;
+    }
+    return raw;
 }
 
 // Qt's own messages about the file (an unknown type in a serialised variant, a lock file dated
@@ -99,14 +108,17 @@ struct Contents {
     bool understood = false;
 };
 
-Contents Load(const QString& path) {
-    const FileKind kind = Inspect(path);
-    if (kind == FileKind::Unusable) {
+// What QSettings makes of `bytes`. It parses a private copy under a name of its own: QSettings
+// keeps what it read of a path and answers the next reader of an unchanged-looking file from
+// memory, without its format errors; and the bytes parsed are the very bytes looked at.
+Contents Parse(const QByteArray& bytes) {
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
         return {};
     }
-    const QSettings store(path, QSettings::NativeFormat);
+    const QSettings store(copy.fileName(), QSettings::NativeFormat);
     Contents contents;
-    contents.understood = kind != FileKind::Foreign;
+    contents.understood = true;
     // allKeys parses every section, so that a format error anywhere shows in status(). Lists,
     // byte arrays and serialised variants are not ours: they would not be written back as
     // they are.
@@ -125,54 +137,47 @@ Contents Load(const QString& path) {
     return contents;
 }
 
-// A new, empty file beside `target`, under a name of its own.
-std::unique_ptr<QTemporaryFile> NewFileBeside(const QString& target) {
-    auto file = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX"));
-    if (!file->open()) {
-        return nullptr;
+Contents Load(const QString& path) {
+    const RawFile raw = Inspect(path);
+    if (raw.kind == FileKind::Missing) {
+        return {{}, {}, true};
     }
-    file->close();
-    return file;
-}
-
-// Renames `from` to `to`, replacing `to` if it exists.
-bool Rename(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(),
-                            QFile::encodeName(to).toStdString(), error);
-    return !error;
+    if (raw.kind == FileKind::Unusable) {
+        return {};
+    }
+    Contents contents = Parse(raw.bytes);
+    contents.understood = contents.understood && raw.kind == FileKind::Text;
+    return contents;
 }
 
 // Replaces the file at `path` (through a symbolic link) by one holding `values`, all or nothing:
 // QSettings writes a new file beside it, which takes its place only once it reads back exactly.
 // (QSaveFile, which QSettings writes through, ignores a failed final write in Qt 6.4 and would
-// put a truncated file in place on a full disk.) QSettings answers a read of a path it has just
-// written from memory, so the new file is read back under a second name.
+// put a truncated file in place on a full disk.)
 void ReplaceFile(const QString& path, const QMap<QString, QString>& values) {
     const QFileInfo old(path);
     const QString target = old.exists() ? old.canonicalFilePath() : old.absoluteFilePath();
-    const auto written = NewFileBeside(target);
-    const auto checked = NewFileBeside(target);
-    if (!written || !checked) {
+    QTemporaryFile fresh(target + QStringLiteral(".XXXXXX"));
+    if (!fresh.open()) {
         return;
     }
+    fresh.close();
     {
-        QSettings writer(written->fileName(), QSettings::NativeFormat);
+        QSettings writer(fresh.fileName(), QSettings::NativeFormat);
         for (auto it = values.begin(); it != values.end(); ++it) {
             writer.setValue(it.key(), it.value());
         }
     }
-    if (!Rename(written->fileName(), checked->fileName())) {
-        return;
-    }
-    const Contents back = Load(checked->fileName());
+    const Contents back = Load(fresh.fileName());
     if (!back.understood || back.values != values) {
         return;
     }
     if (old.exists()) {
-        QFile::setPermissions(checked->fileName(), old.permissions());
+        QFile::setPermissions(fresh.fileName(), old.permissions());
     }
-    Rename(checked->fileName(), target);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(fresh.fileName()).toStdString(),
+                            QFile::encodeName(target).toStdString(), error);
 }
 
 }  // namespace

@@ -118,13 +118,18 @@ class StderrCapture {
 
 // While it lives, files are opened with an ordinary user's rights. As root (whom permission
 // bits do not stop), this thread's file-system user becomes nobody (its group stays root's, so
-// group bits count) and the folders above the store let group and others pass.
+// group bits count), the folders above the store let group and others pass, and TMPDIR is a
+// folder open to all, as a user's temporary folder is open to that user.
 class OrdinaryUser {
   public:
-    OrdinaryUser() {
+    OrdinaryUser() : m_tmpDir(qgetenv("TMPDIR")) {
         if (geteuid() != 0) {
             return;
         }
+        const QByteArray openTmp = m_tmpDir + "/open-to-all";
+        QDir().mkpath(openTmp);
+        fs::permissions(openTmp.toStdString(), fs::perms::all | fs::perms::sticky_bit);
+        qputenv("TMPDIR", openTmp);
         for (fs::path dir = StoreFolder().toStdString(); dir != dir.root_path();
              dir = dir.parent_path()) {
             const fs::perms perms = fs::status(dir).permissions();
@@ -140,6 +145,7 @@ class OrdinaryUser {
     ~OrdinaryUser() {
         if (m_switched) {
             setfsuid(0);
+            qputenv("TMPDIR", m_tmpDir);
         }
         for (const auto& [dir, perms] : m_opened) {
             fs::permissions(dir, perms);
@@ -152,6 +158,7 @@ class OrdinaryUser {
     bool Active() const { return !m_switched || setfsuid(kNobody) == static_cast<int>(kNobody); }
 
   private:
+    QByteArray m_tmpDir;
     std::vector<std::pair<fs::path, fs::perms>> m_opened;
     bool m_switched = false;
 };
