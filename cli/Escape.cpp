@@ -106,4 +106,18 @@ std::string SgfValue(std::string_view text) {
     return out;
 }
 
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace Escape

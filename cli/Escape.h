@@ -20,4 +20,8 @@ std::string JsonString(std::string_view text);
 // backslash. Line breaks stay as they are (SGF allows them in simple text).
 std::string SgfValue(std::string_view text);
 
+// `text` with control characters (below 0x20, and 0x7F) written as \xNN, for messages that
+// quote what the user typed: they stay one line and cannot move the terminal's cursor.
+std::string Printable(std::string_view text);
+
 }  // namespace Escape

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cli/Escape.h"
 #include "cli/JsonWriter.h"
 #include "cli/Match.h"
 #include "cli/MatchOptions.h"
@@ -110,7 +111,8 @@ int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
     config = {{options.engine1, {}}, {options.engine2, {}}, options.games,
               options.concurrency,   options.timing,        {}};
     if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
-        m_err << kProgram << ": engine not found: '" << *missing << "' matches no file\n";
+        m_err << kProgram << ": engine not found: '" << Escape::Printable(*missing)
+              << "' matches no file\n";
         return kExitUsage;
     }
     // From here on an engine is known by the file name of the executable found: short, and the

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "cli/Escape.h"
+
 namespace {
 
 // Applies a value to the options; returns an error text or an empty string.
@@ -58,22 +60,6 @@ Setter FlagSetter(bool MatchOptions::*field) {
         o.*field = true;
         return {};
     };
-}
-
-// `text` with control characters written as \xNN, so an error that quotes the user's argument
-// stays one line and cannot move the terminal's cursor.
-std::string Printable(const std::string& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            out += {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 const std::vector<OptionSpec>& Specs() {
@@ -137,7 +123,7 @@ class Parser {
         if (m_out.error.empty()) {
             CheckOperands();
         }
-        m_out.error = Printable(m_out.error);
+        m_out.error = Escape::Printable(m_out.error);
         return m_out;
     }
 

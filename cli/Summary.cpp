@@ -9,13 +9,9 @@
 
 namespace {
 
-// Valid UTF-8 with control characters shown as '?', so a name cannot break the layout.
+// Valid UTF-8 with control characters escaped, so a name cannot break the layout.
 std::string Printable(const std::string& name) {
-    std::string out = Escape::ValidUtf8(name);
-    std::replace_if(
-        out.begin(), out.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return out;
+    return Escape::Printable(Escape::ValidUtf8(name));
 }
 
 std::string Fixed(const char* format, double value) {

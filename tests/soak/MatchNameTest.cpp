@@ -57,7 +57,12 @@ TEST(MatchNameTest, NameMatchingNoFileExitsTwoNamingIt) {
                 second ? Match(TrivialEngine(), name, json) : Match(name, TrivialEngine(), json),
                 dir.Path());
             EXPECT_EQ(r.status, 2);
-            EXPECT_NE(r.err.find("engine not found: '" + name + "'"), std::string::npos) << r.err;
+            // The name is quoted as typed, a line feed shown as \x0a so the message stays one line.
+            std::string shown = name;
+            if (const auto lf = shown.find('\n'); lf != std::string::npos) {
+                shown.replace(lf, 1, "\\x0a");
+            }
+            EXPECT_NE(r.err.find("engine not found: '" + shown + "'"), std::string::npos) << r.err;
             EXPECT_EQ(r.out, "");
             EXPECT_FALSE(fs::exists(json));
         }
