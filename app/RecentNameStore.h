@@ -30,7 +30,8 @@ class RecentNameStore {
 
     // The names: every "mruN" value, N = 1 to 20, that is non-empty text, in order. A file that
     // is not a regular file, is over kMaxFileBytes or cannot be read gives none; another file
-    // that is not understood gives what QSettings can read of it.
+    // that is not understood gives what QSettings can read of it. QSettings parses a private
+    // copy in the temporary folder (QDir::tempPath()); when none can be made, none are read.
     QStringList Read();
     // Writes `names` (at most 20, none empty) as mru1, mru2, ..., and the empty text in the rest
     // of the 20 values; other content of the file is kept. All or nothing: the file is replaced
