@@ -33,8 +33,15 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
     EngineAnswer answer;
     const ExchangeFiles files(m_exchangeDir);
     // A directory that others could enter would let them plant links or forge answers.
-    if (!ExchangeDir::IsSafe(m_exchangeDir) || !files.WriteExchangeFiles(board, stone)) {
+    if (!ExchangeDir::IsSafe(m_exchangeDir)) {
         answer.outcome = TurnOutcome::ExchangeFailed;
+        return answer;
+    }
+    if (!files.WriteExchangeFiles(board, stone)) {
+        answer.outcome = TurnOutcome::ExchangeFailed;
+        // This game ends with the refusal; what an engine put in place of an exchange file must
+        // not make every later game in this directory fail as well.
+        files.RemoveForeignFiles();
         return answer;
     }
     const long long start = System::MonotonicMs();
@@ -56,5 +63,8 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
         m_waitIndicator(false);
     }
     answer.outcome = OutcomeOf(files.ReadAnswer(answer.x, answer.y));
+    if (answer.outcome == TurnOutcome::ExchangeFailed) {
+        files.RemoveForeignFiles();
+    }
     return answer;
 }

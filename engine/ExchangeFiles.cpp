@@ -1,6 +1,7 @@
 #include "engine/ExchangeFiles.h"
 
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 bool ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
     File boardFile = File::OpenForWrite(BoardFilePath());
@@ -20,4 +21,9 @@ AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
         return AnswerResult::NotOpened;
     }
     return ParseAnswer(content, x, y);
+}
+
+void ExchangeFiles::RemoveForeignFiles() const {
+    FileSystem::RemoveUnlessPlainFile(BoardFilePath());
+    FileSystem::RemoveUnlessPlainFile(MoveFilePath());
 }

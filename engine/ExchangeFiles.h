@@ -26,6 +26,11 @@ class ExchangeFiles {
     // move file that is there but cannot be read.
     AnswerResult ReadAnswer(int& x, int& y) const;
 
+    // Removes an exchange file that is not a regular file with a single name (a link, a
+    // directory, a FIFO an engine left in its place), so that the next turn can write its own.
+    // The file such a link leads to is not touched. Call only for a private exchange directory.
+    void RemoveForeignFiles() const;
+
   private:
     std::string m_dir;
 };

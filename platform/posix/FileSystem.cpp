@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -59,6 +61,20 @@ std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) 
         return {};
     }
     return std::string(buf.data()) + '/';
+}
+
+bool RemoveUnlessPlainFile(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return errno == ENOENT;
+    }
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        return true;
+    }
+    std::error_code error;
+    // remove_all removes a symbolic link itself and never descends through one.
+    std::filesystem::remove_all(path, error);
+    return !error;
 }
 
 }  // namespace FileSystem

@@ -44,8 +44,10 @@ struct HostileCase {
 
 // Each act ends its own turn as the engine link must judge it; what it leaves behind either
 // lets the next turn play or makes it fail with 106, never read or write through a link, never
-// block on a FIFO, and never leave a process. A flood is cut off by the time-out (about a hundred
-// MiB get written by then here) and the next turn's write shrinks the move file back.
+// block on a FIFO, and never leave a process. A refused exchange file is cleared away, so the
+// turn after a refusal plays again; only a directory opened to others stays refused. A flood is cut
+// off by the time-out (about a hundred MiB get written by then here) and the next turn's write
+// shrinks the move file back.
 TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
     const HostileCase cases[] = {
         {"flood", TurnOutcome::BadAnswer, TurnOutcome::Answered, 300},
@@ -54,10 +56,10 @@ TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
         {"delete-board", TurnOutcome::Answered, TurnOutcome::Answered},
         {"replace-board", TurnOutcome::Answered, TurnOutcome::Answered},
         {"linger", TurnOutcome::Answered, TurnOutcome::Answered},
-        {"move-dir", TurnOutcome::ExchangeFailed, TurnOutcome::ExchangeFailed},
-        {"move-link", TurnOutcome::ExchangeFailed, TurnOutcome::ExchangeFailed},
-        {"move-hardlink", TurnOutcome::ExchangeFailed, TurnOutcome::ExchangeFailed},
-        {"move-fifo", TurnOutcome::ExchangeFailed, TurnOutcome::ExchangeFailed},
+        {"move-dir", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
+        {"move-link", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
+        {"move-hardlink", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
+        {"move-fifo", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
         {"board-link", TurnOutcome::Answered, TurnOutcome::ExchangeFailed},
         {"board-hardlink", TurnOutcome::Answered, TurnOutcome::ExchangeFailed},
         {"open-dir", TurnOutcome::Answered, TurnOutcome::ExchangeFailed},
@@ -81,6 +83,9 @@ TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
         if (c.next == TurnOutcome::Answered) {
             EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "1,0");
         }
+        const bool stillOpen = std::string(c.act) == "open-dir";
+        EXPECT_EQ(runner.Run(TrivialEngine(), board, CELL_O).outcome,
+                  stillOpen ? TurnOutcome::ExchangeFailed : TurnOutcome::Answered);
         EXPECT_EQ(FileStamp(canary), canaryBefore);
         EXPECT_TRUE(NoChildren());
         EXPECT_EQ(ChildGroups::Count(), 0);

@@ -28,6 +28,7 @@ struct Plant {
     // unsafe; `victim` is a file outside it. Returns the exchange directory to use.
     std::function<std::string(const std::string& dir, const std::string& victim)> prepare;
     bool needsRoot = false;
+    bool fileOnly = false;  // the directory itself is sound: the next game clears the file away
 };
 
 TEST(PlantedExchangeTest, RefusedWith106BeforeAnyLaunch) {
@@ -51,27 +52,32 @@ TEST(PlantedExchangeTest, RefusedWith106BeforeAnyLaunch) {
          [](const std::string& dir, const std::string& victim) {
              fs::create_symlink(victim, dir + "plocha.dat");
              return dir;
-         }},
+         },
+         false, true},
         {"tah.dat a link outside",
          [](const std::string& dir, const std::string& victim) {
              fs::create_symlink(victim, dir + "tah.dat");
              return dir;
-         }},
+         },
+         false, true},
         {"plocha.dat a hard link outside",
          [](const std::string& dir, const std::string& victim) {
              fs::create_hard_link(victim, dir + "plocha.dat");
              return dir;
-         }},
+         },
+         false, true},
         {"tah.dat a hard link outside",
          [](const std::string& dir, const std::string& victim) {
              fs::create_hard_link(victim, dir + "tah.dat");
              return dir;
-         }},
+         },
+         false, true},
         {"tah.dat a FIFO",  // opening it must not wait for a reader
          [](const std::string& dir, const std::string&) {
              EXPECT_EQ(mkfifo((dir + "tah.dat").c_str(), 0600), 0);
              return dir;
-         }},
+         },
+         false, true},
     };
     ScratchDir outside;
     const std::string victim = outside.Path() + "victim";
@@ -98,6 +104,13 @@ TEST(PlantedExchangeTest, RefusedWith106BeforeAnyLaunch) {
         EXPECT_EQ(FileStamp(victim), victimBefore);
         EXPECT_EQ(FileStamp(inside + "plocha.dat"), insideBefore[0]);
         EXPECT_EQ(FileStamp(inside + "tah.dat"), insideBefore[1]);
+        if (plant.fileOnly) {
+            // Refused once; the planted file is gone afterwards, so the next game plays.
+            host.MakeEngine(0, TrivialEngine());
+            host.flow.StartGame();
+            EXPECT_EQ(host.flow.GetBoard().Cell(0, 0), CELL_X);
+            EXPECT_EQ(FileStamp(victim), victimBefore);
+        }
         chown(scratch.Path().c_str(), geteuid(), getegid());  // so that it can be removed
     }
 }
