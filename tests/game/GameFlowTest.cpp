@@ -5,47 +5,19 @@
 #include <vector>
 
 #include "game/GameFlow.h"
+#include "tests/support/RecordingHost.h"
 
 namespace {
 
 // A window and engine link substitute that records every call in order and answers from
 // scripted values. Engine turns play scripted moves through PlayMove.
-class FakeHost : public GameHost {
+class FakeHost : public RecordingHost {
   public:
-    struct Message {
-        int id;
-        std::string arg;
-        MsgButtons buttons;
-    };
-
-    GameFlow flow{*this};
-
-    // Scripted state of the controls.
-    std::array<PlayerSlot, 2> controls;
     bool resolveOk = true;
-    bool singleStep = false;
-    bool continueEnabled = false;
     std::deque<MsgResult> answers;    // button pressed in the next message boxes (default OK)
     std::deque<CellPos> engineMoves;  // answers of fake engine turns
     int engineTurns = 0;
 
-    std::vector<std::string> log;
-    std::vector<Message> messages;
-
-    FakeHost() {
-        controls[0] = {"Křížek", "", 1, 0, CELL_X};
-        controls[1] = {"Kolečko", "", 0, 0, CELL_O};
-    }
-
-    bool ReadSettings(std::array<PlayerSlot, 2>& players) override {
-        log.push_back("ReadSettings");
-        for (int i = 0; i < 2; ++i) {
-            players[i].name = controls[i].name;
-            players[i].starts = controls[i].starts;
-            players[i].isEngine = controls[i].isEngine;
-        }
-        return true;
-    }
     bool ResolveEngines(std::array<PlayerSlot, 2>&) override {
         log.push_back("ResolveEngines");
         return resolveOk;
@@ -65,34 +37,25 @@ class FakeHost : public GameHost {
             flow.StopGame();
         }
     }
-    void FlushPaint() override { log.push_back("FlushPaint"); }
     MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override {
-        log.push_back("Message " + std::to_string(id));
-        messages.push_back({id, arg, buttons});
+        const MsgResult first = RecordingHost::ShowMessage(id, arg, buttons);
         if (answers.empty()) {
-            return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+            return first;
         }
         const MsgResult r = answers.front();
         answers.pop_front();
         return r;
     }
-    void UpdateControls() override { log.push_back("UpdateControls"); }
     void MoveCursor(int force) override { log.push_back("MoveCursor " + std::to_string(force)); }
     void InvalidateBoard() override { log.push_back("InvalidateBoard"); }
-    bool IsSingleStepChecked() override { return singleStep; }
     void EnableContinue(bool enable) override {
-        continueEnabled = enable;
+        RecordingHost::EnableContinue(enable);
         log.push_back(enable ? "EnableContinue" : "DisableContinue");
     }
     void FocusContinue() override { log.push_back("FocusContinue"); }
 
-    int Stone(int x, int y) const { return flow.GetBoard().Cell(x, y); }
     int CountStones() const {
-        int n = 0;
-        for (int v : flow.GetBoard().AllCells()) {
-            n += v != CELL_EMPTY;
-        }
-        return n;
+        return RecordingHost::CountStones(CELL_X) + RecordingHost::CountStones(CELL_O);
     }
 };
 
