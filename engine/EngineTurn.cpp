@@ -7,7 +7,7 @@ TurnOutcome RunEngineTurn(GameFlow& flow, GameHost& host, EngineRunner& runner) 
     const EngineAnswer answer = runner.Run(player.enginePath, flow.GetBoard(), player.stone);
     TurnOutcome outcome = answer.outcome;
     if (outcome == TurnOutcome::Answered) {
-        // PlayMove goes on with the rest of the turn chain before it returns.
+        // The move is placed; the game flow takes the next turn once this one has returned.
         if (flow.PlayMove(answer.x, answer.y) == 1) {
             return outcome;
         }
