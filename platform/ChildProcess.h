@@ -14,6 +14,17 @@
 // Objects on different threads are independent; one object is used by one thread at a time.
 class ChildProcess {
   public:
+    // How an ended process ended.
+    struct ExitStatus {
+        enum class Kind {
+            Unknown,   // not known: never started, still running, or killed at Finish
+            Exited,    // it exited; `code` is its exit status
+            Signaled,  // a signal ended it; `code` is the signal's number
+        };
+        Kind kind = Kind::Unknown;
+        int code = 0;
+    };
+
     ChildProcess() = default;
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -40,6 +51,15 @@ class ChildProcess {
     // finished.
     bool WaitFor(int timeoutMs);
 
+    // How the process ended, once WaitFor has seen it end; Unknown before that, and after
+    // Finish.
+    ExitStatus Status() const { return m_status; }
+
+    // Once WaitFor has seen the process end: how many other processes of its group are still
+    // alive (processes that have ended but are not yet reaped do not count). 0 when the process
+    // has not been seen to end. Reads the process table: meant for diagnostics, not for every turn.
+    int LiveGroupMembers() const;
+
     // Kills whatever is left of the process group (the process itself if it still runs) and
     // reaps it all. Afterwards Started() is false. Doing it twice is harmless.
     void Finish();
@@ -49,4 +69,5 @@ class ChildProcess {
     int m_waitFd = -1;  // becomes readable when the process has ended
     bool m_ended = false;
     int m_error = 0;
+    ExitStatus m_status;
 };

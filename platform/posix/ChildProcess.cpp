@@ -1,5 +1,6 @@
 #include "platform/ChildProcess.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -81,13 +85,54 @@ int OpenPidFd(pid_t pid) {
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
+// How the ended process behind `pidFd` ended, leaving it unreaped: Finish reaps it later, and
+// until then its id (which names its process group too) cannot be reused.
+ChildProcess::ExitStatus PeekExitStatus(int pidFd) {
+    siginfo_t info{};
+    ChildProcess::ExitStatus status;
+    if (waitid(kIdTypePidFd, static_cast<id_t>(pidFd), &info, WEXITED | WNOWAIT | WNOHANG) != 0 ||
+        info.si_pid == 0) {
+        return status;
+    }
+    if (info.si_code == CLD_EXITED) {
+        status.kind = ChildProcess::ExitStatus::Kind::Exited;
+    } else if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+        status.kind = ChildProcess::ExitStatus::Kind::Signaled;
+    } else {
+        return status;
+    }
+    status.code = info.si_status;
+    return status;
+}
+
+// True if the process `pid` is alive (not a zombie) and in process group `group`, from the
+// process table: "/proc/<pid>/stat" holds "pid (name) state ppid pgrp ...", where the name may
+// hold blanks and parentheses, so the fields are counted from its last ')'.
+bool IsLiveMemberOf(const char* pid, long group) {
+    const std::string path = std::string("/proc/") + pid + "/stat";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"),
+                                                         std::fclose);
+    char buffer[512];
+    if (!file || std::fgets(buffer, sizeof buffer, file.get()) == nullptr) {
+        return false;  // ended meanwhile
+    }
+    const char* close = std::strrchr(buffer, ')');
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (close == nullptr || std::sscanf(close + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3) {
+        return false;
+    }
+    return pgrp == group && state != 'Z' && state != 'X';
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : m_id(std::exchange(other.m_id, 0)),
       m_waitFd(std::exchange(other.m_waitFd, -1)),
       m_ended(std::exchange(other.m_ended, false)),
-      m_error(other.m_error) {}
+      m_error(other.m_error),
+      m_status(std::exchange(other.m_status, {})) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -96,6 +141,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         m_waitFd = std::exchange(other.m_waitFd, -1);
         m_ended = std::exchange(other.m_ended, false);
         m_error = other.m_error;
+        m_status = std::exchange(other.m_status, {});
     }
     return *this;
 }
@@ -138,6 +184,7 @@ bool ChildProcess::WaitFor(int timeoutMs) {
         const int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
         if (r > 0) {
             m_ended = true;
+            m_status = PeekExitStatus(m_waitFd);
             return true;
         }
         if (r == 0 || errno != EINTR) {
@@ -168,4 +215,24 @@ void ChildProcess::Finish() {
     m_id = 0;
     m_waitFd = -1;
     m_ended = false;
+    m_status = {};
+}
+
+int ChildProcess::LiveGroupMembers() const {
+    if (!Started() || !m_ended) {
+        return 0;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    if (!proc) {
+        return 0;
+    }
+    const std::string self = std::to_string(m_id);
+    int count = 0;
+    while (const dirent* entry = readdir(proc.get())) {
+        const char* name = entry->d_name;
+        if (name[0] >= '1' && name[0] <= '9' && self != name && IsLiveMemberOf(name, m_id)) {
+            ++count;
+        }
+    }
+    return count;
 }

@@ -162,4 +162,63 @@ TEST(ChildProcessTest, KillAllChildrenEndsRunningWaits) {
     }
 }
 
+// A script in `dir` running the shell commands `body`.
+std::string Script(const ScratchDir& dir, const std::string& name, const std::string& body) {
+    const std::string path = dir.Path() + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0700);
+    return path;
+}
+
+// How the process ended is known once the wait has seen it end: an exit with its code, or the
+// signal that killed it.
+TEST(ChildProcessTest, StatusTellsHowTheProcessEnded) {
+    using Kind = ChildProcess::ExitStatus::Kind;
+    ScratchDir dir;
+    const struct {
+        std::string program;
+        Kind kind;
+        int code;
+    } cases[] = {
+        {TestEngine("report"), Kind::Exited, 0},
+        {Script(dir, "three", "exit 3"), Kind::Exited, 3},
+        {TestEngine("crash"), Kind::Signaled, SIGSEGV},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child = ChildProcess::Start(c.program, dir.Path());
+        ASSERT_TRUE(child.Started()) << c.program;
+        EXPECT_EQ(child.Status().kind, Kind::Unknown) << "before the wait";
+        ASSERT_TRUE(child.WaitFor(kLongWaitMs));
+        EXPECT_EQ(child.Status().kind, c.kind) << c.program;
+        EXPECT_EQ(child.Status().code, c.code) << c.program;
+        child.Finish();
+    }
+    ChildProcess hang = ChildProcess::Start(TestEngine("hang"), dir.Path());
+    EXPECT_FALSE(hang.WaitFor(kShortWaitMs));
+    hang.Finish();
+    EXPECT_EQ(hang.Status().kind, Kind::Unknown) << "killed at the time-out";
+    EXPECT_TRUE(NoChildren());
+}
+
+// A process that ends but leaves a child running in its group is caught with the leftover; one
+// that leaves nothing is not. Finish still ends the leftover.
+TEST(ChildProcessTest, LiveGroupMembersCountsWhatOutlivesTheProcess) {
+    ScratchDir dir;
+    const struct {
+        std::string body;
+        int leftovers;
+    } cases[] = {
+        {"sleep 30 & echo $! > leftover.txt; exit 0", 1},
+        {"sleep 0; exit 0", 0},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child = ChildProcess::Start(Script(dir, "leaves", c.body), dir.Path());
+        ASSERT_TRUE(child.WaitFor(kLongWaitMs));
+        EXPECT_EQ(child.LiveGroupMembers(), c.leftovers) << c.body;
+        child.Finish();
+    }
+    EXPECT_TRUE(ProcessGone(std::stol(ReadBytes(dir.Path() + "leftover.txt"))));
+    EXPECT_TRUE(NoChildren());
+}
+
 }  // namespace
