@@ -48,12 +48,18 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
     ChildProcess engine = ChildProcess::Start(enginePath, m_exchangeDir);
     if (!engine.Started()) {
         answer.outcome = TurnOutcome::LaunchFailed;
+        answer.startError = engine.StartError();
         return answer;
     }
     if (m_waitIndicator) {
         m_waitIndicator(true);
     }
     answer.timedOut = !engine.WaitFor(m_timing.waitMs);
+    answer.runMs = System::MonotonicMs() - start;
+    answer.exit = engine.Status();
+    if (m_countLeftovers && !answer.timedOut) {
+        answer.leftoverProcesses = engine.LiveGroupMembers();
+    }
     // Kills an engine still running and anything it left behind, so nothing writes the move file
     // any more, and reaps it all.
     engine.Finish();

@@ -6,6 +6,7 @@
 #include "engine/EngineTiming.h"
 #include "engine/TurnOutcome.h"
 #include "game/Board.h"
+#include "platform/ChildProcess.h"
 
 // The engine's side of one turn, without the game flow: writes the exchange files into the
 // exchange directory, launches the engine there, waits for it (at most timing.waitMs; an engine
@@ -16,8 +17,14 @@ struct EngineAnswer {
         TurnOutcome::BadAnswer;  // Answered, ExchangeFailed, LaunchFailed or BadAnswer
     int x = 0;
     int y = 0;
-    bool timedOut = false;  // the engine was still running at the end of the wait
-    long long wallMs = 0;   // from the launch to the end of the settle delay
+    bool timedOut = false;          // the engine was still running at the end of the wait
+    long long wallMs = 0;           // from the launch to the end of the settle delay
+    long long runMs = 0;            // from the launch to the end of the wait: the engine's own time
+    int startError = 0;             // LaunchFailed: the OS error code of the failed start
+    ChildProcess::ExitStatus exit;  // how the engine ended; Unknown when killed at the time-out
+    // Processes of the engine's group still alive when it ended (see SetCountLeftovers); they
+    // are killed with the group all the same.
+    int leftoverProcesses = 0;
 };
 
 class EngineRunner {
@@ -33,6 +40,10 @@ class EngineRunner {
     // Runs the engine at enginePath once for the player placing `stone` on `board`.
     EngineAnswer Run(const std::string& enginePath, const Board& board, int stone);
 
+    // Whether Run counts the processes an engine leaves running when it ends
+    // (EngineAnswer::leftoverProcesses). Off by default: counting reads the process table.
+    void SetCountLeftovers(bool count) { m_countLeftovers = count; }
+
     const std::string& ExchangeDir() const { return m_exchangeDir; }
     const EngineTiming& Timing() const { return m_timing; }
 
@@ -40,4 +51,5 @@ class EngineRunner {
     std::string m_exchangeDir;
     EngineTiming m_timing;
     std::function<void(bool)> m_waitIndicator;
+    bool m_countLeftovers = false;
 };
