@@ -1,7 +1,7 @@
 #pragma once
 
-// Numbers of the program's texts. The texts themselves live with the window (ui/Texts); the game
-// core and the engine link name a message only by its number.
+// Numbers of the program's texts. The texts themselves are in game/StringTable; the game core and
+// the engine link name a message only by its number.
 enum StringId : int {
     IDS_ABOUT = 101,             // "&O Programu..."
     IDS_CONFIRM_ABORT = 102,     // confirm aborting a running game (OK, Cancel)

@@ -2,41 +2,12 @@
 
 #include <QStringList>
 
-#include <array>
-#include <utility>
-
-#include "game/PlayerSlot.h"
-#include "game/StringId.h"
-
-namespace {
-
-// UTF-8 texts, spelled exactly as the program shows them.
-constexpr std::array<std::pair<int, const char*>, 12> kStrings{{
-    {IDS_ABOUT, "&O Programu..."},
-    {IDS_CONFIRM_ABORT, "Přerušit probíhající hru ?"},
-    {IDS_PLAYER1_NAME, kPlayer1DefaultName},
-    {IDS_PLAYER2_NAME, kPlayer2DefaultName},
-    {IDS_LAUNCH_FAILED, "Nepodarilo se spustit AI."},
-    {IDS_EXCHANGE_FAILED, "Nelze otevrit soubory pro vymenu dat s AI."},
-    {IDS_BAD_ANSWER, "AI odpovedela v chybném formátu."},
-    {IDS_ILLEGAL_MOVE, "AI tahla nekorektne."},
-    {IDS_ENGINE_NOT_FOUND, "Nelze najit soubor AI (%1)."},
-    {IDS_CONFIRM_QUIT, "Ukončit aplikaci ?"},
-    {IDS_WINNER, "Hráč \"%s\" je vítěz !"},
-    {IDS_NEW_OR_ABORT, "Nová &hra\nPřerušit &hru"},
-}};
-
-}  // namespace
+#include "game/StringTable.h"
 
 namespace Texts {
 
 QString Load(int id) {
-    for (const auto& [key, text] : kStrings) {
-        if (key == id) {
-            return QString::fromUtf8(text);
-        }
-    }
-    return {};
+    return QString::fromStdString(StringTable::Text(id));
 }
 
 QString Line(const QString& text, int n) {
