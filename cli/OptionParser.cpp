@@ -1,0 +1,152 @@
+#include "cli/OptionParser.h"
+
+#include <charconv>
+
+namespace {
+
+using OptionParser::Option;
+
+// A whole decimal number in [low, high]; no sign, blanks or trailing text.
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return false;
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+const Option* FindLong(const std::vector<Option>& options, std::string_view name) {
+    for (const Option& o : options) {
+        if (o.longName == name) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+const Option* FindShort(const std::vector<Option>& options, char c) {
+    for (const Option& o : options) {
+        if (o.shortName != '\0' && o.shortName == c) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+// Walks the arguments once; options are applied as met, operands collected.
+class Walker {
+  public:
+    Walker(const std::vector<std::string>& args, const std::vector<Option>& options)
+        : m_args(args), m_options(options) {}
+
+    OptionParser::Result Run() {
+        for (m_index = 0; m_index < m_args.size() && m_out.error.empty(); ++m_index) {
+            const std::string& arg = m_args[m_index];
+            if (m_optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+                m_out.operands.push_back(arg);
+            } else if (arg == "--") {
+                m_optionsEnded = true;
+            } else if (arg[1] == '-') {
+                Long(arg.substr(2));
+            } else {
+                ShortCluster(arg.substr(1));
+            }
+        }
+        return m_out;
+    }
+
+  private:
+    void Long(const std::string& body) {
+        const std::size_t eq = body.find('=');
+        const std::string name = body.substr(0, eq);
+        const Option* option = FindLong(m_options, name);
+        if (option == nullptr) {
+            m_out.error = "unrecognized option '--" + name + "'";
+        } else if (eq != std::string::npos) {
+            if (!option->takesValue) {
+                m_out.error = "option '--" + name + "' doesn't allow an argument";
+            } else {
+                Apply(*option, body.substr(eq + 1));
+            }
+        } else if (option->takesValue) {
+            ApplyNext(*option, "--" + name);
+        } else {
+            Apply(*option, {});
+        }
+    }
+
+    void ShortCluster(const std::string& cluster) {
+        for (std::size_t i = 0; i < cluster.size() && m_out.error.empty(); ++i) {
+            const Option* option = FindShort(m_options, cluster[i]);
+            if (option == nullptr) {
+                m_out.error = "invalid option -- '" + std::string(1, cluster[i]) + "'";
+            } else if (!option->takesValue) {
+                Apply(*option, {});
+            } else if (i + 1 < cluster.size()) {
+                Apply(*option, cluster.substr(i + 1));
+                return;
+            } else {
+                ApplyNext(*option, "-" + std::string(1, cluster[i]));
+            }
+        }
+    }
+
+    void ApplyNext(const Option& option, const std::string& shownName) {
+        if (m_index + 1 >= m_args.size()) {
+            m_out.error = "option '" + shownName + "' requires an argument";
+            return;
+        }
+        Apply(option, m_args[++m_index]);
+    }
+
+    void Apply(const Option& option, const std::string& value) { m_out.error = option.set(value); }
+
+    const std::vector<std::string>& m_args;
+    const std::vector<Option>& m_options;
+    std::size_t m_index = 0;
+    bool m_optionsEnded = false;
+    OptionParser::Result m_out;
+};
+
+}  // namespace
+
+namespace OptionParser {
+
+Result Parse(const std::vector<std::string>& args, const std::vector<Option>& options) {
+    return Walker(args, options).Run();
+}
+
+Setter Number(std::string_view name, int low, int high, int& field) {
+    return [name, low, high, &field](const std::string& v) -> std::string {
+        if (ParseInt(v, low, high, field)) {
+            return {};
+        }
+        return "invalid value '" + v + "' for --" + std::string(name) + " (a whole number from " +
+               std::to_string(low) + " to " + std::to_string(high) + ")";
+    };
+}
+
+Setter Path(std::string_view name, std::string& field) {
+    return [name, &field](const std::string& v) -> std::string {
+        if (v.empty()) {
+            return "--" + std::string(name) + " needs a file name";
+        }
+        field = v;
+        return {};
+    };
+}
+
+Setter Flag(bool& field) {
+    return [&field](const std::string&) -> std::string {
+        field = true;
+        return {};
+    };
+}
+
+}  // namespace OptionParser

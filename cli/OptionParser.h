@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A GNU-style command line: long options as --opt=value or --opt value, short ones as -j2 or
+// -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the options and a lone "-" is
+// an operand. The commands describe their options as a table whose setters write into their own
+// option structs.
+namespace OptionParser {
+
+// Applies an option's value; returns an error text, or an empty string when the value is good.
+using Setter = std::function<std::string(const std::string& value)>;
+
+struct Option {
+    std::string_view longName;
+    char shortName;  // '\0' when there is none
+    bool takesValue;
+    Setter set;
+};
+
+struct Result {
+    std::vector<std::string> operands;
+    std::string error;  // the first mistake, one line without the program name; empty if none
+};
+
+// Walks `args` (the arguments after the program name) once, applying options as they are met;
+// stops at the first mistake. Never throws.
+Result Parse(const std::vector<std::string>& args, const std::vector<Option>& options);
+
+// A whole decimal number in [low, high], without sign, blanks or trailing text, into `field`.
+Setter Number(std::string_view name, int low, int high, int& field);
+// A non-empty file name into `field`.
+Setter Path(std::string_view name, std::string& field);
+// A flag that sets `field`.
+Setter Flag(bool& field);
+
+}  // namespace OptionParser
