@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/EngineRunner.h"
+#include "tests/engine/EngineGameHost.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+// Long enough for an interpreter to start on a busy machine; the engines end in milliseconds.
+constexpr EngineTiming kGuideTiming{10000, 0};
+
+// `count` stones of `stone` from (x, y) in steps of (dx, dy).
+struct Run {
+    int stone, x, y, dx, dy, count;
+};
+
+Board WithRuns(std::initializer_list<Run> runs) {
+    Board board;
+    for (const Run& r : runs) {
+        for (int i = 0; i < r.count; ++i) {
+            board.SetCell(r.x + i * r.dx, r.y + i * r.dy, r.stone);
+        }
+    }
+    return board;
+}
+
+// Every cell taken but `hole`, without five: pairs of equal stones along each row, the pairs
+// shifted by one from row to row.
+Board NearlyFull(CellPos hole) {
+    Board board;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            board.SetCell(x, y, (x / 2 + y) % 2 == 0 ? CELL_X : CELL_O);
+        }
+    }
+    board.SetCell(hole.x, hole.y, CELL_EMPTY);
+    return board;
+}
+
+struct MoveCase {
+    const char* what;
+    Board board;
+    int stone;                  // the side the engine plays
+    std::vector<CellPos> good;  // any of these is right
+};
+
+// The example engines of docs/engine-protocol.md: guide-c and guide-python.
+class GuideEngineTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    std::string Engine() const { return EnginePath(std::string("guide/guide-") + GetParam()); }
+
+    ScratchDir dir;
+};
+
+// What the guide promises of its engines, one position each, through the real exchange files:
+// their own five first, then the opponent's five blocked, then an open three blocked at an end;
+// the centre on an empty board; the only free cell of a full board.
+TEST_P(GuideEngineTest, PlaysWhatTheGuidePromises) {
+    const MoveCase cases[] = {
+        {"empty board, as x", Board(), CELL_X, {{9, 9}, {10, 10}}},
+        {"empty board, as o", Board(), CELL_O, {{9, 9}, {10, 10}}},
+        {"own four in a row at the right edge, not the opponent's open four",
+         WithRuns({{CELL_X, 16, 5, 1, 0, 4}, {CELL_O, 10, 10, 0, 1, 4}}),
+         CELL_X,
+         {{15, 5}}},
+        {"own four in a column at the top edge",
+         WithRuns({{CELL_X, 4, 0, 0, 1, 4}, {CELL_O, 5, 0, 0, 1, 3}}),
+         CELL_X,
+         {{4, 4}}},
+        {"own four down-right from the corner, as o",
+         WithRuns({{CELL_O, 0, 0, 1, 1, 4}, {CELL_X, 1, 0, 1, 1, 4}}),
+         CELL_O,
+         {{4, 4}}},
+        {"own four up-right from the bottom-left corner",
+         WithRuns({{CELL_X, 0, 19, 1, -1, 4}, {CELL_O, 0, 18, 1, -1, 3}}),
+         CELL_X,
+         {{4, 15}}},
+        {"the opponent's four blocked at its open end, not an own four made",
+         WithRuns({{CELL_O, 5, 12, 1, 0, 4}, {CELL_X, 4, 12, 1, 0, 1}, {CELL_X, 10, 3, 1, 0, 3}}),
+         CELL_X,
+         {{9, 12}}},
+        {"the opponent's broken four blocked in its gap, as o",
+         WithRuns({{CELL_X, 5, 12, 1, 0, 2}, {CELL_X, 8, 12, 1, 0, 2}, {CELL_O, 3, 3, 1, 0, 1}}),
+         CELL_O,
+         {{7, 12}}},
+        {"the opponent's open three blocked next to an end",
+         WithRuns({{CELL_O, 8, 9, 1, 0, 3}, {CELL_X, 3, 3, 1, 0, 1}}),
+         CELL_X,
+         {{7, 9}, {11, 9}}},
+        {"the only free cell", NearlyFull({13, 7}), CELL_O, {{13, 7}}},
+    };
+    EngineRunner runner(dir.Path(), kGuideTiming);
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.board.FindWinner(), 0);
+        const EngineAnswer a = runner.Run(Engine(), c.board, c.stone);
+        ASSERT_EQ(a.outcome, TurnOutcome::Answered);
+        EXPECT_FALSE(a.timedOut);
+        const CellPos move{a.x, a.y};
+        EXPECT_TRUE(std::find(c.good.begin(), c.good.end(), move) != c.good.end())
+            << "played " << a.x << "," << a.y;
+    }
+}
+
+// Whole games against the sample engine through the game flow, the guide's engine as x (moving
+// first) and as o: every turn of both engines is answered and placed, and a five ends the game.
+TEST_P(GuideEngineTest, PlaysWholeGamesAgainstTheSampleEngine) {
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "as x" : "as o");
+        EngineGameHost host(dir.Path(), kGuideTiming);
+        host.MakeEngine(side, Engine());
+        host.MakeEngine(1 - side, SampleEngine());
+        host.flow.StartGame();
+        EXPECT_EQ(host.flow.Running(), 0);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].id, IDS_WINNER);
+        EXPECT_NE(host.flow.GetBoard().FindWinner(), 0);
+        EXPECT_EQ(std::count(host.outcomes.begin(), host.outcomes.end(), TurnOutcome::Answered),
+                  static_cast<long>(host.outcomes.size()));
+        const int guideStones = host.CountStones(side == 0 ? CELL_X : CELL_O);
+        EXPECT_GE(guideStones, 4);  // a real game, not a first-move failure
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, GuideEngineTest, ::testing::Values("c", "python"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
