@@ -22,4 +22,10 @@ long long MonotonicMs();
 // True when the program's standard error goes to a terminal.
 bool StandardErrorIsTerminal();
 
+// The system's description of the OS error code `code` ("Permission denied").
+std::string ErrorText(int code);
+
+// The name of signal number `signal` ("SIGSEGV"); "signal N" for a number without one.
+std::string SignalName(int signal);
+
 }  // namespace System

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -68,6 +69,17 @@ long long MonotonicMs() {
 
 bool StandardErrorIsTerminal() {
     return isatty(STDERR_FILENO) == 1;
+}
+
+std::string ErrorText(int code) {
+    char buffer[256] = {};
+    // The GNU strerror_r returns the text, in `buffer` or in static storage.
+    return strerror_r(code, buffer, sizeof buffer);
+}
+
+std::string SignalName(int signal) {
+    const char* name = sigabbrev_np(signal);
+    return name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
 }  // namespace System

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 // The name of this very test program, without directory or extension.
@@ -19,3 +22,10 @@ TEST(SystemTest, SleepAtLeastAsked) {
 }
 
 }  // namespace
+
+TEST(SystemTest, NamesErrorsAndSignals) {
+    EXPECT_EQ(System::ErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(System::SignalName(SIGSEGV), "SIGSEGV");
+    EXPECT_EQ(System::SignalName(SIGKILL), "SIGKILL");
+    EXPECT_EQ(System::SignalName(999), "signal 999");
+}
