@@ -1,0 +1,65 @@
+#include "doctor/DoctorCommand.h"
+
+#include <filesystem>
+
+#include "cli/Escape.h"
+#include "cli/Version.h"
+#include "doctor/DoctorOptions.h"
+#include "doctor/DoctorReport.h"
+#include "doctor/Examination.h"
+#include "engine/ExchangeDir.h"
+#include "platform/FileSearch.h"
+
+namespace {
+
+constexpr const char* kProgram = "quintor-doctor";
+
+}  // namespace
+
+DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress)
+    : m_out(out), m_err(err), m_progress(progress) {}
+
+int DoctorCommand::Run(const std::vector<std::string>& args) {
+    const ParsedDoctorOptions parsed = ParseDoctorOptions(args);
+    if (!parsed.error.empty()) {
+        m_err << kProgram << ": " << parsed.error << "\nTry '" << kProgram
+              << " --help' for more information.\n";
+        return kExitUsage;
+    }
+    const DoctorOptions& options = parsed.options;
+    if (options.help) {
+        m_out << DoctorUsage(kProgram);
+        return kExitOk;
+    }
+    if (options.version) {
+        m_out << kProgram << " " << kQuintorVersion << "\n";
+        return kExitOk;
+    }
+    // Found the way the window and the runner find engines.
+    const std::string path = FileSearch::FindFirstMatch(options.engine);
+    if (path.empty()) {
+        m_err << kProgram << ": engine not found: '" << Escape::Printable(options.engine)
+              << "' matches no file\n";
+        return kExitUsage;
+    }
+    const std::string parent = ExchangeDir::Fetch(kProgram);
+    if (!ExchangeDir::IsSafe(parent)) {
+        m_err << kProgram << ": the exchange directory " << parent
+              << " is not private (a symbolic link, another owner, or open to others)\n";
+        return kExitFail;
+    }
+    Examination examination(EngineProbe(path, parent, options.timing));
+    const bool progress = m_progress && !options.quiet;
+    examination.Run([&](int done, int total, const std::string& position) {
+        if (progress) {
+            m_err << "\r[" << done + 1 << "/" << total << "] " << position << "\x1b[K"
+                  << std::flush;
+        }
+    });
+    if (progress) {
+        m_err << "\r\x1b[K" << std::flush;
+    }
+    const DoctorReport report(std::filesystem::path(path).filename().string(), path, examination);
+    m_out << (options.json ? report.Json() : report.Text()) << std::flush;
+    return report.HasFail() ? kExitFail : kExitOk;
+}

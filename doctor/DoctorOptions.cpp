@@ -1,0 +1,71 @@
+#include "doctor/DoctorOptions.h"
+
+#include "cli/Escape.h"
+#include "cli/MatchOptions.h"
+#include "cli/OptionParser.h"
+
+namespace {
+
+std::vector<OptionParser::Option> Options(DoctorOptions& o) {
+    using namespace OptionParser;
+    return {
+        {"json", '\0', false, Flag(o.json)},
+        {"timeout-ms", '\0', true, Number("timeout-ms", 1, kMaxTimeoutMs, o.timing.waitMs)},
+        {"settle-ms", '\0', true, Number("settle-ms", 0, kMaxSettleMs, o.timing.settleMs)},
+        {"quiet", 'q', false, Flag(o.quiet)},
+        {"help", 'h', false, Flag(o.help)},
+        {"version", 'V', false, Flag(o.version)},
+    };
+}
+
+}  // namespace
+
+ParsedDoctorOptions ParseDoctorOptions(const std::vector<std::string>& args) {
+    ParsedDoctorOptions parsed;
+    const OptionParser::Result result = OptionParser::Parse(args, Options(parsed.options));
+    std::string error = result.error;
+    if (error.empty() && !parsed.options.help && !parsed.options.version) {
+        if (result.operands.size() == 1) {
+            parsed.options.engine = result.operands.front();
+        } else {
+            error = result.operands.empty() ? "an engine is needed: ENGINE"
+                                            : "too many operands: only one ENGINE";
+        }
+    }
+    parsed.error = Escape::Printable(error);
+    return parsed;
+}
+
+std::string DoctorUsage(const std::string& program) {
+    return "Usage: " + program + R"( [OPTIONS] ENGINE
+Examines one five-in-a-row engine: runs it through the real engine link on a
+fixed battery of positions and reports, one line per check, PASS, WARN or FAIL
+with the evidence.
+
+  contract    it starts; it answers on the empty board as x and as o and on a
+              nearly full board; the exact bytes of its answers; its exit
+              status; what it leaves in the exchange directory; processes of
+              its group still running after it ended; its time per move
+              against the limit (WARN from half the limit on)
+  tactics     it completes its own four to five (row, column, both diagonals,
+              against an edge), blocks the opponent's four and broken four,
+              answers the opponent's open three (WARN when it does not)
+  robustness  the same position twice gives a legal answer both times (whether
+              the answers are the same is reported, not required)
+
+ENGINE is an engine executable: a path, or a pattern with * and ? (the first
+match is used). Each run gets a fresh private exchange directory.
+
+Options:
+      --json             print the report as one JSON object instead of text
+      --timeout-ms MS    longest wait for one engine move (default 30000)
+      --settle-ms MS     pause after the engine ends, before its answer is
+                         read (default 100)
+  -q, --quiet            no progress line on standard error
+  -h, --help             show this help and exit
+  -V, --version          show the version and exit
+
+Exit status: 0 when no check failed, 1 when a check failed or the examination
+could not be run, 2 on bad usage or an engine that cannot be found.
+)";
+}

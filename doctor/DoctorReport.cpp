@@ -1,0 +1,126 @@
+#include "doctor/DoctorReport.h"
+
+#include <algorithm>
+
+#include "cli/Escape.h"
+#include "cli/GameRecord.h"
+#include "platform/System.h"
+
+namespace {
+
+std::string Field(const char* key, const std::string& jsonValue) {
+    return std::string("\"") + key + "\":" + jsonValue;
+}
+
+std::string Bool(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string ExitJson(const ChildProcess::ExitStatus& exit) {
+    using Kind = ChildProcess::ExitStatus::Kind;
+    switch (exit.kind) {
+        case Kind::Exited:
+            return "{" + Field("status", std::to_string(exit.code)) + "}";
+        case Kind::Signaled:
+            return "{" + Field("signal", Escape::JsonString(System::SignalName(exit.code))) + "}";
+        case Kind::Unknown:
+            break;
+    }
+    return "null";
+}
+
+// As the runner's records name the ends of games: "bad_answer", "illegal_move" ...
+const char* OutcomeName(TurnOutcome outcome) {
+    return outcome == TurnOutcome::Answered ? "answered"
+                                            : EndName(EndForMessage(MessageFor(outcome)));
+}
+
+std::string RunJson(const RunRecord& r) {
+    const ProbeRun& run = r.run;
+    const EngineAnswer& a = run.answer;
+    const bool parsed = a.outcome == TurnOutcome::Answered;
+    std::string files;
+    for (const std::string& name : run.otherFiles) {
+        files += (files.empty() ? "" : ",") + Escape::JsonString(name);
+    }
+    return "{" + Field("position", Escape::JsonString(r.position)) + "," +
+           Field("mark", Escape::JsonString(std::string(1, SYMBOLS[r.stone]))) + "," +
+           Field("outcome", Escape::JsonString(OutcomeName(a.outcome))) + "," +
+           Field("answer_bytes", Escape::JsonString(run.moveBytes)) + "," +
+           Field("move_file_size", std::to_string(run.moveSize)) + "," +
+           Field("x", parsed ? std::to_string(a.x) : "null") + "," +
+           Field("y", parsed ? std::to_string(a.y) : "null") + "," +
+           Field("legal", Bool(run.legal)) + "," + Field("exit", ExitJson(a.exit)) + "," +
+           Field("timed_out", Bool(a.timedOut)) + "," + Field("run_ms", std::to_string(a.runMs)) +
+           "," + Field("leftover_processes", std::to_string(a.leftoverProcesses)) + "," +
+           Field("board_changed", Bool(run.boardChanged)) + "," +
+           Field("directory_opened", Bool(run.dirOpened)) + "," +
+           Field("other_files", "[" + files + "]") + "}";
+}
+
+}  // namespace
+
+DoctorReport::DoctorReport(std::string name, std::string path, const Examination& examination)
+    : m_name(std::move(name)), m_path(std::move(path)), m_examination(examination) {}
+
+int DoctorReport::Count(Verdict verdict) const {
+    const auto& checks = m_examination.Checks();
+    return static_cast<int>(std::count_if(checks.begin(), checks.end(),
+                                          [&](const Check& c) { return c.verdict == verdict; }));
+}
+
+std::string DoctorReport::Text() const {
+    const auto& checks = m_examination.Checks();
+    std::size_t width = 0;
+    for (const Check& c : checks) {
+        width = std::max(width, c.name.size());
+    }
+    std::string out = "Engine " + Escape::Printable(m_name) + " (" + Escape::Printable(m_path) +
+                      "), time limit " + std::to_string(m_examination.Probe().Timing().waitMs) +
+                      " ms\n";
+    std::string group;
+    for (const Check& c : checks) {
+        if (c.group != group) {
+            group = c.group;
+            out += "\n" + group + "\n";
+        }
+        out += std::string("  ") + VerdictName(c.verdict) + "  " + c.name +
+               std::string(width - c.name.size() + 2, ' ') + c.evidence + "\n";
+    }
+    out += "\n" + std::to_string(Count(Verdict::Pass)) + " PASS, " +
+           std::to_string(Count(Verdict::Warn)) + " WARN, " + std::to_string(Count(Verdict::Fail)) +
+           " FAIL\n";
+    return out;
+}
+
+std::string DoctorReport::Json() const {
+    const Verdict worst = HasFail()                  ? Verdict::Fail
+                          : Count(Verdict::Warn) > 0 ? Verdict::Warn
+                                                     : Verdict::Pass;
+    std::string checks;
+    for (const Check& c : m_examination.Checks()) {
+        checks += std::string(checks.empty() ? "" : ",") + "{" +
+                  Field("group", Escape::JsonString(c.group)) + "," +
+                  Field("name", Escape::JsonString(c.name)) + "," +
+                  Field("verdict", Escape::JsonString(VerdictName(c.verdict))) + "," +
+                  Field("evidence", Escape::JsonString(c.evidence)) + "}";
+    }
+    const EngineTiming& timing = m_examination.Probe().Timing();
+    return "{" + Field("engine", Escape::JsonString(m_name)) + "," +
+           Field("path", Escape::JsonString(m_path)) + "," +
+           Field("timeout_ms", std::to_string(timing.waitMs)) + "," +
+           Field("settle_ms", std::to_string(timing.settleMs)) + "," +
+           Field("verdict", Escape::JsonString(VerdictName(worst))) + "," +
+           Field("pass", std::to_string(Count(Verdict::Pass))) + "," +
+           Field("warn", std::to_string(Count(Verdict::Warn))) + "," +
+           Field("fail", std::to_string(Count(Verdict::Fail))) + "," +
+           Field("checks", "[" + checks + "]") + "," + Field("runs", RunsJson()) + "}\n";
+}
+
+std::string DoctorReport::RunsJson() const {
+    std::string runs;
+    for (const RunRecord& r : m_examination.Runs()) {
+        runs += (runs.empty() ? "" : ",") + RunJson(r);
+    }
+    return "[" + runs + "]";
+}

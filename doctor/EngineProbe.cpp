@@ -1,0 +1,69 @@
+#include "doctor/EngineProbe.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/ExchangeDir.h"
+#include "engine/ExchangeFiles.h"
+#include "platform/File.h"
+
+namespace {
+
+// The whole content of a plain exchange file, at most `limit` bytes; false when it cannot be
+// opened as one (gone, a link, a directory, a second name ...).
+bool ReadPlain(const std::string& path, std::size_t limit, std::string& out) {
+    File file = File::OpenForRead(path);
+    return file.IsOpen() && file.Read(limit, out);
+}
+
+bool IsLegal(const EngineAnswer& answer, const Board& board) {
+    return answer.outcome == TurnOutcome::Answered && Board::Inside(answer.x, answer.y) &&
+           board.Cell(answer.x, answer.y) == CELL_EMPTY;
+}
+
+}  // namespace
+
+EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing)
+    : m_enginePath(std::move(enginePath)),
+      m_exchangeParent(std::move(exchangeParent)),
+      m_timing(timing) {}
+
+ProbeRun EngineProbe::Run(const Board& board, int stone) const {
+    ProbeRun run;
+    const std::string dir = ExchangeDir::MakeGameDir(m_exchangeParent);
+    if (dir.empty()) {
+        run.setUp = false;
+        return run;
+    }
+    EngineRunner runner(dir, m_timing);
+    runner.SetCountLeftovers(true);
+    run.answer = runner.Run(m_enginePath, board, stone);
+    run.legal = IsLegal(run.answer, board);
+    Inspect(dir, board, run);
+    std::error_code ignored;  // links inside are removed, never followed
+    std::filesystem::remove_all(dir, ignored);
+    return run;
+}
+
+void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& run) const {
+    const ExchangeFiles files(dir);
+    std::string move;
+    // The whole file is read for its size; only its start is kept to be shown.
+    constexpr std::size_t kReadLimit = 1 << 20;
+    if (ReadPlain(files.MoveFilePath(), kReadLimit, move)) {
+        run.moveSize = static_cast<long long>(move.size());
+        run.moveBytes = move.substr(0, kMoveBytesShown);
+    }
+    std::string shown;
+    const std::string written = FormatBoard(board);
+    run.boardChanged =
+        !ReadPlain(files.BoardFilePath(), written.size() + 1, shown) || shown != written;
+    run.dirOpened = !ExchangeDir::IsSafe(dir);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != kBoardFileName && name != kMoveFileName) {
+            run.otherFiles.push_back(name);
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineRunner.h"
+#include "game/Board.h"
+
+// What one run of an engine showed, beyond its answer.
+struct ProbeRun {
+    EngineAnswer answer;
+    bool setUp = true;          // false: no fresh exchange directory could be made
+    bool legal = false;         // the answer was read and names an empty cell on the board
+    std::string moveBytes;      // the start of the move file afterwards (kMoveBytesShown)
+    long long moveSize = -1;    // its size; -1 when it could not be read
+    bool boardChanged = false;  // the board file is not as written (changed, gone, replaced)
+    bool dirOpened = false;     // the exchange directory is no longer private
+    std::vector<std::string> otherFiles;  // names the engine added to the exchange directory
+};
+
+// Runs an engine through the real engine link, each time in a fresh private exchange directory
+// inside `exchangeParent`, and inspects what the run left there before removing it.
+class EngineProbe {
+  public:
+    static constexpr std::size_t kMoveBytesShown = 64;
+
+    EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing);
+
+    ProbeRun Run(const Board& board, int stone) const;
+
+    const EngineTiming& Timing() const { return m_timing; }
+
+  private:
+    void Inspect(const std::string& dir, const Board& board, ProbeRun& run) const;
+
+    std::string m_enginePath;
+    std::string m_exchangeParent;
+    EngineTiming m_timing;
+};

@@ -1,0 +1,60 @@
+#include "doctor/Evidence.h"
+
+#include <cstdio>
+
+#include "game/StringTable.h"
+#include "platform/System.h"
+
+namespace Evidence {
+
+std::string Bytes(std::string_view bytes, long long size) {
+    std::string out = "\"";
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c >= 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+    if (size > static_cast<long long>(bytes.size())) {
+        out += " ... (" + std::to_string(size) + " bytes)";
+    }
+    return out;
+}
+
+std::string Cell(int x, int y) {
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+std::string WindowMessage(TurnOutcome outcome) {
+    const int id = MessageFor(outcome);
+    return "the window says \"" + StringTable::Text(id) + "\" (" + std::to_string(id) + ")";
+}
+
+std::string Exit(const ChildProcess::ExitStatus& status) {
+    using Kind = ChildProcess::ExitStatus::Kind;
+    switch (status.kind) {
+        case Kind::Exited:
+            return "exited with status " + std::to_string(status.code);
+        case Kind::Signaled:
+            return "killed by " + System::SignalName(status.code);
+        case Kind::Unknown:
+            break;
+    }
+    return {};
+}
+
+}  // namespace Evidence

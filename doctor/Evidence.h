@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/TurnOutcome.h"
+#include "platform/ChildProcess.h"
+
+// Pieces of the evidence lines: exact bytes, cells, the window's messages, how a process ended.
+namespace Evidence {
+
+// `bytes` in double quotes with C escapes (\r, \n, \t, \", \\, and \xNN for every other byte
+// outside printable ASCII), so the exact bytes show; with " ... (N bytes)" after them when
+// `size` says the file held more than `bytes`.
+std::string Bytes(std::string_view bytes, long long size);
+
+// "x,y".
+std::string Cell(int x, int y);
+
+// What the window says for `outcome`: `the window says "<message>" (<number>)`.
+std::string WindowMessage(TurnOutcome outcome);
+
+// "exited with status 3", "killed by SIGSEGV", or "" when unknown.
+std::string Exit(const ChildProcess::ExitStatus& status);
+
+}  // namespace Evidence

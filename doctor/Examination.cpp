@@ -1,0 +1,93 @@
+#include "doctor/Examination.h"
+
+#include "doctor/Battery.h"
+#include "doctor/ContractChecks.h"
+#include "doctor/Evidence.h"
+#include "doctor/PositionCheck.h"
+#include "platform/System.h"
+
+namespace {
+
+constexpr const char* kContract = "contract";
+
+int RunCount(const std::vector<Position>& positions) {
+    int total = 0;
+    for (const Position& p : positions) {
+        total += p.runs;
+    }
+    return total;
+}
+
+bool Started(const ProbeRun& run) {
+    return run.setUp && run.answer.outcome != TurnOutcome::LaunchFailed;
+}
+
+}  // namespace
+
+void Examination::Run(const Progress& progress) {
+    const std::vector<Position> positions = Battery::Positions();
+    const int total = RunCount(positions);
+    m_runs.clear();
+    for (const Position& position : positions) {
+        for (int i = 0; i < position.runs; ++i) {
+            if (progress) {
+                progress(static_cast<int>(m_runs.size()), total, position.name);
+            }
+            m_runs.push_back({position.group, position.name, position.stone,
+                              m_probe.Run(position.board, position.stone)});
+            if (!Started(m_runs.back().run)) {
+                m_checks = {JudgeStart()};
+                return;
+            }
+        }
+    }
+    Judge(positions);
+}
+
+void Examination::Judge(const std::vector<Position>& positions) {
+    m_checks = {JudgeStart()};
+    for (const Position& p : positions) {
+        if (p.group == kContract) {
+            m_checks.push_back(PositionCheck::Judge(p, RunsOf(p)));
+        }
+    }
+    m_checks.push_back(ContractChecks::AnswerBytes(m_runs));
+    m_checks.push_back(ContractChecks::ExitStatus(m_runs));
+    m_checks.push_back(ContractChecks::ExchangeDirectory(m_runs));
+    m_checks.push_back(ContractChecks::ProcessesLeft(m_runs));
+    m_checks.push_back(ContractChecks::TimePerMove(m_runs, m_probe.Timing()));
+    for (const Position& p : positions) {
+        if (p.group != kContract) {
+            m_checks.push_back(PositionCheck::Judge(p, RunsOf(p)));
+        }
+    }
+}
+
+Check Examination::JudgeStart() const {
+    Check check{kContract, "start", Verdict::Pass, {}};
+    const ProbeRun& last = m_runs.back().run;
+    if (!last.setUp) {
+        check.verdict = Verdict::Fail;
+        check.evidence = "no private exchange directory could be made to run it in";
+    } else if (last.answer.outcome == TurnOutcome::LaunchFailed) {
+        check.verdict = Verdict::Fail;
+        check.evidence = System::ErrorText(last.answer.startError) +
+                         "; an engine is an executable program, or a script starting with a "
+                         "\"#!\" line, with its run permission set; " +
+                         Evidence::WindowMessage(TurnOutcome::LaunchFailed);
+    } else {
+        check.evidence = "started " + std::to_string(m_runs.size()) +
+                         " times, with no arguments, in a fresh private exchange directory";
+    }
+    return check;
+}
+
+std::vector<const ProbeRun*> Examination::RunsOf(const Position& position) const {
+    std::vector<const ProbeRun*> runs;
+    for (const RunRecord& r : m_runs) {
+        if (r.position == position.name) {
+            runs.push_back(&r.run);
+        }
+    }
+    return runs;
+}

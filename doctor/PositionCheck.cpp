@@ -1,0 +1,109 @@
+#include "doctor/PositionCheck.h"
+
+#include <algorithm>
+
+#include "doctor/Evidence.h"
+#include "platform/System.h"
+
+namespace {
+
+std::string TimedOutNote(const ProbeRun& run) {
+    return run.answer.timedOut ? "; the engine was still running at the time limit and was killed"
+                               : "";
+}
+
+// Why a run gave no move the window would play; empty when it gave one.
+std::string Failure(const ProbeRun& run) {
+    const EngineAnswer& a = run.answer;
+    if (!run.setUp) {
+        return "no private exchange directory could be made for the run";
+    }
+    switch (a.outcome) {
+        case TurnOutcome::LaunchFailed:
+            return "could not be started: " + System::ErrorText(a.startError) + "; " +
+                   Evidence::WindowMessage(a.outcome);
+        case TurnOutcome::ExchangeFailed:
+            return "the move file could not be read afterwards: it is no longer a plain file" +
+                   TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome);
+        case TurnOutcome::BadAnswer:
+            return (run.moveSize == 1 ? "no answer: the move file still holds only the mark "
+                                      : "answered ") +
+                   Evidence::Bytes(run.moveBytes, run.moveSize) +
+                   (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + TimedOutNote(run) + "; " +
+                   Evidence::WindowMessage(a.outcome);
+        case TurnOutcome::Answered:
+        case TurnOutcome::IllegalMove:
+            break;
+    }
+    if (run.legal) {
+        return {};
+    }
+    const char* why = Board::Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
+    return PositionCheck::Answered(run) + why + TimedOutNote(run) + "; " +
+           Evidence::WindowMessage(TurnOutcome::IllegalMove);
+}
+
+std::string Goals(const Position& position) {
+    std::string out;
+    for (const CellPos& goal : position.goals) {
+        out += (out.empty() ? "" : " or ") + Evidence::Cell(goal.x, goal.y);
+    }
+    return out;
+}
+
+bool MeetsGoal(const Position& position, const ProbeRun& run) {
+    return position.goals.empty() ||
+           std::find(position.goals.begin(), position.goals.end(),
+                     CellPos{run.answer.x, run.answer.y}) != position.goals.end();
+}
+
+Check Repeated(Check check, const std::vector<const ProbeRun*>& runs) {
+    const ProbeRun& first = *runs.front();
+    const bool same = std::all_of(runs.begin(), runs.end(), [&](const ProbeRun* r) {
+        return r->answer.x == first.answer.x && r->answer.y == first.answer.y;
+    });
+    std::string moves;
+    for (const ProbeRun* r : runs) {
+        moves += (moves.empty() ? "" : ", then ") + Evidence::Cell(r->answer.x, r->answer.y);
+    }
+    check.evidence = "legal answers " + moves +
+                     (same ? " (the same each time: deterministic)"
+                           : " (different answers: not deterministic, which is allowed)");
+    return check;
+}
+
+}  // namespace
+
+namespace PositionCheck {
+
+std::string Answered(const ProbeRun& run) {
+    return "answered " + Evidence::Bytes(run.moveBytes, run.moveSize) + " -> " +
+           Evidence::Cell(run.answer.x, run.answer.y);
+}
+
+Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) {
+    Check check{position.group, position.name, Verdict::Pass, {}};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (const std::string failure = Failure(*runs[i]); !failure.empty()) {
+            check.verdict = Verdict::Fail;
+            check.evidence =
+                (runs.size() > 1 ? "run " + std::to_string(i + 1) + ": " : "") + failure;
+            return check;
+        }
+    }
+    if (runs.size() > 1) {
+        return Repeated(check, runs);
+    }
+    const ProbeRun& run = *runs.front();
+    check.evidence = Answered(run) + TimedOutNote(run);
+    if (!position.goals.empty()) {
+        const bool met = MeetsGoal(position, run);
+        check.verdict = met ? Verdict::Pass : position.onMiss;
+        check.evidence +=
+            (met ? ", which " : "; the move here is " + Goals(position) + ", which ") +
+            position.goalText;
+    }
+    return check;
+}
+
+}  // namespace PositionCheck
