@@ -1,0 +1,79 @@
+// The quintor-doctor command: its usage errors, its exit statuses, the JSON report and the
+// progress line.
+#include "doctor/DoctorCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/cli/RecordParsers.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun RunDoctor(const std::vector<std::string>& args, bool terminal = false) {
+    std::ostringstream out, err;
+    DoctorCommand command(out, err, terminal);
+    const int status = command.Run(args);
+    return {status, out.str(), err.str()};
+}
+
+TEST(DoctorCommandTest, BadUsageExitsTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "an engine is needed: ENGINE"},
+        {{"a", "b"}, "too many operands"},
+        {{"--timeout-ms", "0", "a"}, "invalid value '0' for --timeout-ms"},
+        {{"--json=yes", "a"}, "doesn't allow an argument"},
+        {{"--bogus\n", "a"}, "unrecognized option '--bogus\\x0a'"},
+        {{"/no/such/engine*"}, "engine not found: '/no/such/engine*' matches no file"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = RunDoctor(c.args);
+        EXPECT_EQ(run.status, DoctorCommand::kExitUsage) << c.error;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    const CommandRun help = RunDoctor({"--help", "ignored"});
+    EXPECT_EQ(help.status, DoctorCommand::kExitOk);
+    EXPECT_EQ(help.out.rfind("Usage: quintor-doctor [OPTIONS] ENGINE\n", 0), 0u);
+}
+
+// No FAIL exits 0, any FAIL exits 1; the JSON report is one object that parses, with a run for
+// every engine start; the progress line goes to a terminal only, and never with --quiet.
+TEST(DoctorCommandTest, ExitStatusJsonAndProgress) {
+    const CommandRun good = RunDoctor({"--json", "--settle-ms", "0", SampleEngine()}, true);
+    EXPECT_EQ(good.status, DoctorCommand::kExitOk) << good.out;
+    const std::optional<JsonValue> report = JsonReader::Parse(good.out);
+    ASSERT_TRUE(report.has_value()) << good.out;
+    EXPECT_EQ((*report)["engine"].text, "sample-engine");
+    EXPECT_EQ((*report)["verdict"].text, "PASS");
+    EXPECT_EQ((*report)["fail"].Int(), 0);
+    EXPECT_EQ((*report)["checks"].items.size(), 17u);
+    ASSERT_EQ((*report)["runs"].items.size(), 12u);
+    const JsonValue& first = (*report)["runs"][0];
+    EXPECT_EQ(first["position"].text, "empty board as x");
+    EXPECT_EQ(first["outcome"].text, "answered");
+    EXPECT_EQ(first["answer_bytes"].text, "10,10");
+    EXPECT_EQ(first["exit"]["status"].Int(), 0);
+    EXPECT_NE(good.err.find("\r[1/12] empty board as x"), std::string::npos);
+    EXPECT_NE(good.err.find("\r[12/12] same position twice"), std::string::npos);
+
+    const CommandRun bad = RunDoctor({"-q", "--settle-ms=0", TestEngine("outside")}, true);
+    EXPECT_EQ(bad.status, DoctorCommand::kExitFail);
+    EXPECT_TRUE(bad.err.empty()) << bad.err;
+    EXPECT_NE(bad.out.find("  FAIL  empty board as x"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("\n6 PASS, 0 WARN, 11 FAIL\n"), std::string::npos) << bad.out;
+
+    EXPECT_TRUE(RunDoctor({"--settle-ms=0", TrivialEngine()}).err.empty()) << "not a terminal";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The doctor's verdicts on real engines built by the project: each misbehaving engine gets the
+// FAIL (or WARN) it deserves, with evidence that names the fault, and the sample engine passes
+// every check.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+
+#include "doctor/Examination.h"
+#include "tests/support/Probes.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;     // reached only by the hanging engines
+constexpr int kHangWaitMs = 150;  // for them
+
+// Sets one environment variable for the engines started while the object lives.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (!value.empty()) {
+            setenv(name, value.c_str(), 1);
+        }
+    }
+    ~ScopedEnv() { unsetenv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* m_name;
+};
+
+struct Expected {
+    const char* check;
+    Verdict verdict;
+    const char* evidence;  // a part of the check's evidence; "" for none
+};
+
+struct VerdictCase {
+    std::string engine;
+    const char* env;    // an environment variable for the engine, or nullptr
+    std::string value;  // its value
+    int waitMs;
+    std::vector<Expected> expected;
+};
+
+std::map<std::string, Check> Examine(const std::string& engine, const std::string& parent,
+                                     int waitMs) {
+    Examination examination(EngineProbe(engine, parent, EngineTiming{waitMs, 0}));
+    examination.Run();
+    std::map<std::string, Check> checks;
+    for (const Check& c : examination.Checks()) {
+        checks[c.name] = c;
+    }
+    return checks;
+}
+
+TEST(DoctorVerdictTest, EachEngineGetsTheVerdictItDeserves) {
+    ScratchDir parent;
+    const std::string canary = parent.Path() + "canary";
+    std::ofstream(canary) << "not an engine's";
+    const VerdictCase cases[] = {
+        {TrivialEngine(),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"empty board as x", Verdict::Pass, "answered \"0,0\" -> 0,0"},
+          {"nearly full board", Verdict::Pass, ""},
+          {"exit status", Verdict::Pass, ""},
+          {"own four in a row, fifth on the edge", Verdict::Fail, "the move here is 19,5"},
+          {"blocks the opponent's broken four", Verdict::Fail, "the move here is 15,8"},
+          {"answers the opponent's open three", Verdict::Warn, "7,9 or 11,9"},
+          {"same position twice", Verdict::Pass, "deterministic"}}},
+        {TestEngine("silent"),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"empty board as x", Verdict::Fail,
+           "still holds only the mark \"x\"; the window says \"AI odpovedela v chybném formátu.\" "
+           "(107)"},
+          {"answer bytes", Verdict::Fail, "on 12 of 12 runs"}}},
+        {TestEngine("garbage"),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"empty board as o", Verdict::Fail, "answered \"\\x01\\xff\\xfe garbage"}}},
+        {TestEngine("outside"),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"empty board as x", Verdict::Fail,
+           "\"20,3\" -> 20,3, off the board; the window says \"AI tahla nekorektne.\" (108)"}}},
+        {TestEngine("occupied"),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"empty board as x", Verdict::Pass, ""},
+          {"nearly full board", Verdict::Fail, "a cell already taken"}}},
+        {TestEngine("crash"),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"exit status", Verdict::Fail, "killed by SIGSEGV on 12 of 12 runs"}}},
+        {TestEngine("hang"),
+         nullptr,
+         "",
+         kHangWaitMs,
+         {{"empty board as x", Verdict::Pass, "killed"},
+          {"time per move", Verdict::Fail, "still running at the 150 ms limit on 12 of 12"}}},
+        {TestEngine("hang-child"),
+         nullptr,
+         "",
+         kHangWaitMs,
+         {{"empty board as x", Verdict::Fail, "(107)"}, {"time per move", Verdict::Fail, ""}}},
+        {TestEngine("report"),
+         nullptr,
+         "",
+         kWaitMs,
+         {{"exchange directory", Verdict::Warn, "added \"report.txt\""}}},
+        {TestEngine("env"),
+         "QUINTOR_TEST_ANSWER",
+         " 9,9",
+         kWaitMs,
+         {{"empty board as x", Verdict::Pass, ""},
+          {"answer bytes", Verdict::Warn, "skips blanks"}}},
+        {EnginePath("mix-engine"),
+         "QUINTOR_MIX_ACT",
+         "linger",
+         kWaitMs,
+         {{"processes left running", Verdict::Fail, "1 process(es) of its group"}}},
+        {EnginePath("mix-engine"),
+         "QUINTOR_MIX_ACT",
+         "board-link",
+         kWaitMs,
+         {{"exchange directory", Verdict::Fail, "\"plocha.dat\""}}},
+        {EnginePath("mix-engine"),
+         "QUINTOR_MIX_ACT",
+         "open-dir",
+         kWaitMs,
+         {{"exchange directory", Verdict::Fail, "opened the exchange directory"}}},
+        {EnginePath("mix-engine"),
+         "QUINTOR_MIX_ACT",
+         "move-link",
+         kWaitMs,
+         {{"empty board as x", Verdict::Fail, "(106)"},
+          {"exchange directory", Verdict::Fail, "\"tah.dat\""}}},
+    };
+    const ScopedEnv canaryEnv("QUINTOR_MIX_CANARY", canary);
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.engine + " " + c.value);
+        const ScopedEnv env(c.env != nullptr ? c.env : "QUINTOR_DOCTOR_TEST_UNUSED", c.value);
+        std::map<std::string, Check> checks = Examine(c.engine, parent.Path(), c.waitMs);
+        EXPECT_EQ(checks.size(), 17u);
+        for (const Expected& e : c.expected) {
+            const Check& check = checks[e.check];
+            EXPECT_EQ(check.verdict, e.verdict) << e.check << ": " << check.evidence;
+            EXPECT_NE(check.evidence.find(e.evidence), std::string::npos)
+                << e.check << ": " << check.evidence;
+        }
+    }
+    EXPECT_EQ(ReadBytes(canary), "not an engine's");
+    EXPECT_TRUE(NoChildren());
+}
+
+// Engines that keep the contract and play well pass every check: the sample engine and both
+// example engines of the engine guide.
+TEST(DoctorVerdictTest, GoodEnginesPassEverything) {
+    ScratchDir parent;
+    for (const std::string& engine :
+         {SampleEngine(), EnginePath("guide/guide-c"), EnginePath("guide/guide-python")}) {
+        for (const auto& [name, check] : Examine(engine, parent.Path(), kWaitMs)) {
+            EXPECT_EQ(check.verdict, Verdict::Pass)
+                << engine << ": " << name << ": " << check.evidence;
+        }
+    }
+}
+
+// A file that cannot be started ends the examination at once with the window's message.
+TEST(DoctorVerdictTest, AnEngineThatCannotStartFailsTheStartOnly) {
+    ScratchDir parent;
+    const std::string text = parent.Path() + "notes.txt";
+    std::ofstream(text) << "9,9\n";
+    Examination examination(EngineProbe(text, parent.Path(), EngineTiming{kWaitMs, 0}));
+    examination.Run();
+    ASSERT_EQ(examination.Checks().size(), 1u);
+    const Check& start = examination.Checks().front();
+    EXPECT_EQ(start.name, "start");
+    EXPECT_EQ(start.verdict, Verdict::Fail);
+    EXPECT_NE(start.evidence.find("Permission denied"), std::string::npos) << start.evidence;
+    EXPECT_NE(start.evidence.find("\"Nepodarilo se spustit AI.\" (105)"), std::string::npos);
+    EXPECT_EQ(examination.Runs().size(), 1u);
+}
+
+}  // namespace
