@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;     // reached only by the hanging engines
+constexpr int kWaitMs = kEngineWaitMs;  // the real limit: reached only by hanging engines
 constexpr int kHangWaitMs = 150;  // for them
 
 // Sets one environment variable for the engines started while the object lives.

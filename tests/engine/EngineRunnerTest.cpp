@@ -154,10 +154,13 @@ TEST_F(EngineRunnerTest, AnswerTableThroughARealEngine) {
 // Many turns leave nothing behind: no child, zombie or not, and no descriptor.
 TEST_F(EngineRunnerTest, ManyTurnsLeaveNoZombieOrDescriptor) {
     constexpr int kTurns = 300;
-    runner.Run(TrivialEngine(), board, CELL_X);  // first-use allocations out of the count
+    // The full wait: on a busy machine one of 300 starts may well take longer than the quick
+    // test wait, and a turn cut off by it is not what this test is about.
+    EngineRunner patient(dir.Path(), EngineTiming{kEngineWaitMs, 0});
+    patient.Run(TrivialEngine(), board, CELL_X);  // first-use allocations out of the count
     const int descriptors = OpenDescriptors();
     for (int i = 0; i < kTurns; ++i) {
-        const EngineAnswer a = runner.Run(TrivialEngine(), board, i % 2 ? CELL_O : CELL_X);
+        const EngineAnswer a = patient.Run(TrivialEngine(), board, i % 2 ? CELL_O : CELL_X);
         ASSERT_EQ(a.outcome, TurnOutcome::Answered);
         ASSERT_TRUE(Board::Inside(a.x, a.y));
         board.SetCell(a.x, a.y, i % 2 ? CELL_O : CELL_X);
