@@ -22,10 +22,12 @@ bool IsPrivateDir(const std::string& path);
 // empty string on failure.
 std::string MakeUniqueDir(const std::string& parent, const std::string& prefix);
 
-// Removes whatever `path` names unless it is a regular file with a single name: a symbolic link
-// (the link itself), a directory (with its whole content, never following links inside it), a
-// FIFO, or a second name of some other file (only this name goes; the file keeps its content).
-// True if `path` names nothing or a single-named regular file afterwards.
+// Removes whatever `path` names unless it is a plain file: a regular file with a single name that
+// its owner may read and write. So it removes a symbolic link (the link itself), a directory
+// (with its whole content, never following links inside it), a FIFO, a second name of some other
+// file (only this name goes; the file keeps its content), and a file its owner may not read or
+// write (which the owner could not open, though the superuser could). True if `path` names
+// nothing or a plain file afterwards.
 bool RemoveUnlessPlainFile(const std::string& path);
 
 }  // namespace FileSystem

@@ -68,7 +68,9 @@ bool RemoveUnlessPlainFile(const std::string& path) {
     if (lstat(path.c_str(), &st) != 0) {
         return errno == ENOENT;
     }
-    if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+    constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        (st.st_mode & kOwnerReadWrite) == kOwnerReadWrite) {
         return true;
     }
     std::error_code error;
