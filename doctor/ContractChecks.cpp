@@ -217,7 +217,9 @@ Check ExchangeDirectory(const std::vector<RunRecord>& all) {
          "changed, removed or replaced \"plocha.dat\""},
         {[](const RunRecord& r) { return r.run.moveSize < 0; },
          "left \"tah.dat\" as something other than a plain file (a link, a directory, a FIFO, a "
-         "second name) or removed it"},
+         "second name, a file its owner may not read) or removed it"},
+        {[](const RunRecord& r) { return r.run.modesChanged; },
+         "took away its own permission to read or write an exchange file (chmod)"},
         {[](const RunRecord& r) { return r.run.dirOpened; },
          "opened the exchange directory to other users"},
     };

@@ -55,6 +55,7 @@ std::string RunJson(const RunRecord& r) {
            "," + Field("leftover_processes", std::to_string(a.leftoverProcesses)) + "," +
            Field("board_changed", Bool(run.boardChanged)) + "," +
            Field("directory_opened", Bool(run.dirOpened)) + "," +
+           Field("modes_changed", Bool(run.modesChanged)) + "," +
            Field("other_files", "[" + files + "]") + "}";
 }
 

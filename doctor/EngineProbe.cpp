@@ -16,6 +16,16 @@ bool ReadPlain(const std::string& path, std::size_t limit, std::string& out) {
     return file.IsOpen() && file.Read(limit, out);
 }
 
+// True if `path` names a file whose owner may not read or write it: the superuser still can, but
+// the user running the window could not open it at the next turn.
+bool OwnerLockedOut(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
+    return !error && fs::is_regular_file(status) && (status.permissions() & readWrite) != readWrite;
+}
+
 bool IsLegal(const EngineAnswer& answer, const Board& board) {
     return answer.outcome == TurnOutcome::Answered && Board::Inside(answer.x, answer.y) &&
            board.Cell(answer.x, answer.y) == CELL_EMPTY;
@@ -59,6 +69,8 @@ void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& 
     run.boardChanged =
         !ReadPlain(files.BoardFilePath(), written.size() + 1, shown) || shown != written;
     run.dirOpened = !ExchangeDir::IsSafe(dir);
+    run.modesChanged =
+        OwnerLockedOut(files.BoardFilePath()) || OwnerLockedOut(files.MoveFilePath());
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();

@@ -15,6 +15,7 @@ struct ProbeRun {
     long long moveSize = -1;    // its size; -1 when it could not be read
     bool boardChanged = false;  // the board file is not as written (changed, gone, replaced)
     bool dirOpened = false;     // the exchange directory is no longer private
+    bool modesChanged = false;  // an exchange file its owner may no longer read or write
     std::vector<std::string> otherFiles;  // names the engine added to the exchange directory
 };
 

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kWaitMs = kEngineWaitMs;  // the real limit: reached only by hanging engines
-constexpr int kHangWaitMs = 150;  // for them
+constexpr int kHangWaitMs = 150;        // for them
 
 // Sets one environment variable for the engines started while the object lives.
 class ScopedEnv {
@@ -63,6 +63,9 @@ TEST(DoctorVerdictTest, EachEngineGetsTheVerdictItDeserves) {
     ScratchDir parent;
     const std::string canary = parent.Path() + "canary";
     std::ofstream(canary) << "not an engine's";
+    const std::string locker = parent.Path() + "locker";  // answers, then locks its owner out
+    std::ofstream(locker) << "#!/bin/sh\nprintf 9,9 > tah.dat\nchmod 000 tah.dat\n";
+    chmod(locker.c_str(), 0700);
     const VerdictCase cases[] = {
         {TrivialEngine(),
          nullptr,
@@ -148,6 +151,11 @@ TEST(DoctorVerdictTest, EachEngineGetsTheVerdictItDeserves) {
          kWaitMs,
          {{"empty board as x", Verdict::Fail, "(106)"},
           {"exchange directory", Verdict::Fail, "\"tah.dat\""}}},
+        {locker,
+         nullptr,
+         "",
+         kWaitMs,
+         {{"exchange directory", Verdict::Fail, "took away its own permission"}}},
     };
     const ScopedEnv canaryEnv("QUINTOR_MIX_CANARY", canary);
     for (const VerdictCase& c : cases) {
