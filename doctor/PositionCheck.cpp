@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doctor/Evidence.h"
+#include "engine/ExchangeFormat.h"
 #include "platform/System.h"
 
 namespace {
@@ -10,6 +11,19 @@ namespace {
 std::string TimedOutNote(const ProbeRun& run) {
     return run.answer.timedOut ? "; the engine was still running at the time limit and was killed"
                                : "";
+}
+
+// A hint for an answer written behind the mark instead of in its place ("x7,12"): the engine
+// opened the move file without emptying it.
+std::string MarkInFront(const ProbeRun& run) {
+    int x = 0, y = 0;
+    const std::string& bytes = run.moveBytes;
+    if (bytes.size() < 2 || (bytes[0] != 'x' && bytes[0] != 'o') ||
+        ParseAnswer(std::string_view(bytes).substr(1), x, y) != AnswerResult::Read) {
+        return {};
+    }
+    return " (the mark is still in front of the answer: open \"tah.dat\" so that it is emptied "
+           "first)";
 }
 
 // Why a run gave no move the window would play; empty when it gave one.
@@ -29,8 +43,8 @@ std::string Failure(const ProbeRun& run) {
             return (run.moveSize == 1 ? "no answer: the move file still holds only the mark "
                                       : "answered ") +
                    Evidence::Bytes(run.moveBytes, run.moveSize) +
-                   (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + TimedOutNote(run) + "; " +
-                   Evidence::WindowMessage(a.outcome);
+                   (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + MarkInFront(run) +
+                   TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome);
         case TurnOutcome::Answered:
         case TurnOutcome::IllegalMove:
             break;

@@ -156,6 +156,17 @@ TEST(DoctorVerdictTest, EachEngineGetsTheVerdictItDeserves) {
          "",
          kWaitMs,
          {{"exchange directory", Verdict::Fail, "took away its own permission"}}},
+        {TestEngine("env"),
+         "QUINTOR_TEST_ANSWER",
+         "x9,9",
+         kWaitMs,
+         {{"empty board as x", Verdict::Fail, "the mark is still in front of the answer"}}},
+        {TestEngine("escape"),
+         nullptr,
+         "",
+         kHangWaitMs,
+         {{"empty board as x", Verdict::Fail, "(107)"},
+          {"time per move", Verdict::Fail, "still running"}}},
     };
     const ScopedEnv canaryEnv("QUINTOR_MIX_CANARY", canary);
     for (const VerdictCase& c : cases) {
