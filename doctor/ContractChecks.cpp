@@ -12,14 +12,10 @@ namespace {
 
 constexpr const char* kContract = "contract";
 
-bool Started(const RunRecord& r) {
-    return r.run.setUp && r.run.answer.outcome != TurnOutcome::LaunchFailed;
-}
-
 std::vector<const RunRecord*> StartedRuns(const std::vector<RunRecord>& runs) {
     std::vector<const RunRecord*> out;
     for (const RunRecord& r : runs) {
-        if (Started(r)) {
+        if (r.run.Started()) {
             out.push_back(&r);
         }
     }

@@ -1,5 +1,6 @@
 #include "doctor/EngineProbe.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -58,11 +59,11 @@ ProbeRun EngineProbe::Run(const Board& board, int stone) const {
 void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& run) const {
     const ExchangeFiles files(dir);
     std::string move;
-    // The whole file is read for its size; only its start is kept to be shown.
-    constexpr std::size_t kReadLimit = 1 << 20;
-    if (ReadPlain(files.MoveFilePath(), kReadLimit, move)) {
-        run.moveSize = static_cast<long long>(move.size());
-        run.moveBytes = move.substr(0, kMoveBytesShown);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(files.MoveFilePath(), error);
+    if (ReadPlain(files.MoveFilePath(), kMoveBytesShown, move) && !error) {
+        run.moveSize = static_cast<long long>(size);
+        run.moveBytes = move;
     }
     std::string shown;
     const std::string written = FormatBoard(board);
@@ -71,11 +72,11 @@ void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& 
     run.dirOpened = !ExchangeDir::IsSafe(dir);
     run.modesChanged =
         OwnerLockedOut(files.BoardFilePath()) || OwnerLockedOut(files.MoveFilePath());
-    std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();
         if (name != kBoardFileName && name != kMoveFileName) {
             run.otherFiles.push_back(name);
         }
     }
+    std::sort(run.otherFiles.begin(), run.otherFiles.end());
 }

@@ -17,6 +17,9 @@ struct ProbeRun {
     bool dirOpened = false;     // the exchange directory is no longer private
     bool modesChanged = false;  // an exchange file its owner may no longer read or write
     std::vector<std::string> otherFiles;  // names the engine added to the exchange directory
+
+    // True when the engine was started (a run that could not start shows nothing else).
+    bool Started() const { return setUp && answer.outcome != TurnOutcome::LaunchFailed; }
 };
 
 // Runs an engine through the real engine link, each time in a fresh private exchange directory

@@ -18,10 +18,6 @@ int RunCount(const std::vector<Position>& positions) {
     return total;
 }
 
-bool Started(const ProbeRun& run) {
-    return run.setUp && run.answer.outcome != TurnOutcome::LaunchFailed;
-}
-
 }  // namespace
 
 void Examination::Run(const Progress& progress) {
@@ -35,7 +31,7 @@ void Examination::Run(const Progress& progress) {
             }
             m_runs.push_back({position.group, position.name, position.stone,
                               m_probe.Run(position.board, position.stone)});
-            if (!Started(m_runs.back().run)) {
+            if (!m_runs.back().run.Started()) {
                 m_checks = {JudgeStart()};
                 return;
             }
