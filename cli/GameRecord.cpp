@@ -1,5 +1,6 @@
 #include "cli/GameRecord.h"
 
+#include "engine/TurnOutcome.h"
 #include "game/StringId.h"
 
 const char* EndName(GameEnd end) {
@@ -7,13 +8,13 @@ const char* EndName(GameEnd end) {
         case GameEnd::Five:
             return "five";
         case GameEnd::LaunchFailed:
-            return "launch_failed";
+            return OutcomeName(TurnOutcome::LaunchFailed);
         case GameEnd::ExchangeFailed:
-            return "exchange_failed";
+            return OutcomeName(TurnOutcome::ExchangeFailed);
         case GameEnd::BadAnswer:
-            return "bad_answer";
+            return OutcomeName(TurnOutcome::BadAnswer);
         case GameEnd::IllegalMove:
-            return "illegal_move";
+            return OutcomeName(TurnOutcome::IllegalMove);
         case GameEnd::FullBoard:
             return "full_board";
     }

@@ -1,6 +1,6 @@
 #include "cli/JsonWriter.h"
 
-#include "cli/Escape.h"
+#include "cmdline/Escape.h"
 
 namespace {
 

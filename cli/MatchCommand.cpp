@@ -2,14 +2,13 @@
 
 #include <filesystem>
 
-#include "cli/Escape.h"
 #include "cli/JsonWriter.h"
 #include "cli/Match.h"
 #include "cli/MatchOptions.h"
 #include "cli/RecordFile.h"
 #include "cli/SgfWriter.h"
 #include "cli/Summary.h"
-#include "cli/Version.h"
+#include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
 
 namespace {
@@ -56,8 +55,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
                       const std::function<int()>& pendingSignal) {
     const ParsedOptions parsed = ParseMatchOptions(args);
     if (!parsed.error.empty()) {
-        m_err << kProgram << ": " << parsed.error << "\nTry '" << kProgram
-              << " --help' for more information.\n";
+        m_err << ToolText::UsageError(kProgram, parsed.error);
         return kExitUsage;
     }
     const MatchOptions& options = parsed.options;
@@ -66,7 +64,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitOk;
     }
     if (options.version) {
-        m_out << kProgram << " " << kQuintorVersion << "\n";
+        m_out << ToolText::VersionLine(kProgram);
         return kExitOk;
     }
 
@@ -86,7 +84,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         const bool written = records.Write(record);
         summary.Add(record);
         if (progress) {
-            m_err << "\r" << summary.ProgressLine() << "\x1b[K" << std::flush;
+            m_err << ToolText::Progress(summary.ProgressLine()) << std::flush;
         }
         return written;
     });
@@ -96,7 +94,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return signal != 0;
     });
     if (progress) {
-        m_err << "\r\x1b[K" << std::flush;
+        m_err << ToolText::ClearProgress() << std::flush;
     }
     m_out << summary.Text(status == Match::Status::Interrupted) << std::flush;
     if (status == Match::Status::Failed) {
@@ -111,8 +109,7 @@ int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
     config = {{options.engine1, {}}, {options.engine2, {}}, options.games,
               options.concurrency,   options.timing,        {}};
     if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
-        m_err << kProgram << ": engine not found: '" << Escape::Printable(*missing)
-              << "' matches no file\n";
+        m_err << ToolText::EngineNotFound(kProgram, *missing);
         return kExitUsage;
     }
     // From here on an engine is known by the file name of the executable found: short, and the
@@ -122,8 +119,7 @@ int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
     }
     config.exchangeParent = ExchangeDir::Fetch(kProgram);
     if (!ExchangeDir::IsSafe(config.exchangeParent)) {
-        m_err << kProgram << ": the exchange directory " << config.exchangeParent
-              << " is not private (a symbolic link, another owner, or open to others)\n";
+        m_err << ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent);
         return kExitError;
     }
     return kExitOk;

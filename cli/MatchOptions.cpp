@@ -1,23 +1,22 @@
 #include "cli/MatchOptions.h"
 
-#include "cli/Escape.h"
-#include "cli/OptionParser.h"
+#include "cmdline/Escape.h"
+#include "cmdline/OptionParser.h"
+#include "cmdline/ToolOptions.h"
+#include "cmdline/ToolText.h"
 
 namespace {
 
 std::vector<OptionParser::Option> Options(MatchOptions& o) {
     using namespace OptionParser;
-    return {
-        {"games", 'n', true, Number("games", 1, kMaxGames, o.games)},
-        {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
-        {"timeout-ms", '\0', true, Number("timeout-ms", 1, kMaxTimeoutMs, o.timing.waitMs)},
-        {"settle-ms", '\0', true, Number("settle-ms", 0, kMaxSettleMs, o.timing.settleMs)},
-        {"sgf", '\0', true, Path("sgf", o.sgfPath)},
-        {"json", '\0', true, Path("json", o.jsonPath)},
-        {"quiet", 'q', false, Flag(o.quiet)},
-        {"help", 'h', false, Flag(o.help)},
-        {"version", 'V', false, Flag(o.version)},
-    };
+    return ToolOptions::WithShared(
+        {
+            {"games", 'n', true, Number("games", 1, kMaxGames, o.games)},
+            {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
+            {"sgf", '\0', true, Path("sgf", o.sgfPath)},
+            {"json", '\0', true, Path("json", o.jsonPath)},
+        },
+        o.timing, o.quiet, o.help, o.version);
 }
 
 std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions& o) {
@@ -46,8 +45,8 @@ ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
 }
 
 std::string MatchUsage(const std::string& program) {
-    return "Usage: " + program + R"( [OPTIONS] ENGINE1 ENGINE2
-Plays a match of five-in-a-row games on a 20x20 board between two engines and
+    return ToolText::UsageLine(program, "ENGINE1 ENGINE2") +
+           R"(Plays a match of five-in-a-row games on a 20x20 board between two engines and
 prints the score, the Elo difference and the failures of each engine.
 
 ENGINE1 and ENGINE2 are engine executables: paths, or patterns with * and ?
@@ -58,15 +57,11 @@ Options:
   -n, --games N          number of games (default 2)
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
-      --timeout-ms MS    longest wait for one engine move (default 30000)
-      --settle-ms MS     pause after an engine ends, before its answer is
-                         read (default 100)
-      --sgf FILE         append every finished game to FILE as an SGF record
+)" + ToolOptions::TimingHelp() +
+           R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
-  -q, --quiet            no progress line on standard error
-  -h, --help             show this help and exit
-  -V, --version          show the version and exit
-
+)" + ToolOptions::GeneralHelp() +
+           R"(
 An engine that cannot be started, leaves no readable answer or plays an
 illegal move loses the game; a full board without five is a draw.
 

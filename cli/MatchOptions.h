@@ -21,11 +21,9 @@ struct MatchOptions {
     std::string engine2;
 };
 
-// Limits of the numeric options, inclusive.
+// Limits of the numeric options, inclusive (the engine timing's are the engine link's).
 inline constexpr int kMaxGames = 1000000;
 inline constexpr int kMaxConcurrency = 64;
-inline constexpr int kMaxTimeoutMs = 24 * 60 * 60 * 1000;
-inline constexpr int kMaxSettleMs = 60 * 1000;
 
 struct ParsedOptions {
     MatchOptions options;

@@ -1,7 +1,7 @@
 #include "cli/SgfWriter.h"
 
-#include "cli/Escape.h"
-#include "cli/Version.h"
+#include "cmdline/Escape.h"
+#include "game/Version.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/EloStats.h"
-#include "cli/Escape.h"
+#include "cmdline/Escape.h"
 
 namespace {
 

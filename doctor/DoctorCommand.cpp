@@ -2,8 +2,7 @@
 
 #include <filesystem>
 
-#include "cli/Escape.h"
-#include "cli/Version.h"
+#include "cmdline/ToolText.h"
 #include "doctor/DoctorOptions.h"
 #include "doctor/DoctorReport.h"
 #include "doctor/Examination.h"
@@ -22,8 +21,7 @@ DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress
 int DoctorCommand::Run(const std::vector<std::string>& args) {
     const ParsedDoctorOptions parsed = ParseDoctorOptions(args);
     if (!parsed.error.empty()) {
-        m_err << kProgram << ": " << parsed.error << "\nTry '" << kProgram
-              << " --help' for more information.\n";
+        m_err << ToolText::UsageError(kProgram, parsed.error);
         return kExitUsage;
     }
     const DoctorOptions& options = parsed.options;
@@ -32,32 +30,31 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (options.version) {
-        m_out << kProgram << " " << kQuintorVersion << "\n";
+        m_out << ToolText::VersionLine(kProgram);
         return kExitOk;
     }
     // Found the way the window and the runner find engines.
     const std::string path = FileSearch::FindFirstMatch(options.engine);
     if (path.empty()) {
-        m_err << kProgram << ": engine not found: '" << Escape::Printable(options.engine)
-              << "' matches no file\n";
+        m_err << ToolText::EngineNotFound(kProgram, options.engine);
         return kExitUsage;
     }
     const std::string parent = ExchangeDir::Fetch(kProgram);
     if (!ExchangeDir::IsSafe(parent)) {
-        m_err << kProgram << ": the exchange directory " << parent
-              << " is not private (a symbolic link, another owner, or open to others)\n";
+        m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
         return kExitFail;
     }
     Examination examination(EngineProbe(path, parent, options.timing));
     const bool progress = m_progress && !options.quiet;
     examination.Run([&](int done, int total, const std::string& position) {
         if (progress) {
-            m_err << "\r[" << done + 1 << "/" << total << "] " << position << "\x1b[K"
+            m_err << ToolText::Progress("[" + std::to_string(done + 1) + "/" +
+                                        std::to_string(total) + "] " + position)
                   << std::flush;
         }
     });
     if (progress) {
-        m_err << "\r\x1b[K" << std::flush;
+        m_err << ToolText::ClearProgress() << std::flush;
     }
     const DoctorReport report(std::filesystem::path(path).filename().string(), path, examination);
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;

@@ -1,21 +1,15 @@
 #include "doctor/DoctorOptions.h"
 
-#include "cli/Escape.h"
-#include "cli/MatchOptions.h"
-#include "cli/OptionParser.h"
+#include "cmdline/Escape.h"
+#include "cmdline/OptionParser.h"
+#include "cmdline/ToolOptions.h"
+#include "cmdline/ToolText.h"
 
 namespace {
 
 std::vector<OptionParser::Option> Options(DoctorOptions& o) {
-    using namespace OptionParser;
-    return {
-        {"json", '\0', false, Flag(o.json)},
-        {"timeout-ms", '\0', true, Number("timeout-ms", 1, kMaxTimeoutMs, o.timing.waitMs)},
-        {"settle-ms", '\0', true, Number("settle-ms", 0, kMaxSettleMs, o.timing.settleMs)},
-        {"quiet", 'q', false, Flag(o.quiet)},
-        {"help", 'h', false, Flag(o.help)},
-        {"version", 'V', false, Flag(o.version)},
-    };
+    return ToolOptions::WithShared({{"json", '\0', false, OptionParser::Flag(o.json)}}, o.timing,
+                                   o.quiet, o.help, o.version);
 }
 
 }  // namespace
@@ -37,8 +31,8 @@ ParsedDoctorOptions ParseDoctorOptions(const std::vector<std::string>& args) {
 }
 
 std::string DoctorUsage(const std::string& program) {
-    return "Usage: " + program + R"( [OPTIONS] ENGINE
-Examines one five-in-a-row engine: runs it through the real engine link on a
+    return ToolText::UsageLine(program, "ENGINE") +
+           R"(Examines one five-in-a-row engine: runs it through the real engine link on a
 fixed battery of positions and reports, one line per check, PASS, WARN or FAIL
 with the evidence.
 
@@ -58,13 +52,8 @@ match is used). Each run gets a fresh private exchange directory.
 
 Options:
       --json             print the report as one JSON object instead of text
-      --timeout-ms MS    longest wait for one engine move (default 30000)
-      --settle-ms MS     pause after the engine ends, before its answer is
-                         read (default 100)
-  -q, --quiet            no progress line on standard error
-  -h, --help             show this help and exit
-  -V, --version          show the version and exit
-
+)" + ToolOptions::TimingHelp() +
+           ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination
 could not be run, 2 on bad usage or an engine that cannot be found.
 )";

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/Escape.h"
-#include "cli/GameRecord.h"
+#include "cmdline/Escape.h"
 #include "platform/System.h"
 
 namespace {
@@ -27,12 +26,6 @@ std::string ExitJson(const ChildProcess::ExitStatus& exit) {
             break;
     }
     return "null";
-}
-
-// As the runner's records name the ends of games: "bad_answer", "illegal_move" ...
-const char* OutcomeName(TurnOutcome outcome) {
-    return outcome == TurnOutcome::Answered ? "answered"
-                                            : EndName(EndForMessage(MessageFor(outcome)));
 }
 
 std::string RunJson(const RunRecord& r) {

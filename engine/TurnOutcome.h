@@ -27,3 +27,21 @@ constexpr int MessageFor(TurnOutcome outcome) {
     }
     return 0;
 }
+
+// The name of an outcome in the tools' records and reports: "answered", "launch_failed",
+// "exchange_failed", "bad_answer", "illegal_move".
+constexpr const char* OutcomeName(TurnOutcome outcome) {
+    switch (outcome) {
+        case TurnOutcome::Answered:
+            return "answered";
+        case TurnOutcome::ExchangeFailed:
+            return "exchange_failed";
+        case TurnOutcome::LaunchFailed:
+            return "launch_failed";
+        case TurnOutcome::BadAnswer:
+            return "bad_answer";
+        case TurnOutcome::IllegalMove:
+            return "illegal_move";
+    }
+    return "unknown";
+}

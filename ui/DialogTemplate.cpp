@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "game/Version.h"
 #include "res/Resources.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr ControlTemplate kMainControls[] = {
 // Template 100. The second text line is free text.
 constexpr ControlTemplate kAboutControls[] = {
     {kIdStatic, K::StaticIcon, "", 11, 17, 20, 20, 0},
-    {kIdStatic, K::StaticText, "Quintor Version 1.0", 40, 10, 119, 8, 0},
+    {kIdStatic, K::StaticText, kQuintorVersionLine, 40, 10, 119, 8, 0},
     {kIdStatic, K::StaticText, "Rozhodčí piškvorek 20 × 20", 40, 25, 119, 8, 0},
     {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14, G | T},
 };

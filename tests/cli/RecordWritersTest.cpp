@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/Escape.h"
+#include "cmdline/Escape.h"
 #include "cli/JsonWriter.h"
 #include "cli/SgfWriter.h"
 #include "tests/cli/RecordParsers.h"

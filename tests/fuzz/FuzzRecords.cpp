@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/Escape.h"
+#include "cmdline/Escape.h"
 #include "cli/JsonWriter.h"
 #include "cli/SgfWriter.h"
 #include "tests/cli/RecordParsers.h"

@@ -1,4 +1,4 @@
-#include "cli/Escape.h"
+#include "cmdline/Escape.h"
 
 #include <cstdint>
 

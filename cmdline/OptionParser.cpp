@@ -1,4 +1,4 @@
-#include "cli/OptionParser.h"
+#include "cmdline/OptionParser.h"
 
 #include <charconv>
 

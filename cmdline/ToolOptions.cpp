@@ -1,0 +1,36 @@
+#include "cmdline/ToolOptions.h"
+
+namespace ToolOptions {
+
+std::vector<OptionParser::Option> WithShared(std::vector<OptionParser::Option> own,
+                                             EngineTiming& timing, bool& quiet, bool& help,
+                                             bool& version) {
+    using namespace OptionParser;
+    own.insert(
+        own.end(),
+        {
+            {"timeout-ms", '\0', true, Number("timeout-ms", 1, kMaxTimeoutMs, timing.waitMs)},
+            {"settle-ms", '\0', true, Number("settle-ms", 0, kMaxSettleMs, timing.settleMs)},
+            {"quiet", 'q', false, Flag(quiet)},
+            {"help", 'h', false, Flag(help)},
+            {"version", 'V', false, Flag(version)},
+        });
+    return own;
+}
+
+std::string TimingHelp() {
+    return "      --timeout-ms MS    longest wait for one engine move (default " +
+           std::to_string(kEngineWaitMs) +
+           ")\n"
+           "      --settle-ms MS     pause after an engine ends, before its answer is\n"
+           "                         read (default " +
+           std::to_string(kSettleDelayMs) + ")\n";
+}
+
+std::string GeneralHelp() {
+    return "  -q, --quiet            no progress line on standard error\n"
+           "  -h, --help             show this help and exit\n"
+           "  -V, --version          show the version and exit\n";
+}
+
+}  // namespace ToolOptions
