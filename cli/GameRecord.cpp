@@ -1,8 +1,5 @@
 #include "cli/GameRecord.h"
 
-#include "engine/TurnOutcome.h"
-#include "game/StringId.h"
-
 const char* EndName(GameEnd end) {
     switch (end) {
         case GameEnd::Five:
@@ -33,17 +30,19 @@ const char* ResultText(GameResult result) {
     return "*";
 }
 
-GameEnd EndForMessage(int message) {
-    switch (message) {
-        case IDS_LAUNCH_FAILED:
+GameEnd EndForOutcome(TurnOutcome outcome) {
+    switch (outcome) {
+        case TurnOutcome::LaunchFailed:
             return GameEnd::LaunchFailed;
-        case IDS_EXCHANGE_FAILED:
+        case TurnOutcome::ExchangeFailed:
             return GameEnd::ExchangeFailed;
-        case IDS_ILLEGAL_MOVE:
+        case TurnOutcome::IllegalMove:
             return GameEnd::IllegalMove;
-        default:
-            return GameEnd::BadAnswer;
+        case TurnOutcome::Answered:
+        case TurnOutcome::BadAnswer:
+            break;
     }
+    return GameEnd::BadAnswer;
 }
 
 int LoserSide(const GameRecord& record) {

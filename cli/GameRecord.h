@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TurnOutcome.h"
 #include "game/Board.h"
 
 // How a game of a match ended.
@@ -38,9 +39,9 @@ const char* EndName(GameEnd end);
 // "1-0" (X won), "0-1" (O won) or "1/2-1/2".
 const char* ResultText(GameResult result);
 
-// The end kind reported by engine failure message `message` (105 to 108).
-// @pre IDS_LAUNCH_FAILED <= message <= IDS_ILLEGAL_MOVE
-GameEnd EndForMessage(int message);
+// The end kind of a game lost through the mover's failed turn `outcome`.
+// @pre outcome is not TurnOutcome::Answered
+GameEnd EndForOutcome(TurnOutcome outcome);
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.
 int LoserSide(const GameRecord& record);

@@ -72,7 +72,11 @@ void Match::PlayOne(int game) {
         const bool engine1IsX = game % 2 == 1;
         const EngineSpec& x = engine1IsX ? m_config.engine1 : m_config.engine2;
         const EngineSpec& o = engine1IsX ? m_config.engine2 : m_config.engine1;
-        record = PlayMatchGame(game, engine1IsX ? 0 : 1, x, o, dir, m_config.timing, m_stop);
+        EngineRunner runner(dir, m_config.timing);
+        FileEnginePlayer xPlayer(x.path, runner);
+        FileEnginePlayer oPlayer(o.path, runner);
+        record =
+            PlayMatchGame(game, engine1IsX ? 0 : 1, {x.name, o.name}, xPlayer, oPlayer, m_stop);
         std::error_code ignored;  // a leftover directory harms nobody: every game gets a new one
         std::filesystem::remove_all(dir, ignored);
     }

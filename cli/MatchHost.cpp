@@ -2,30 +2,26 @@
 
 #include <chrono>
 
-#include "engine/EngineTurn.h"
+#include "platform/FileSearch.h"
 
-MatchHost::MatchHost(EngineSpec x, EngineSpec o, EngineRunner& runner,
+MatchHost::MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
                      const std::atomic<bool>& stop)
-    : m_engines{std::move(x), std::move(o)}, m_runner(runner), m_stop(stop) {
-    m_record.xName = m_engines[0].name;
-    m_record.oName = m_engines[1].name;
+    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop) {
+    m_record.xName = m_names[0];
+    m_record.oName = m_names[1];
 }
 
 bool MatchHost::ReadSettings(std::array<PlayerSlot, 2>& players) {
     for (int i = 0; i < 2; ++i) {
-        players[i].name = m_engines[i].name;
+        players[i].name = m_names[i];
         players[i].isEngine = 1;
         players[i].starts = i == 0 ? 1 : 0;
     }
     return true;
 }
 
-bool MatchHost::ResolveEngines(std::array<PlayerSlot, 2>& players) {
-    // Resolved once for the whole match, before the first game.
-    for (int i = 0; i < 2; ++i) {
-        players[i].enginePath = m_engines[i].path;
-    }
-    return true;
+bool MatchHost::ResolveEngines(std::array<PlayerSlot, 2>&) {
+    return true;  // the players are ready: resolved once for the whole match
 }
 
 void MatchHost::RunEngineTurn() {
@@ -40,26 +36,42 @@ void MatchHost::RunEngineTurn() {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    const TurnOutcome outcome = ::RunEngineTurn(*m_flow, *this, m_runner);
+    const PlayerSlot& mover = m_flow->CurrentPlayer();
+    const EngineAnswer answer =
+        m_players[m_flow->Current()]->Move(m_flow->GetBoard(), mover.stone, m_record.moves);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (outcome == TurnOutcome::Answered) {
-        m_record.moves.push_back(m_flow->Cursor());
-        m_record.moveMs.push_back(
-            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-    } else if (m_stop.load()) {
+    if (m_stop.load() && answer.outcome != TurnOutcome::Answered) {
         // The failure may be our own doing: the stop kills running engines.
         m_interrupted = true;
+        m_flow->StopGame();
+        return;
+    }
+    if (answer.outcome != TurnOutcome::Answered) {
+        Fail(answer.outcome);
+        return;
+    }
+    m_record.moves.push_back({answer.x, answer.y});
+    m_record.moveMs.push_back(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    // The move is placed; the game flow takes the next turn once this one has returned.
+    if (m_flow->PlayMove(answer.x, answer.y) != 1) {
+        m_record.moves.pop_back();
+        m_record.moveMs.pop_back();
+        Fail(TurnOutcome::IllegalMove);
     }
 }
 
-MsgResult MatchHost::ShowMessage(int id, const std::string& arg, MsgButtons) {
-    const bool xMoves = m_flow != nullptr && m_flow->Current() == 0;
+void MatchHost::Fail(TurnOutcome outcome) {
+    const bool xMoves = m_flow->Current() == 0;
+    Finish(xMoves ? GameResult::OWins : GameResult::XWins, EndForOutcome(outcome),
+           MessageFor(outcome));
+    m_flow->StopGame();
+}
+
+MsgResult MatchHost::ShowMessage(int id, const std::string&, MsgButtons) {
     if (id == IDS_WINNER) {
+        const bool xMoves = m_flow != nullptr && m_flow->Current() == 0;
         Finish(xMoves ? GameResult::XWins : GameResult::OWins, GameEnd::Five, 0);
-    } else if (id >= IDS_LAUNCH_FAILED && id <= IDS_ILLEGAL_MOVE) {
-        Finish(xMoves ? GameResult::OWins : GameResult::XWins, EndForMessage(id), id);
-    } else if (id == IDS_ENGINE_NOT_FOUND) {
-        m_notFound = arg;
     }
     return MsgResult::Ok;
 }
@@ -72,27 +84,24 @@ void MatchHost::Finish(GameResult result, GameEnd end, int message) {
 }
 
 std::optional<std::string> MatchHost::Resolve(EngineSpec& engine1, EngineSpec& engine2) {
-    EngineRunner runner("");
-    const std::atomic<bool> stop{false};
-    MatchHost host(engine1, engine2, runner, stop);
-    std::array<PlayerSlot, 2> players;
-    host.ReadSettings(players);
-    if (!::ResolveEngines(players, host)) {
-        return host.m_notFound.value_or(std::string());
+    for (EngineSpec* engine : {&engine1, &engine2}) {
+        engine->path = FileSearch::FindFirstMatch(engine->name);
+        if (engine->path.empty()) {
+            return engine->name;
+        }
     }
-    engine1.path = players[0].enginePath;
-    engine2.path = players[1].enginePath;
     return std::nullopt;
 }
 
-std::optional<GameRecord> PlayMatchGame(int game, int xEngine, const EngineSpec& x,
-                                        const EngineSpec& o, const std::string& exchangeDir,
-                                        const EngineTiming& timing, const std::atomic<bool>& stop) {
-    EngineRunner runner(exchangeDir, timing);
-    MatchHost host(x, o, runner, stop);
+std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
+                                        const std::array<std::string, 2>& names, EnginePlayer& x,
+                                        EnginePlayer& o, const std::atomic<bool>& stop) {
+    MatchHost host(names, x, o, stop);
     GameFlow flow(host);
     host.Attach(flow);
     flow.StartGame();
+    x.GameOver();
+    o.GameOver();
     if (host.Interrupted() || !host.Ended()) {
         return std::nullopt;
     }

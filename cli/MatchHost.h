@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/GameRecord.h"
-#include "engine/EngineRunner.h"
+#include "engine/EnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 
@@ -17,16 +17,20 @@ struct EngineSpec {
     std::string path;
 };
 
-// The game flow's host for a game between two engines without a window. Both players are
-// engines, X (player 1) moves first, there are no single-step pauses and no paint pauses.
+// The game flow's host for a game between two engine players without a window, whatever link
+// each is reached through. X (player 1) moves first, there are no single-step pauses and no paint
+// pauses.
 //
 // The flow's turn chain is a loop, so every RunEngineTurn call here is exactly one engine turn;
-// the host times it and records its move or the way the game ended. The mover at a message is
-// always the flow's current player (names are not used: an engine may play itself).
+// the host asks the mover's player for its move, times it and records the move or the way the
+// game ended. The mover is always the flow's current player (names are not used: an engine may
+// play itself).
 class MatchHost : public GameHost {
   public:
-    // `stop`, once raised, ends the game before its next turn and marks it interrupted.
-    MatchHost(EngineSpec x, EngineSpec o, EngineRunner& runner, const std::atomic<bool>& stop);
+    // `names` are the names of X and O in the record. The players must outlive the host. `stop`,
+    // once raised, ends the game before its next turn and marks it interrupted.
+    MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
+              const std::atomic<bool>& stop);
 
     // @pre called once, before the game starts
     void Attach(GameFlow& flow) { m_flow = &flow; }
@@ -55,9 +59,11 @@ class MatchHost : public GameHost {
 
   private:
     void Finish(GameResult result, GameEnd end, int message);
+    // Ends the game lost by the mover through `outcome`.
+    void Fail(TurnOutcome outcome);
 
-    std::array<EngineSpec, 2> m_engines;  // X, O
-    EngineRunner& m_runner;
+    std::array<std::string, 2> m_names;      // X, O
+    std::array<EnginePlayer*, 2> m_players;  // X, O
     const std::atomic<bool>& m_stop;
     GameFlow* m_flow = nullptr;
     GameRecord m_record;
@@ -66,8 +72,9 @@ class MatchHost : public GameHost {
     std::optional<std::string> m_notFound;
 };
 
-// Plays game number `game` (ENGINE `xEngine` + 1 playing X) to its end in `exchangeDir`.
-// Nothing when `stop` was raised before the game was decided.
-std::optional<GameRecord> PlayMatchGame(int game, int xEngine, const EngineSpec& x,
-                                        const EngineSpec& o, const std::string& exchangeDir,
-                                        const EngineTiming& timing, const std::atomic<bool>& stop);
+// Plays game number `game` (ENGINE `xEngine` + 1 playing X) to its end between players `x` and
+// `o`, named `names` (X, O) in the record, and tells both players that it is over. Nothing when
+// `stop` was raised before the game was decided.
+std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
+                                        const std::array<std::string, 2>& names, EnginePlayer& x,
+                                        EnginePlayer& o, const std::atomic<bool>& stop);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineRunner.h"
+#include "game/Board.h"
+
+// One engine as a player of a game, whatever link it is reached through: asked for a move on a
+// position, it answers (EngineAnswer), and it is told when its game is over. A game between two
+// engines takes two players and needs to know nothing else of them.
+//
+// One player plays one game at a time; a player may play several games one after the other
+// (GameOver separates them).
+class EnginePlayer {
+  public:
+    virtual ~EnginePlayer() = default;
+
+    // The move of the side placing `stone` on `board`. `moves` are the stones placed so far in
+    // the order they were placed, X's first move first; `board` holds exactly them.
+    virtual EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>& moves) = 0;
+
+    // The game is over (decided, failed or stopped). The next Move starts a new game.
+    virtual void GameOver() {}
+};
+
+// An engine reached through the exchange files: started once per move by an EngineRunner.
+class FileEnginePlayer : public EnginePlayer {
+  public:
+    // `runner` runs the engine in its exchange directory; it must outlive the player.
+    FileEnginePlayer(std::string path, EngineRunner& runner)
+        : m_path(std::move(path)), m_runner(runner) {}
+
+    EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>&) override {
+        return m_runner.Run(m_path, board, stone);
+    }
+
+  private:
+    std::string m_path;
+    EngineRunner& m_runner;
+};
