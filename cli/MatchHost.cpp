@@ -30,11 +30,6 @@ void MatchHost::RunEngineTurn() {
         m_flow->StopGame();
         return;
     }
-    if (m_flow->GetBoard().IsFull()) {
-        Finish(GameResult::Draw, GameEnd::FullBoard, 0);
-        m_flow->StopGame();
-        return;
-    }
     const auto start = std::chrono::steady_clock::now();
     const PlayerSlot& mover = m_flow->CurrentPlayer();
     const EngineAnswer answer =
@@ -69,7 +64,9 @@ void MatchHost::Fail(TurnOutcome outcome) {
 }
 
 MsgResult MatchHost::ShowMessage(int id, const std::string&, MsgButtons) {
-    if (id == IDS_WINNER) {
+    if (id == IDS_FULL_BOARD) {
+        Finish(GameResult::Draw, GameEnd::FullBoard, 0);
+    } else if (id == IDS_WINNER) {
         const bool xMoves = m_flow != nullptr && m_flow->Current() == 0;
         Finish(xMoves ? GameResult::XWins : GameResult::OWins, GameEnd::Five, 0);
     }

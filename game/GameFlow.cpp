@@ -80,6 +80,13 @@ int GameFlow::PlayMove(int x, int y) {
         StopGame();
         return 1;
     }
+    if (m_board.IsFull()) {
+        // Nobody can move any more: a draw, before a person is asked for a move that cannot be
+        // placed or an engine is run on a board without an empty cell.
+        m_host.ShowMessage(IDS_FULL_BOARD, {}, MsgButtons::Ok);
+        StopGame();
+        return 1;
+    }
     m_current = 1 - m_current;
     if (BothEngines() && m_host.IsSingleStepChecked()) {
         m_host.EnableContinue(true);

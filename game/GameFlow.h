@@ -8,9 +8,10 @@
 #include "game/StringId.h"
 
 // The state of one game and the flow of its turns: whose turn it is, when the board takes a human
-// move, when an engine runs, and how a game ends (a five, an engine failure, or the user's abort).
-// Every move, human or engine, passes through PlayMove. The flow touches the window and the
-// engines only through GameHost.
+// move, when an engine runs, and how a game ends (a five, a full board, an engine failure, or the
+// user's abort). Every move, human or engine, passes through PlayMove; a move that fills the board
+// without five ends the game as a draw (message 113), for the window and the match runner alike.
+// The flow touches the window and the engines only through GameHost.
 //
 // Turns follow one another synchronously: a move that hands the turn to an engine runs that
 // engine, and every move after it up to the next human turn, a single-step pause or the end of

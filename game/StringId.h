@@ -15,4 +15,5 @@ enum StringId : int {
     IDS_CONFIRM_QUIT = 110,      // confirm leaving the program (Yes, No)
     IDS_WINNER = 111,            // the winner; "%s" = the winner's name (OK)
     IDS_NEW_OR_ABORT = 112,      // captions of the game button, one per line, by m_running
+    IDS_FULL_BOARD = 113,        // the board filled up without five: a draw (OK)
 };

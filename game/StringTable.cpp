@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 12> kStrings{{
+constexpr std::array<std::pair<int, const char*>, 13> kStrings{{
     {IDS_ABOUT, "&O Programu..."},
     {IDS_CONFIRM_ABORT, "Přerušit probíhající hru ?"},
     {IDS_PLAYER1_NAME, kPlayer1DefaultName},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<int, const char*>, 12> kStrings{{
     {IDS_CONFIRM_QUIT, "Ukončit aplikaci ?"},
     {IDS_WINNER, "Hráč \"%s\" je vítěz !"},
     {IDS_NEW_OR_ABORT, "Nová &hra\nPřerušit &hru"},
+    {IDS_FULL_BOARD, "Remíza - hrací plocha je plná."},
 }};
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -158,27 +159,39 @@ TEST_F(GameFlowTest, FailedResolveStartsNothing) {
     EXPECT_EQ(host.log, log);
 }
 
-// A full board without five leaves the game running: a human has every cell refused.
-TEST_F(GameFlowTest, FullBoardKeepsGameRunning) {
-    flow.StartGame();
-    // Pairs of equal stones along each row, every row the inverse of the one above (no five),
-    // played in turn from the two lists.
-    std::vector<CellPos> xs, os;
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            (((x + 2 * y) / 2 % 2 == 0) ? xs : os).push_back({x, y});
+// The move that fills the board without five ends the game as a draw (message 113, OK), before
+// anyone is asked for a move that cannot be placed: no human turn, no engine run.
+TEST_F(GameFlowTest, FullBoardIsADraw) {
+    for (const bool xEngine : {false, true}) {
+        SCOPED_TRACE(xEngine);
+        RecordingHost h;
+        GameFlow& f = h.flow;
+        f.StartGame();
+        // Pairs of equal stones along each row, every row the inverse of the one above (no
+        // five), played in turn from the two lists.
+        std::vector<CellPos> xs, os;
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            for (int x = 0; x < BOARD_SIZE; ++x) {
+                (((x + 2 * y) / 2 % 2 == 0) ? xs : os).push_back({x, y});
+            }
         }
+        ASSERT_EQ(xs.size(), os.size());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            ASSERT_EQ(f.PlayMove(xs[i].x, xs[i].y), 1);
+            if (i + 1 == xs.size() && xEngine) {
+                // X, who would move after the last O, is an engine.
+                f.Players()[0].isEngine = 1;
+            }
+            ASSERT_EQ(f.PlayMove(os[i].x, os[i].y), 1);
+        }
+        EXPECT_EQ(h.CountStones(CELL_X) + h.CountStones(CELL_O), BOARD_SIZE * BOARD_SIZE);
+        EXPECT_EQ(f.Running(), 0);
+        EXPECT_EQ(f.AwaitingHuman(), 0);
+        ASSERT_EQ(h.messages.size(), 1u);
+        EXPECT_EQ(h.messages[0].id, IDS_FULL_BOARD);
+        EXPECT_EQ(h.messages[0].buttons, MsgButtons::Ok);
+        EXPECT_EQ(std::count(h.log.begin(), h.log.end(), "RunEngineTurn"), 0);
     }
-    ASSERT_EQ(xs.size(), os.size());
-    for (size_t i = 0; i < xs.size(); ++i) {
-        ASSERT_EQ(flow.PlayMove(xs[i].x, xs[i].y), 1);
-        ASSERT_EQ(flow.PlayMove(os[i].x, os[i].y), 1);
-    }
-    EXPECT_EQ(host.CountStones(), BOARD_SIZE * BOARD_SIZE);
-    EXPECT_EQ(flow.Running(), 1);
-    EXPECT_EQ(flow.AwaitingHuman(), 1);
-    EXPECT_EQ(flow.PlayMove(0, 0), 0);
-    EXPECT_TRUE(host.messages.empty());
 }
 
 // Two engines without pauses: the whole game runs inside StartGame, with a paint between moves.

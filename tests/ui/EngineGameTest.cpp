@@ -119,3 +119,19 @@ TEST_F(DialogTest, AbortAtPauseDisablesContinue) {
     EXPECT_FALSE(Button(1010)->isEnabled());
     EXPECT_EQ(StoneCount(), 1);
 }
+
+// Two engines that never make five fill the board: the window ends the game as a draw with
+// message 113 in an OK box, and no engine is run on the full board (which would be blamed with
+// message 108).
+TEST_F(DialogTest, FullBoardEndsInADraw) {
+    SetEngine(0, EnginePath("fill-engine"));
+    SetEngine(1, EnginePath("fill-engine"));
+    Button(1009)->click();
+    EXPECT_EQ(StoneCount(), BOARD_SIZE * BOARD_SIZE);
+    EXPECT_EQ(Flow().Running(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 113);
+    EXPECT_EQ(messages[0].text, "Remíza - hrací plocha je plná.");
+    EXPECT_EQ(messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(Button(1009)->text(), "Nová &hra");
+}

@@ -19,8 +19,9 @@ TEST(Texts, Table) {
         {110, "Ukončit aplikaci ?"},
         {111, "Hráč \"%s\" je vítěz !"},
         {112, "Nová &hra\nPřerušit &hru"},
+        {113, "Remíza - hrací plocha je plná."},
         {100, ""},
-        {113, ""},
+        {114, ""},
     };
     for (const auto& [id, text] : table) {
         EXPECT_EQ(Texts::Load(id), QString::fromUtf8(text)) << id;
