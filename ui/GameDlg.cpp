@@ -119,8 +119,8 @@ void CGameDlg::AddAboutItem() {
     }
     m_systemMenu = new QMenu(this);
     m_systemMenu->setObjectName(QStringLiteral("systemMenu"));
-    m_systemMenu->setSeparatorsCollapsible(false);
-    m_systemMenu->addSeparator();
+    // The system menu's separator set the item apart from the window commands above it; this
+    // menu holds the one item, so it has nothing to set apart.
     QAction* about = m_systemMenu->addAction(text);
     connect(about, &QAction::triggered, this, &CGameDlg::ShowAbout);
 }

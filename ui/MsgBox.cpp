@@ -52,6 +52,8 @@ MsgResult MsgBox::Show(QWidget* owner, const QString& text, MsgButtons buttons) 
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
                     ButtonsOf(buttons), owner);
     box.setWindowModality(Qt::ApplicationModal);
+    // Texts quote what the user typed (engine names): shown as typed, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     // Plain text buttons, whatever the platform theme prefers.
     for (QAbstractButton* button : box.buttons()) {
         button->setIcon(QIcon());

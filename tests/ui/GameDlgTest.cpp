@@ -325,8 +325,27 @@ TEST_F(DialogTest, RealMessageBox) {
     EXPECT_EQ(Flow().Running(), 1);
 }
 
-// A right-click outside the board opens the menu of a separator and "&O Programu...", which opens
-// the About box; a right-click on the board opens nothing.
+// Names in messages show exactly as typed: markup is text, not formatting (109 and 111 quote
+// names the user typed).
+TEST_F(DialogTest, MessageBoxShowsPlainText) {
+    dlg->SetMessageHandler({});
+    for (const int id : {109, 111}) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown = label != nullptr ? label->text() : QString();
+            format = label != nullptr ? label->textFormat() : Qt::AutoText;
+            box->button(QMessageBox::Ok)->click();
+        });
+        dlg->ShowMessage(id, "<b>Bob</b>", MsgButtons::Ok);
+        EXPECT_EQ(shown, Texts::Format(id, "<b>Bob</b>")) << id;
+        EXPECT_EQ(format, Qt::PlainText) << id;
+    }
+}
+
+// A right-click outside the board opens the menu of "&O Programu..." alone (no separator above a
+// single item), which opens the About box; a right-click on the board opens nothing.
 TEST_F(DialogTest, AboutBoxFromContextMenu) {
     QMenu* menu = dlg->SystemMenu();
     ASSERT_NE(menu, nullptr);
@@ -335,9 +354,8 @@ TEST_F(DialogTest, AboutBoxFromContextMenu) {
     QTest::mouseClick(dlg->windowHandle(), Qt::RightButton, {}, {400, 300});
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_TRUE(actions[0]->isSeparator());
-    EXPECT_EQ(actions[1]->text(), "&O Programu...");
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), "&O Programu...");
 
     QString title;
     QSize size;
@@ -352,7 +370,7 @@ TEST_F(DialogTest, AboutBoxFromContextMenu) {
         }
         about->findChild<QPushButton*>()->click();
     });
-    actions[1]->trigger();
+    actions[0]->trigger();
     menu->hide();
     EXPECT_EQ(title, "About Quintor");
     EXPECT_EQ(size, QSize(353, 89));
