@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test through CTest; fails when any test fails.
 #  1. The layers without Qt, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
-#     with the fuzz targets, which run briefly as tests (build dir: <build>-asan).
-#  2. The whole project with g++, window included (build dir: ./build or $QUINTOR_BUILD_DIR).
+#     with the fuzz targets, which run briefly as tests (build dir: <build>-asan). Generated for
+#     Ninja, so the build keeps working with both generators.
+#  2. The whole project with g++, window included, generated for Make (build dir: ./build or
+#     $QUINTOR_BUILD_DIR).
 # Set QUINTOR_SKIP_SANITIZE=1 to leave out step 1 while working.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,8 +13,13 @@ jobs="$(nproc)"
 bash "$root/scripts/deps.sh"
 
 if [ "${QUINTOR_SKIP_SANITIZE:-0}" != 1 ]; then
-    echo "== sanitizer build (no Qt) =="
-    CXX=clang++ cmake -S "$root" -B "$build-asan" -DCMAKE_BUILD_TYPE=Debug \
+    echo "== sanitizer build (no Qt, Ninja) =="
+    # A build directory left by another generator cannot be reused: start it afresh.
+    if [ -f "$build-asan/CMakeCache.txt" ] &&
+        ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$build-asan/CMakeCache.txt"; then
+        rm -rf "$build-asan"
+    fi
+    CXX=clang++ cmake -G Ninja -S "$root" -B "$build-asan" -DCMAKE_BUILD_TYPE=Debug \
         -DQUINTOR_WITH_QT=OFF -DQUINTOR_SANITIZE=ON -DQUINTOR_FUZZ=ON >/dev/null
     cmake --build "$build-asan" -j"$jobs"
     (cd "$build-asan" &&
