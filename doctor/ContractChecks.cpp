@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "doctor/Evidence.h"
 #include "doctor/PositionCheck.h"
@@ -58,73 +59,26 @@ std::string Tally(const std::vector<const RunRecord*>& runs,
            " runs, first on \"" + first->position + "\"";
 }
 
-// Walks the first line of an answer the way the parser reads "%d,%d" and names every liberty
-// the parser takes with it.
-class LineReader {
-  public:
-    explicit LineReader(std::string_view line) : m_line(line) {}
-
-    // The liberties, in words; empty for a plain "x,y" (optionally negative numbers).
-    std::vector<std::string> Liberties() {
-        Number();
-        if (At() == ',') {
-            ++m_pos;
-            Number();
-        }
-        std::string_view rest = m_line.substr(std::min(m_pos, m_line.size()));
-        if (!rest.empty() && rest.back() == '\r') {
-            rest.remove_suffix(1);
-        }
-        if (!rest.empty()) {
-            m_found.push_back("ignores what follows the second number");
-        }
-        return m_found;
+// Why an answer that parses does so only thanks to the parser's leniency, in the parser's own
+// terms; empty for a plain "x,y" line and for an answer that does not parse.
+std::string Leniency(const std::string& bytes) {
+    int x = 0, y = 0;
+    AnswerLeniency leniency;
+    if (ParseAnswer(bytes, x, y, leniency) != AnswerResult::Read) {
+        return {};
     }
-
-  private:
-    char At() const { return m_pos < m_line.size() ? m_line[m_pos] : '\0'; }
-
-    void Number() {
-        if (At() == ' ' || At() == '\t') {
-            Note("skips blanks before a number");
-            while (At() == ' ' || At() == '\t') {
-                ++m_pos;
-            }
+    const std::pair<bool, std::string> named[] = {
+        {leniency.blanks, "skips blanks before a number"},
+        {leniency.plusSign, "takes a plus sign"},
+        {leniency.trailingText, "ignores what follows the second number"},
+        {leniency.cut, "reads only the first " + std::to_string(kAnswerLineMax) + " bytes"},
+        {leniency.moreLines, "reads only the first line"},
+    };
+    std::vector<std::string> liberties;
+    for (const auto& [taken, words] : named) {
+        if (taken) {
+            liberties.push_back(words);
         }
-        if (At() == '+') {
-            Note("takes a plus sign");
-        }
-        if (At() == '+' || At() == '-') {
-            ++m_pos;
-        }
-        while (At() >= '0' && At() <= '9') {
-            ++m_pos;
-        }
-    }
-
-    void Note(const char* liberty) {
-        if (std::find(m_found.begin(), m_found.end(), liberty) == m_found.end()) {
-            m_found.push_back(liberty);
-        }
-    }
-
-    std::string_view m_line;
-    std::size_t m_pos = 0;
-    std::vector<std::string> m_found;
-};
-
-// Why an answer that parses does so only thanks to the parser's leniency; empty for a plain
-// "x,y" line, with or without a line end (LF or CR LF), and nothing after it.
-std::string Leniency(const std::string& bytes, long long size) {
-    const std::size_t lineEnd = bytes.find('\n');
-    const std::string line = bytes.substr(0, lineEnd);
-    std::vector<std::string> liberties = LineReader(line).Liberties();
-    const std::size_t lineBytes = line.size() - (!line.empty() && line.back() == '\r' ? 1 : 0);
-    if (lineBytes > static_cast<std::size_t>(kAnswerLineMax)) {
-        liberties.push_back("reads only the first " + std::to_string(kAnswerLineMax) + " bytes");
-    }
-    if (lineEnd != std::string::npos && static_cast<long long>(lineEnd) + 1 < size) {
-        liberties.push_back("reads only the first line");
     }
     std::string out;
     for (std::size_t i = 0; i < liberties.size(); ++i) {
@@ -152,8 +106,7 @@ Check AnswerBytes(const std::vector<RunRecord>& all) {
                              " does not parse as \"x,y\"";
             return check;
         }
-        if (lenient == nullptr && r->run.moveSize >= 0 &&
-            !Leniency(r->run.moveBytes, r->run.moveSize).empty()) {
+        if (lenient == nullptr && r->run.moveSize >= 0 && !Leniency(r->run.moveBytes).empty()) {
             lenient = r;
         }
     }
@@ -161,7 +114,7 @@ Check AnswerBytes(const std::vector<RunRecord>& all) {
         check.verdict = Verdict::Warn;
         check.evidence = Evidence::Bytes(lenient->run.moveBytes, lenient->run.moveSize) + " on \"" +
                          lenient->position + "\" parses, but only because " +
-                         Leniency(lenient->run.moveBytes, lenient->run.moveSize) +
+                         Leniency(lenient->run.moveBytes) +
                          "; write just \"x,y\", with or without a line end";
         return check;
     }

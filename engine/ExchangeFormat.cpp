@@ -15,12 +15,14 @@ bool IsDigit(char c) {
 }
 
 // Reads an optionally signed decimal integer at `pos` after optional white space, like "%d".
-// Advances `pos` past it; false when no digit follows.
-bool ReadInt(std::string_view s, size_t& pos, int& value) {
+// Advances `pos` past it and notes the blanks and a plus sign; false when no digit follows.
+bool ReadInt(std::string_view s, size_t& pos, int& value, AnswerLeniency& leniency) {
     while (pos < s.size() && IsSpace(s[pos])) {
+        leniency.blanks = true;
         ++pos;
     }
     const bool negative = pos < s.size() && s[pos] == '-';
+    leniency.plusSign = leniency.plusSign || (pos < s.size() && s[pos] == '+');
     if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) {
         ++pos;
     }
@@ -36,6 +38,24 @@ bool ReadInt(std::string_view s, size_t& pos, int& value) {
     const long long v = negative ? -magnitude : magnitude;
     value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
     return true;
+}
+
+// The liberties that lie beyond the part read: `end` is where the second number stopped in the
+// part read. `content`'s first line is looked at whole, its line end (LF, CR LF, a final CR) left
+// out.
+void NoteBeyond(std::string_view content, size_t end, AnswerLeniency& leniency) {
+    const size_t lineFeed = content.find('\n');
+    std::string_view line = content.substr(0, lineFeed);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    leniency.cut = line.size() > static_cast<size_t>(kAnswerLineMax);
+    leniency.moreLines = lineFeed != std::string_view::npos && lineFeed + 1 < content.size();
+    // A number the cut went through ends where its digits end, not at the cut.
+    while (end < line.size() && IsDigit(line[end])) {
+        ++end;
+    }
+    leniency.trailingText = end < line.size();
 }
 
 }  // namespace
@@ -57,6 +77,12 @@ std::string FormatMark(int stone) {
 }
 
 AnswerResult ParseAnswer(std::string_view content, int& x, int& y) {
+    AnswerLeniency ignored;
+    return ParseAnswer(content, x, y, ignored);
+}
+
+AnswerResult ParseAnswer(std::string_view content, int& x, int& y, AnswerLeniency& leniency) {
+    leniency = {};
     std::string_view line = content.substr(0, kAnswerLineMax);
     if (line.empty()) {
         return AnswerResult::NoLine;
@@ -67,10 +93,12 @@ AnswerResult ParseAnswer(std::string_view content, int& x, int& y) {
     }
     size_t pos = 0;
     int first = 0, second = 0;
-    if (!ReadInt(line, pos, first) || pos >= line.size() || line[pos] != ',' ||
-        !ReadInt(line, ++pos, second)) {
+    if (!ReadInt(line, pos, first, leniency) || pos >= line.size() || line[pos] != ',' ||
+        !ReadInt(line, ++pos, second, leniency)) {
+        leniency = {};
         return AnswerResult::WrongFormat;
     }
+    NoteBeyond(content, pos, leniency);
     x = first;
     y = second;
     return AnswerResult::Read;

@@ -30,6 +30,7 @@ TEST(ContractChecksTest, AnswerBytes) {
         {{"9,9", "10,12\r\n", "0,19\n"}, Verdict::Pass, "plain"},
         {{"9,9", " 9,9"}, Verdict::Warn, "skips blanks before a number"},
         {{"9, 9"}, Verdict::Warn, "skips blanks before a number"},
+        {{"\v3,4"}, Verdict::Warn, "skips blanks before a number"},
         {{"+9,9"}, Verdict::Warn, "takes a plus sign"},
         {{"9,9 best move"},
          Verdict::Warn,

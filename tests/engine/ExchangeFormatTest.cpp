@@ -79,4 +79,41 @@ TEST(ExchangeFormatTest, AnswerTable) {
     }
 }
 
+// What the parser reports it tolerated, on answers it reads: a plain "x,y" line reports nothing,
+// with any line end; every liberty is named, blanks as the parser knows them (all six).
+TEST(ExchangeFormatTest, AnswerLeniencyTable) {
+    const struct {
+        std::string content;
+        const char* taken;  // b blanks, p plus sign, t trailing text, c cut, m more lines
+    } cases[] = {
+        {"7,12", ""},          {"7,12\n", ""},
+        {"7,12\r\n", ""},      {"7,12\r", ""},
+        {"-1,-19\r\n", ""},    {"123,45678\r\n", ""},  // nine bytes and the line end: nothing cut
+        {" 7,12", "b"},        {"7,\v12", "b"},
+        {"\f7,12", "b"},       {"+7,12", "p"},
+        {"7,+12", "p"},        {"7,12 ", "t"},
+        {"7,12\r\r\n", "t"},   {std::string("7,12\0", 5), "t"},
+        {"1,2345678901", "c"},  // the cut goes through the second number
+        {"1,2 move 1", "tc"},  {"7,12\nlog", "m"},
+        {"7,12\r\n\r\n", "m"}, {" +7,12 x\n\n", "bptm"},
+    };
+    for (const auto& c : cases) {
+        int x = 0, y = 0;
+        AnswerLeniency l;
+        l.cut = true;  // reset by every call
+        const AnswerResult result = ParseAnswer(c.content, x, y, l);
+        ASSERT_EQ(result, AnswerResult::Read) << '"' << c.content << '"';
+        const std::string taken = std::string(l.blanks ? "b" : "") + (l.plusSign ? "p" : "") +
+                                  (l.trailingText ? "t" : "") + (l.cut ? "c" : "") +
+                                  (l.moreLines ? "m" : "");
+        EXPECT_EQ(taken, c.taken) << '"' << c.content << '"';
+        EXPECT_EQ(l.Any(), !taken.empty());
+    }
+    // An answer that does not parse reports no liberties, even those met before it failed.
+    int x = 0, y = 0;
+    AnswerLeniency l;
+    EXPECT_EQ(ParseAnswer(" +7 ,12\nlog", x, y, l), AnswerResult::WrongFormat);
+    EXPECT_FALSE(l.Any());
+}
+
 }  // namespace
