@@ -20,13 +20,16 @@ CManagerApp::CManagerApp(int& argc, char** argv)
 
 void CManagerApp::InitInstance() {
     ReadRecentNames();
-    m_tempDir = ExchangeDir::Fetch(System::ApplicationName());
+    // A directory of this window's own inside the user's: other windows run their engines in
+    // theirs. Empty when it cannot be made; the first engine turn then fails with message 106.
+    m_tempDir = ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(System::ApplicationName()));
     CGameDlg dialog(m_tempDir);
     dialog.exec();
 }
 
 int CManagerApp::ExitInstance() {
     WriteRecentNames();
+    ExchangeDir::RemoveProcessDir(m_tempDir);
     return 0;
 }
 

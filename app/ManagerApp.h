@@ -23,11 +23,12 @@ class CManagerApp {
     CManagerApp(const CManagerApp&) = delete;
     CManagerApp& operator=(const CManagerApp&) = delete;
 
-    // Start-up: reads the remembered names, fetches the exchange directory and runs the main
-    // dialog modally until the user leaves it.
+    // Start-up: reads the remembered names, makes this process's exchange directory inside the
+    // user's and runs the main dialog modally until the user leaves it.
     void InitInstance();
     // Exit: writes the remembered names back, all 20 values, the empty ones last (unless the
-    // store is left as it is). Returns the program's exit code.
+    // store is left as it is), and removes the exchange directory. Returns the program's exit
+    // code.
     int ExitInstance();
     // InitInstance, then ExitInstance.
     int Run();

@@ -1,11 +1,38 @@
 #include "engine/ExchangeDir.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
 namespace {
+
 constexpr const char* kGameDirPrefix = "game-";
+constexpr std::string_view kProcessDirPrefix = "pid-";
+
+// The process id in a process directory's name, or 0 when `name` is not one.
+long ProcessIdOf(std::string_view name) {
+    if (!name.starts_with(kProcessDirPrefix)) {
+        return 0;
+    }
+    name.remove_prefix(kProcessDirPrefix.size());
+    long pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    return error == std::errc() && end == name.data() + name.size() && pid > 0 ? pid : 0;
 }
+
+// Removes the process directories in `parent` whose processes have ended.
+void RemoveStaleProcessDirs(const std::string& parent) {
+    for (const std::string& name : FileSystem::ListDir(parent)) {
+        const long pid = ProcessIdOf(name);
+        if (pid != 0 && !System::ProcessExists(pid) && FileSystem::IsOwnDir(parent + name)) {
+            FileSystem::RemoveUnlessPlainFile(parent + name);
+        }
+    }
+}
+
+}  // namespace
 
 namespace ExchangeDir {
 
@@ -18,6 +45,27 @@ std::string Fetch(const std::string& appName) {
 
 bool IsSafe(const std::string& dir) {
     return FileSystem::IsPrivateDir(dir);
+}
+
+std::string MakeProcessDir(const std::string& parent) {
+    if (!IsSafe(parent)) {
+        return {};
+    }
+    RemoveStaleProcessDirs(parent);
+    const std::string dir =
+        parent + std::string(kProcessDirPrefix) + std::to_string(System::ProcessId());
+    // Anything under our own name is a leftover: no running process made it.
+    if (!FileSystem::RemoveUnlessPlainFile(dir) || !FileSystem::MakePrivateDir(dir) ||
+        !IsSafe(dir)) {
+        return {};
+    }
+    return dir + '/';
+}
+
+void RemoveProcessDir(const std::string& dir) {
+    if (!dir.empty()) {
+        FileSystem::RemoveUnlessPlainFile(dir);
+    }
 }
 
 std::string MakeGameDir(const std::string& parent) {

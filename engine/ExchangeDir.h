@@ -15,6 +15,19 @@ std::string Fetch(const std::string& appName);
 // everyone else.
 bool IsSafe(const std::string& dir);
 
+// The private directory of this process inside the per-user directory `parent`:
+// "<parent>pid-<process id>/", mode 0700, ending with a path separator. Each window takes one, so
+// windows of one user running engine games at the same time never share exchange files. First
+// removes what processes no longer running left behind in `parent` (their directories, only
+// directories of this user, never following a link), and whatever stands under this process's own
+// name (left by an ended process whose id this one now has). Empty when `parent` is not private
+// or the directory cannot be made.
+std::string MakeProcessDir(const std::string& parent);
+
+// Removes directory `dir` (made by MakeProcessDir) with its whole content, never following a link
+// inside it.
+void RemoveProcessDir(const std::string& dir);
+
 // A fresh private subdirectory of `parent` (mode 0700) for one game of several run at once,
 // ending with a path separator; empty on failure.
 std::string MakeGameDir(const std::string& parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Directories: the system temporary directory and private directories inside it.
 namespace FileSystem {
@@ -17,16 +18,25 @@ bool MakePrivateDir(const std::string& path);
 // to one, owned by this user, with no permission for group or others.
 bool IsPrivateDir(const std::string& path);
 
+// True if `path` (a trailing separator is allowed) names a directory itself, not a symbolic link
+// to one, owned by this user, whatever its mode.
+bool IsOwnDir(const std::string& path);
+
+// The names of the entries of directory `path`, in no particular order; empty when it cannot be
+// read.
+std::vector<std::string> ListDir(const std::string& path);
+
 // Creates a fresh, uniquely named directory with mode 0700 inside `parent` (which ends with a
 // separator), its name starting with `prefix`. Returns its path ending with a separator, or an
 // empty string on failure.
 std::string MakeUniqueDir(const std::string& parent, const std::string& prefix);
 
-// Removes whatever `path` names unless it is a plain file: a regular file with a single name that
-// its owner may read and write. So it removes a symbolic link (the link itself), a directory
-// (with its whole content, never following links inside it), a FIFO, a second name of some other
-// file (only this name goes; the file keeps its content), and a file its owner may not read or
-// write (which the owner could not open, though the superuser could). True if `path` names
+// Removes whatever `path` (a trailing separator is allowed) names unless it is a plain file: a
+// regular file with a single name that its owner may read and write. So it removes a symbolic
+// link (the link itself), a directory (with its whole content, never following links inside it),
+// a FIFO, a second name of some other file (only this name goes; the file keeps its content), and
+// a file its owner may not read or write (which the owner could not open, though the superuser
+// could). True if `path` names
 // nothing or a plain file afterwards.
 bool RemoveUnlessPlainFile(const std::string& path);
 

@@ -13,6 +13,12 @@ std::string ApplicationName();
 // The numeric id of the user the program runs as (the owner of the files it creates).
 long UserId();
 
+// The id of this process.
+long ProcessId();
+
+// True while process `pid` exists (running, or ended and not yet reaped), whoever owns it.
+bool ProcessExists(long pid);
+
 // Blocks the calling thread for `ms` milliseconds (none when ms <= 0), even across signals.
 void Sleep(int ms);
 

@@ -53,6 +53,23 @@ bool IsPrivateDir(const std::string& path) {
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & kOthersBits) == 0;
 }
 
+bool IsOwnDir(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || lstat(WithoutTrailingSeparators(path).c_str(), &st) != 0) {
+        return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+std::vector<std::string> ListDir(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
 std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) {
     std::string pattern = parent + prefix + "XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
@@ -63,7 +80,8 @@ std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) 
     return std::string(buf.data()) + '/';
 }
 
-bool RemoveUnlessPlainFile(const std::string& path) {
+bool RemoveUnlessPlainFile(const std::string& name) {
+    const std::string path = WithoutTrailingSeparators(name);
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
         return errno == ENOENT;

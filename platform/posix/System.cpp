@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <signal.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,6 +43,15 @@ std::string ApplicationName() {
 
 long UserId() {
     return static_cast<long>(geteuid());
+}
+
+long ProcessId() {
+    return static_cast<long>(getpid());
+}
+
+bool ProcessExists(long pid) {
+    // Signal 0 only checks; EPERM means the process exists but belongs to someone else.
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
 void Sleep(int ms) {

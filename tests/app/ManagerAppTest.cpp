@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "engine/ExchangeDir.h"
 #include "tests/app/AppRun.h"
 
 // Names are read in order without the gaps, and at exit all 20 values are rewritten with the
@@ -18,15 +19,19 @@ TEST(ManagerApp, RecentNamesSqueezedAtExit) {
     EXPECT_EQ(StoredNames(), Padded({"A", "B", "Čáp"}));
 }
 
-// First start: no values; at exit all 20 exist, empty. The exchange directory was fetched.
+// First start: no values; at exit all 20 exist, empty. The window ran with an exchange directory
+// of its own inside the user's, which is gone after the exit.
 TEST(ManagerApp, FirstStartCreatesTwentyEmptyValues) {
     QFile::remove(Store().fileName());
     RunAndLeave(false);
     EXPECT_TRUE(g_app->RecentNames().isEmpty());
+    const QString dir = QString::fromStdString(g_app->TempDir());
+    EXPECT_EQ(dir, QString::fromStdString(ExchangeDir::Fetch("app_tests")) + "pid-" +
+                       QString::number(QCoreApplication::applicationPid()) + "/");
+    EXPECT_TRUE(QFileInfo(dir).isDir());
     g_app->ExitInstance();
     EXPECT_EQ(StoredNames(), Padded({}));
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(g_app->TempDir())).isDir());
-    EXPECT_TRUE(g_app->TempDir().ends_with('/'));
+    EXPECT_FALSE(QFileInfo::exists(dir));
     EXPECT_TRUE(QFileInfo(Store().fileName()).fileName().startsWith("app_tests"));
 }
 

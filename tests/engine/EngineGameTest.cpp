@@ -229,3 +229,56 @@ TEST_F(EngineGameTest, ConcurrentGamesInSeparateDirs) {
 }
 
 }  // namespace
+
+namespace {
+
+// An engine that waits `seconds` before it runs `engine`: long enough for another window's turn
+// to come in between its start and its reading of the exchange files.
+std::string SlowEngine(const std::string& dir, const std::string& engine, const char* seconds) {
+    const std::string path = dir + "slow-" + std::filesystem::path(engine).filename().string();
+    std::ofstream(path) << "#!/bin/sh\nsleep " << seconds << "\nexec '" << engine << "'\n";
+    chmod(path.c_str(), 0700);
+    return path;
+}
+
+// Plays `engine` against itself to the end in this process's exchange directory, as a window
+// does; exit status 0 when the game ended with a five and no engine failure.
+[[noreturn]] void PlayInOwnWindowDir(const std::string& parent, const std::string& engine) {
+    const std::string dir = ExchangeDir::MakeProcessDir(parent);
+    EngineGameHost host(dir, EngineTiming{10000, 0});
+    host.MakeEngine(0, engine);
+    host.MakeEngine(1, engine);
+    host.flow.StartGame();
+    const bool won = host.messages.size() == 1 && host.messages[0].id == IDS_WINNER &&
+                     host.flow.GetBoard().FindWinner() != CELL_EMPTY;
+    ExchangeDir::RemoveProcessDir(dir);
+    _exit(won ? 0 : 1);
+}
+
+}  // namespace
+
+// Two windows of one user play engine games at the same time, each in its own process directory
+// of the user's exchange directory: neither engine reads the other game's files, and both games
+// end with a five (in one shared directory they blame each other's engines with 107 or 108).
+TEST(TwoWindows, PlayEngineGamesAtOnce) {
+    ScratchDir scratch;
+    const std::string parent = scratch.Path() + "quintor-user/";
+    ASSERT_TRUE(std::filesystem::create_directory(parent));
+    chmod(parent.c_str(), 0700);
+    const std::string engines[] = {SlowEngine(scratch.Path(), TrivialEngine(), "0.03"),
+                                   SlowEngine(scratch.Path(), SampleEngine(), "0.02")};
+    pid_t windows[2];
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = fork();
+        ASSERT_GE(windows[i], 0);
+        if (windows[i] == 0) {
+            PlayInOwnWindowDir(parent, engines[i]);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        int status = -1;
+        ASSERT_EQ(waitpid(windows[i], &status, 0), windows[i]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "window " << i;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(parent));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -110,6 +111,64 @@ TEST_F(ExchangeDirTest, GameDirsAreDistinctAndPrivate) {
         EXPECT_TRUE(ExchangeDir::IsSafe(d));
     }
     EXPECT_EQ(ExchangeDir::MakeGameDir(tmp.Path() + "missing/"), "");
+}
+
+// The id of a process that has ended and been reaped.
+long EndedProcessId() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A process directory: "pid-<id>/" in the parent, private, removed with its content by
+// RemoveProcessDir. Making it clears what ended processes left: their directories go (a leftover
+// under this process's own id too), while a running process's directory, a link under a
+// process directory's name (and what it leads to), other names and plain files stay.
+TEST_F(ExchangeDirTest, ProcessDirClearsWhatEndedProcessesLeft) {
+    const std::string parent = ExchangeDir::Fetch("quintor");
+    const auto make = [&](const std::string& name) {
+        std::filesystem::create_directories(parent + name);
+        std::ofstream(parent + name + "/tah.dat") << "x";
+        return parent + name;
+    };
+    const std::string dead = make("pid-" + std::to_string(EndedProcessId()));
+    const std::string own = make("pid-" + std::to_string(getpid()));
+    const std::string alive = make("pid-" + std::to_string(getppid()));
+    const std::string other = make("game-abc");
+    ScratchDir outside;
+    std::ofstream(outside.Path() + "keep") << "k";
+    const std::string link = parent + "pid-" + std::to_string(EndedProcessId());
+    std::filesystem::create_directory_symlink(outside.Path(), link);
+    std::ofstream(parent + "pid-999999999") << "plain";
+
+    const std::string dir = ExchangeDir::MakeProcessDir(parent);
+    EXPECT_EQ(dir, own + "/");
+    EXPECT_TRUE(ExchangeDir::IsSafe(dir));
+    EXPECT_EQ(ModeOf(dir), 0700u);
+    EXPECT_FALSE(std::filesystem::exists(own + "/tah.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive + "/tah.dat"));
+    EXPECT_TRUE(std::filesystem::exists(other + "/tah.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::exists(outside.Path() + "keep"));
+    EXPECT_TRUE(std::filesystem::exists(parent + "pid-999999999"));
+
+    std::ofstream(dir + "plocha.dat") << "-";
+    ExchangeDir::RemoveProcessDir(dir);
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(alive));
+}
+
+// No process directory in a parent that is not private.
+TEST_F(ExchangeDirTest, NoProcessDirInUnsafeParent) {
+    const std::string open = tmp.Path() + "open/";
+    std::filesystem::create_directory(open);
+    chmod(open.c_str(), 0755);
+    EXPECT_EQ(ExchangeDir::MakeProcessDir(open), "");
+    EXPECT_EQ(ExchangeDir::MakeProcessDir(tmp.Path() + "missing/"), "");
 }
 
 }  // namespace
