@@ -29,8 +29,11 @@ struct GameRecord {
     GameResult result = GameResult::Draw;
     GameEnd end = GameEnd::FullBoard;
     int message = 0;                // 105 to 108 for an engine failure, else 0
-    std::vector<CellPos> moves;     // every placed stone in order, X first
-    std::vector<long long> moveMs;  // wall time of each engine move, same order as moves
+    int opening = 0;                // line of the opening in its file; 0: the game began empty
+    int openingMoves = 0;           // how many of the first moves came from the opening
+    std::vector<CellPos> moves;     // every placed stone in order, X first, the opening's first
+    std::vector<long long> moveMs;  // wall time of each move, same order as moves (0 for the
+                                    // opening's moves, which no engine made)
 };
 
 // The name of an end kind in the records: "five", "launch_failed", ...

@@ -33,6 +33,8 @@ std::string Format(const GameRecord& record) {
     out += std::string(",\"result\":\"") + ResultText(record.result) + "\"";
     out += std::string(",\"end\":\"") + EndName(record.end) + "\"";
     out += ",\"message\":" + (record.message != 0 ? std::to_string(record.message) : "null");
+    out += ",\"opening\":" + (record.opening != 0 ? std::to_string(record.opening) : "null");
+    out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
     out += ",\"moves\":" + Moves(record);
     out += ",\"move_ms\":" + Times(record);
     out += "}\n";

@@ -54,6 +54,11 @@ void Match::Work() {
         if (game > m_config.games) {
             break;
         }
+        if (m_noNewGames) {
+            // Taken but not started: delivered as nothing, so the games after it still go out.
+            Deliver(game, std::nullopt);
+            break;
+        }
         PlayOne(game);
     }
     std::lock_guard lock(m_mutex);
@@ -69,14 +74,15 @@ void Match::PlayOne(int game) {
     }
     std::optional<GameRecord> record;
     if (!dir.empty()) {
-        const bool engine1IsX = game % 2 == 1;
+        const bool engine1IsX = OpeningSchedule::Engine1IsX(game);
         const EngineSpec& x = engine1IsX ? m_config.engine1 : m_config.engine2;
         const EngineSpec& o = engine1IsX ? m_config.engine2 : m_config.engine1;
         EngineRunner runner(dir, m_config.timing);
         FileEnginePlayer xPlayer(x.path, runner);
         FileEnginePlayer oPlayer(o.path, runner);
-        record =
-            PlayMatchGame(game, engine1IsX ? 0 : 1, {x.name, o.name}, xPlayer, oPlayer, m_stop);
+        const Opening* opening = m_config.openings ? &m_config.openings->ForGame(game) : nullptr;
+        record = PlayMatchGame(game, engine1IsX ? 0 : 1, {x.name, o.name}, xPlayer, oPlayer, m_stop,
+                               opening);
         std::error_code ignored;  // a leftover directory harms nobody: every game gets a new one
         std::filesystem::remove_all(dir, ignored);
     }

@@ -10,6 +10,7 @@
 
 #include "cli/GameRecord.h"
 #include "cli/MatchHost.h"
+#include "cli/OpeningSchedule.h"
 #include "engine/EngineTiming.h"
 
 struct MatchConfig {
@@ -18,7 +19,8 @@ struct MatchConfig {
     int games = 2;
     int concurrency = 1;
     EngineTiming timing{};
-    std::string exchangeParent;  // every game gets a fresh private directory inside it
+    std::string exchangeParent;               // every game gets a fresh private directory inside it
+    std::optional<OpeningSchedule> openings;  // nothing: every game begins on an empty board
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
@@ -46,6 +48,10 @@ class Match {
 
     const std::string& Error() const { return m_error; }
 
+    // No new game starts from now on; the running games finish and reach the sink. Meant for
+    // the sink (a sequential test that has decided); safe from any thread.
+    void StopStarting() { m_noNewGames = true; }
+
   private:
     void Work();
     void PlayOne(int game);
@@ -57,6 +63,7 @@ class Match {
     Sink m_sink;
     std::atomic<int> m_nextGame{1};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_noNewGames{false};
 
     std::mutex m_mutex;  // guards everything below
     std::condition_variable m_workerDone;

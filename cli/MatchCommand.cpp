@@ -1,6 +1,7 @@
 #include "cli/MatchCommand.h"
 
 #include <filesystem>
+#include <random>
 
 #include "cli/JsonWriter.h"
 #include "cli/Match.h"
@@ -8,6 +9,7 @@
 #include "cli/RecordFile.h"
 #include "cli/SgfWriter.h"
 #include "cli/Summary.h"
+#include "cmdline/Escape.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
 
@@ -78,7 +80,8 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitError;
     }
 
-    Summary summary(config.engine1.name, config.engine2.name, options.games);
+    Summary summary(config.engine1.name, config.engine2.name, options.games,
+                    config.openings.has_value());
     const bool progress = m_progress && !options.quiet;
     Match match(config, [&](const GameRecord& record) {
         const bool written = records.Write(record);
@@ -107,7 +110,8 @@ int MatchCommand::Run(const std::vector<std::string>& args,
 
 int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
     config = {{options.engine1, {}}, {options.engine2, {}}, options.games,
-              options.concurrency,   options.timing,        {}};
+              options.concurrency,   options.timing,        {},
+              std::nullopt};
     if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
         m_err << ToolText::EngineNotFound(kProgram, *missing);
         return kExitUsage;
@@ -122,5 +126,37 @@ int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
         m_err << ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent);
         return kExitError;
     }
+    return PrepareOpenings(options, config);
+}
+
+int MatchCommand::PrepareOpenings(const MatchOptions& options, MatchConfig& config) {
+    if (options.openingsPath.empty()) {
+        return kExitOk;
+    }
+    std::string error;
+    auto book = OpeningBook::Load(options.openingsPath,
+                                  options.openingsFormat.value_or(OpeningFormat::Detect), error);
+    if (!book) {
+        m_err << kProgram << ": " << Escape::Printable(error) << "\n";
+        return kExitUsage;
+    }
+    const int start = options.openingsStart.value_or(1);
+    if (start > book->Size()) {
+        m_err << kProgram << ": " << Escape::Printable(options.openingsPath)
+              << ": --openings-start " << start << " is beyond its " << book->Size()
+              << " openings\n";
+        return kExitUsage;
+    }
+    const OpeningOrder order = options.openingsOrder.value_or(OpeningOrder::Sequential);
+    const int seed = options.seed.value_or(
+        static_cast<int>(std::random_device()() % (static_cast<unsigned>(kMaxSeed) + 1)));
+    m_out << "Openings: " << Escape::Printable(Escape::ValidUtf8(book->Name())) << ", "
+          << book->Size() << " in the " << FormatName(book->Format()) << " format, "
+          << (order == OpeningOrder::Random ? "random order (seed " + std::to_string(seed) + ")"
+                                            : std::string("file order"))
+          << ", starting at " << start << "\n"
+          << std::flush;
+    config.openings.emplace(std::make_shared<const OpeningBook>(std::move(*book)), order, seed,
+                            start);
     return kExitOk;
 }

@@ -29,6 +29,8 @@ class MatchCommand {
   private:
     // Resolves the engines and checks the exchange directory; kExitOk or the exit status.
     int Prepare(const MatchOptions& options, MatchConfig& config);
+    // Reads the openings and sets their order; kExitOk or the exit status.
+    int PrepareOpenings(const MatchOptions& options, MatchConfig& config);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -5,10 +5,11 @@
 #include "platform/FileSearch.h"
 
 MatchHost::MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
-                     const std::atomic<bool>& stop)
-    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop) {
+                     const std::atomic<bool>& stop, const Opening* opening)
+    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop), m_opening(opening) {
     m_record.xName = m_names[0];
     m_record.oName = m_names[1];
+    m_record.opening = opening != nullptr ? opening->line : 0;
 }
 
 bool MatchHost::ReadSettings(std::array<PlayerSlot, 2>& players) {
@@ -28,6 +29,9 @@ void MatchHost::RunEngineTurn() {
     if (m_stop.load()) {
         m_interrupted = true;
         m_flow->StopGame();
+        return;
+    }
+    if (PlaceOpeningMove()) {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -54,6 +58,20 @@ void MatchHost::RunEngineTurn() {
         m_record.moveMs.pop_back();
         Fail(TurnOutcome::IllegalMove);
     }
+}
+
+bool MatchHost::PlaceOpeningMove() {
+    if (m_opening == nullptr ||
+        m_record.openingMoves >= static_cast<int>(m_opening->moves.size())) {
+        return false;
+    }
+    // A turn of the flow like an engine's: the move passes through PlayMove, which hands the turn
+    // to the other side, so the side to move after the opening follows from its length.
+    const CellPos move = m_opening->moves[m_record.openingMoves++];
+    m_record.moves.push_back(move);
+    m_record.moveMs.push_back(0);
+    m_flow->PlayMove(move.x, move.y);
+    return true;
 }
 
 void MatchHost::Fail(TurnOutcome outcome) {
@@ -92,8 +110,9 @@ std::optional<std::string> MatchHost::Resolve(EngineSpec& engine1, EngineSpec& e
 
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
                                         const std::array<std::string, 2>& names, EnginePlayer& x,
-                                        EnginePlayer& o, const std::atomic<bool>& stop) {
-    MatchHost host(names, x, o, stop);
+                                        EnginePlayer& o, const std::atomic<bool>& stop,
+                                        const Opening* opening) {
+    MatchHost host(names, x, o, stop, opening);
     GameFlow flow(host);
     host.Attach(flow);
     flow.StartGame();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/GameRecord.h"
+#include "cli/OpeningBook.h"
 #include "engine/EnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
@@ -28,9 +29,11 @@ struct EngineSpec {
 class MatchHost : public GameHost {
   public:
     // `names` are the names of X and O in the record. The players must outlive the host. `stop`,
-    // once raised, ends the game before its next turn and marks it interrupted.
+    // once raised, ends the game before its next turn and marks it interrupted. `opening`, when
+    // given, is placed move by move before the first engine turn (X first); its moves must all
+    // be legal and make no five, as OpeningBook checks.
     MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
-              const std::atomic<bool>& stop);
+              const std::atomic<bool>& stop, const Opening* opening = nullptr);
 
     // @pre called once, before the game starts
     void Attach(GameFlow& flow) { m_flow = &flow; }
@@ -61,10 +64,13 @@ class MatchHost : public GameHost {
     void Finish(GameResult result, GameEnd end, int message);
     // Ends the game lost by the mover through `outcome`.
     void Fail(TurnOutcome outcome);
+    // Places the next move of the opening; false when the opening is all placed.
+    bool PlaceOpeningMove();
 
     std::array<std::string, 2> m_names;      // X, O
     std::array<EnginePlayer*, 2> m_players;  // X, O
     const std::atomic<bool>& m_stop;
+    const Opening* m_opening;
     GameFlow* m_flow = nullptr;
     GameRecord m_record;
     bool m_ended = false;
@@ -73,8 +79,9 @@ class MatchHost : public GameHost {
 };
 
 // Plays game number `game` (ENGINE `xEngine` + 1 playing X) to its end between players `x` and
-// `o`, named `names` (X, O) in the record, and tells both players that it is over. Nothing when
-// `stop` was raised before the game was decided.
+// `o`, named `names` (X, O) in the record, from `opening` when given, and tells both players that
+// it is over. Nothing when `stop` was raised before the game was decided.
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
                                         const std::array<std::string, 2>& names, EnginePlayer& x,
-                                        EnginePlayer& o, const std::atomic<bool>& stop);
+                                        EnginePlayer& o, const std::atomic<bool>& stop,
+                                        const Opening* opening = nullptr);

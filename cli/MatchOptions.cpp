@@ -7,6 +7,36 @@
 
 namespace {
 
+// A whole number in [low, high] into an optional field.
+OptionParser::Setter OptionalNumber(std::string_view name, int low, int high,
+                                    std::optional<int>& field) {
+    return [name, low, high, &field](const std::string& v) {
+        int value = 0;
+        const std::string error = OptionParser::Number(name, low, high, value)(v);
+        if (error.empty()) {
+            field = value;
+        }
+        return error;
+    };
+}
+
+OptionParser::Setter Format(std::optional<OpeningFormat>& field) {
+    return [&field](const std::string& v) -> std::string {
+        field = FormatNamed(v);
+        return field ? "" : "invalid value '" + v + "' for --openings-format (offset, pos or xy)";
+    };
+}
+
+OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
+    return [&field](const std::string& v) -> std::string {
+        if (v == "sequential" || v == "random") {
+            field = v == "random" ? OpeningOrder::Random : OpeningOrder::Sequential;
+            return {};
+        }
+        return "invalid value '" + v + "' for --openings-order (sequential or random)";
+    };
+}
+
 std::vector<OptionParser::Option> Options(MatchOptions& o) {
     using namespace OptionParser;
     return ToolOptions::WithShared(
@@ -15,13 +45,42 @@ std::vector<OptionParser::Option> Options(MatchOptions& o) {
             {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
+            {"openings", '\0', true, Path("openings", o.openingsPath)},
+            {"openings-format", '\0', true, Format(o.openingsFormat)},
+            {"openings-order", '\0', true, Order(o.openingsOrder)},
+            {"openings-start", '\0', true,
+             OptionalNumber("openings-start", 1, kMaxOpeningsStart, o.openingsStart)},
+            {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
         },
         o.timing, o.quiet, o.help, o.version);
+}
+
+// The options that only mean something together with others.
+std::string CheckCombinations(const MatchOptions& o) {
+    if (o.openingsPath.empty()) {
+        const char* stray = o.openingsFormat  ? "--openings-format"
+                            : o.openingsOrder ? "--openings-order"
+                            : o.openingsStart ? "--openings-start"
+                            : o.seed          ? "--seed"
+                                              : nullptr;
+        return stray != nullptr ? std::string(stray) + " needs --openings FILE" : "";
+    }
+    if (o.seed && o.openingsOrder != OpeningOrder::Random) {
+        return "--seed needs --openings-order random";
+    }
+    if (o.games % 2 != 0) {
+        return "--games must be even with --openings (each opening is played twice, once with "
+               "each engine as X)";
+    }
+    return {};
 }
 
 std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions& o) {
     if (o.help || o.version) {
         return {};
+    }
+    if (const std::string error = CheckCombinations(o); !error.empty()) {
+        return error;
     }
     if (operands.size() != 2) {
         return operands.size() < 2 ? "two engines are needed: ENGINE1 ENGINE2"
@@ -60,13 +119,34 @@ Options:
 )" + ToolOptions::TimingHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
+      --openings FILE    start the games from the openings in FILE, one per line
+                         ("default": the set shipped with the program); each
+                         opening is played twice, once with each engine as X,
+                         so --games must be even; the file starts again from
+                         its top when it runs out
+      --openings-format F  offset, pos or xy (default: detected from the file)
+      --openings-order O   sequential (default) or random
+      --openings-start N   begin at the N-th opening of the order (default 1)
+      --seed N           seed of the random order (default: picked and shown)
 )" + ToolOptions::GeneralHelp() +
            R"(
 An engine that cannot be started, leaves no readable answer or plays an
 illegal move loses the game; a full board without five is a draw.
 
+Opening files: blank lines and lines starting with # are skipped; every other
+line is one opening, its moves alternating from X, in one of three formats:
+  offset  dx,dy from the centre, separated by commas: 8,-3, 6,-4, 5,-4
+          (x = dx + 10, y = dy + 10; the format of c-gomoku-cli's files)
+  pos     column letter a..t (x 0..19) and row 1..20 (y 0..19): d3e5f6
+  xy      x,y from 0 separated by blanks, as in tah.dat: 10,10 11,11 9,11
+A file is pos when its first opening starts with a letter, xy when a line has
+two or more x,y moves separated by blanks, and offset otherwise. A move off
+the board or on a taken cell, or an opening with five in a row, is refused
+with FILE:LINE before any game is played.
+
 Exit status: 0 when the match ran, 1 on an error while running it, 2 on bad
-usage or an engine that cannot be found, 130 or 143 when stopped by SIGINT or
-SIGTERM (the games finished until then are recorded and summarised).
+usage, an engine that cannot be found or an openings file that cannot be used,
+130 or 143 when stopped by SIGINT or SIGTERM (the games finished until then
+are recorded and summarised).
 )";
 }

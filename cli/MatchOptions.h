@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/OpeningBook.h"
+#include "cli/OpeningSchedule.h"
 #include "engine/EngineTiming.h"
 
 // The command line of quintor-match, GNU style: long options as --opt=value or --opt value,
@@ -12,8 +15,14 @@ struct MatchOptions {
     int games = 2;
     int concurrency = 1;
     EngineTiming timing{};
-    std::string sgfPath;   // empty: no SGF records
-    std::string jsonPath;  // empty: no JSON records
+    std::string sgfPath;       // empty: no SGF records
+    std::string jsonPath;      // empty: no JSON records
+    std::string openingsPath;  // empty: every game begins on an empty board
+    // The options below are only allowed with --openings; nothing when not given.
+    std::optional<OpeningFormat> openingsFormat;  // nothing: detected from the file
+    std::optional<OpeningOrder> openingsOrder;    // nothing: sequential
+    std::optional<int> seed;                      // nothing: the program picks one
+    std::optional<int> openingsStart;             // 1-based; nothing: the first
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -24,6 +33,8 @@ struct MatchOptions {
 // Limits of the numeric options, inclusive (the engine timing's are the engine link's).
 inline constexpr int kMaxGames = 1000000;
 inline constexpr int kMaxConcurrency = 64;
+inline constexpr int kMaxSeed = 2147483647;
+inline constexpr int kMaxOpeningsStart = 100000000;
 
 struct ParsedOptions {
     MatchOptions options;
@@ -31,8 +42,8 @@ struct ParsedOptions {
 };
 
 // Parses the arguments after the program name. With --help or --version the operands are not
-// required. Never throws; every mistake is described in `error`, one line without the program
-// name.
+// required. With --openings, --games must be even (every opening is played twice). Never throws;
+// every mistake is described in `error`, one line without the program name.
 ParsedOptions ParseMatchOptions(const std::vector<std::string>& args);
 
 // The text printed by --help.

@@ -46,6 +46,11 @@ std::string Format(const GameRecord& record) {
     out += Property("PW", record.oName);
     out += Property("RE", ResultValue(record));
     out += Property("GC", EndName(record.end));
+    if (record.opening != 0) {
+        out += Property("C", "Opening from line " + std::to_string(record.opening) +
+                                 ": the first " + std::to_string(record.openingMoves) +
+                                 " moves were placed before the engines played.");
+    }
     out += MoveNodes(record);
     out += ")\n";
     return out;

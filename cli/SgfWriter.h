@@ -11,7 +11,10 @@ namespace SgfWriter {
 // FF, GM, SZ, CA, AP, GN, PB (the side that moved first, X), PW, RE and GC (the end kind), then
 // one node per move, B for X and W for O, each cell as two letters, column then row ("aa" is the
 // top left cell). RE is "B+" or "W+" for a five, "B+F" or "W+F" when the loser's engine failed,
-// "0" for a draw. Names are escaped so the record always parses back.
+// "0" for a draw. A game that began from an opening has a comment C on the root node saying which
+// line it came from and how many of the first moves it placed; those moves are ordinary move
+// nodes, so replaying the record gives the final position. Names are escaped so the record always
+// parses back.
 std::string Format(const GameRecord& record);
 
 }  // namespace SgfWriter

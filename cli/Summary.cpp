@@ -43,13 +43,27 @@ std::string PadLeft(const std::string& text, std::size_t width) {
     return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
 
+// FNV-1a over the moves: equal move lists give equal hashes; a collision among the games of one
+// match is too unlikely to matter for a warning.
+std::uint64_t HashMoves(const std::vector<CellPos>& moves) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const CellPos& m : moves) {
+        for (const int v : {m.x, m.y}) {
+            hash = (hash ^ static_cast<std::uint64_t>(v & 0xFF)) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
 constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
                                      GameEnd::BadAnswer, GameEnd::IllegalMove};
 
 }  // namespace
 
-Summary::Summary(std::string engine1, std::string engine2, int plannedGames)
-    : m_names{Printable(engine1), Printable(engine2)}, m_planned(plannedGames) {
+Summary::Summary(std::string engine1, std::string engine2, int plannedGames, bool withOpenings)
+    : m_names{Printable(engine1), Printable(engine2)},
+      m_planned(plannedGames),
+      m_withOpenings(withOpenings) {
     if (m_names[0] == m_names[1]) {
         m_names[0] += " (1)";
         m_names[1] += " (2)";
@@ -58,6 +72,9 @@ Summary::Summary(std::string engine1, std::string engine2, int plannedGames)
 
 void Summary::Add(const GameRecord& record) {
     ++m_finished;
+    if (!m_seenMoves.insert(HashMoves(record.moves)).second) {
+        ++m_repeats;
+    }
     const int loserSide = LoserSide(record);
     if (loserSide < 0) {
         ++m_draws;
@@ -81,6 +98,7 @@ std::string Summary::Text(bool interrupted) const {
     const EloStats stats(m_wins[0], m_wins[1], m_draws);
     std::string out = "Games: " + std::to_string(m_finished) + " of " + std::to_string(m_planned) +
                       " finished" + (interrupted ? " (interrupted)" : "") + "\n";
+    out += RepeatWarning();
     out += "Score of " + m_names[0] + " vs " + m_names[1] + ": " + std::to_string(m_wins[0]) +
            " - " + std::to_string(m_wins[1]) + " - " + std::to_string(m_draws) +
            (m_finished > 0 ? "  [" + Fixed("%.3f", stats.Score()) + "]" : std::string()) +
@@ -89,6 +107,16 @@ std::string Summary::Text(bool interrupted) const {
     out += LosLine();
     out += FailureTable();
     return out;
+}
+
+std::string Summary::RepeatWarning() const {
+    if (m_repeats == 0) {
+        return {};
+    }
+    return std::to_string(m_repeats) + " of " + std::to_string(m_finished) +
+           " games repeat an earlier game move for move: the statistics below overstate their "
+           "confidence; " +
+           (m_withOpenings ? "use more distinct openings" : "use --openings") + "\n";
 }
 
 std::string Summary::EloLine() const {

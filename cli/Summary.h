@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "cli/GameRecord.h"
 
@@ -9,7 +11,9 @@
 // summary printed at the end.
 class Summary {
   public:
-    Summary(std::string engine1, std::string engine2, int plannedGames);
+    // `withOpenings`: the games start from openings (only changes the advice given when games
+    // repeat).
+    Summary(std::string engine1, std::string engine2, int plannedGames, bool withOpenings = false);
 
     void Add(const GameRecord& record);
 
@@ -17,6 +21,8 @@ class Summary {
     int Wins() const { return m_wins[0]; }
     int Losses() const { return m_wins[1]; }
     int Draws() const { return m_draws; }
+    // Games whose moves repeat those of an earlier game of the match move for move.
+    int Repeats() const { return m_repeats; }
     // Games lost by engine `engine` (0 or 1) through failure `end`.
     int Failures(int engine, GameEnd end) const {
         return m_failures[engine][static_cast<int>(end)];
@@ -32,14 +38,18 @@ class Summary {
     std::string Text(bool interrupted) const;
 
   private:
+    std::string RepeatWarning() const;
     std::string EloLine() const;
     std::string LosLine() const;
     std::string FailureTable() const;
 
     std::array<std::string, 2> m_names;  // for display: unique, printable
     int m_planned;
+    bool m_withOpenings;
     int m_finished = 0;
     std::array<int, 2> m_wins{};  // by engine
     int m_draws = 0;
     std::array<std::array<int, kGameEndCount>, 2> m_failures{};  // [engine][end kind]
+    std::unordered_set<std::uint64_t> m_seenMoves;               // a hash of each game's moves
+    int m_repeats = 0;
 };

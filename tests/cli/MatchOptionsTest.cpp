@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.engine1, "e1");
     EXPECT_EQ(o.engine2, "e2");
+    EXPECT_EQ(o.openingsPath, "");
+
+    const ParsedOptions op =
+        ParseMatchOptions({"--openings", "o.txt", "--openings-format=pos", "--openings-order",
+                           "random", "--openings-start=5", "--seed", "0", "e1", "e2"});
+    ASSERT_EQ(op.error, "");
+    EXPECT_EQ(op.options.openingsPath, "o.txt");
+    EXPECT_EQ(op.options.openingsFormat, OpeningFormat::Pos);
+    EXPECT_EQ(op.options.openingsOrder, OpeningOrder::Random);
+    EXPECT_EQ(op.options.openingsStart, 5);
+    EXPECT_EQ(op.options.seed, 0);
 }
 
 TEST(MatchOptions, DefaultsAndShortForms) {
@@ -76,6 +88,16 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--quiet=1", "a", "b"}, "option '--quiet' doesn't allow an argument"},
         {{"--json=", "a", "b"}, "--json needs a file name"},
         {{"--x\n\x1b[2J", "a", "b"}, "unrecognized option '--x\\x0a\\x1b[2J'"},
+        {{"--openings", "o", "-n", "3", "a", "b"}, "--games must be even with --openings"},
+        {{"--openings=", "a", "b"}, "--openings needs a file name"},
+        {{"--openings-format", "fen", "a", "b"}, "invalid value 'fen' for --openings-format"},
+        {{"--openings-order", "shuffled", "a", "b"},
+         "invalid value 'shuffled' for --openings-order"},
+        {{"--openings-start", "0", "a", "b"}, "invalid value '0' for --openings-start"},
+        {{"--seed", "-1", "a", "b"}, "invalid value '-1' for --seed"},
+        {{"--seed", "3", "a", "b"}, "--seed needs --openings FILE"},
+        {{"--openings-format", "xy", "a", "b"}, "--openings-format needs --openings FILE"},
+        {{"--openings=o", "--seed", "3", "a", "b"}, "--seed needs --openings-order random"},
     };
     for (const auto& c : cases) {
         const ParsedOptions p = ParseMatchOptions(c.args);
@@ -97,7 +119,14 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
         {{"--bogus", "a", "b"}, "unrecognized option '--bogus'"},
         {{std::string(QUINTOR_MATCH), dir.Path() + "no-such-engine*"},
          "engine not found: '" + dir.Path() + "no-such-engine*'"},
+        {{"--openings", dir.Path() + "bad.txt", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: " + dir.Path() + "bad.txt:3: move 1 (k21) is outside the board\n"},
+        {{"--openings", dir.Path() + "missing.txt", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: cannot read " + dir.Path() + "missing.txt: No such file"},
+        {{"--openings=default", "--openings-start=1000", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: default: --openings-start 1000 is beyond its"},
     };
+    std::ofstream(dir.Path() + "bad.txt") << "j10k11\n# next\nk21\n";
     for (const auto& c : cases) {
         const MatchProcess::Result r = RunMatch(c.args, dir.Path());
         EXPECT_EQ(r.status, 2) << c.message;

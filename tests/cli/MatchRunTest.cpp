@@ -9,10 +9,12 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/OpeningBook.h"
 #include "game/Board.h"
 #include "tests/cli/MatchProcess.h"
 #include "tests/cli/RecordParsers.h"
@@ -152,6 +154,74 @@ TEST(MatchRun, ShortMatchRecordsParseBackAndReplay) {
               std::string::npos)
         << r.out;
     ExpectNoExchangeLeftovers(dir.Path());
+}
+
+// Moves of a JSON record as cells.
+std::vector<CellPos> MovesOf(const JsonValue& record) {
+    std::vector<CellPos> moves;
+    for (const JsonValue& m : record["moves"].items) {
+        moves.push_back({m[0].Int(), m[1].Int()});
+    }
+    return moves;
+}
+
+// With the shipped openings two deterministic engines play as many distinct games as games:
+// each opening twice, once with each engine as X, its stones the first moves of both records,
+// the records replaying to their final positions; the summary warns of no repeats.
+TEST(MatchRun, DefaultOpeningsMakeEveryGameDistinct) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "o.json", sgf = dir.Path() + "o.sgf";
+    const std::string guide = EnginePath("guide/guide-c");
+    const MatchProcess::Result r =
+        RunMatch(Fast({"-n", "20", "-j", "2", "--openings", "default", "--json", json, "--sgf", sgf,
+                       SampleEngine(), guide}),
+                 dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string error;
+    const auto book = OpeningBook::Load("default", OpeningFormat::Detect, error);
+    ASSERT_TRUE(book.has_value()) << error;
+    const std::vector<Game> games = ReadGames(json, sgf);
+    ASSERT_EQ(games.size(), 20u);
+    std::set<std::vector<std::pair<int, int>>> distinct;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Game& g = games[i];
+        ExpectConsistent(g);
+        const Opening& opening = book->At(i / 2);
+        EXPECT_EQ(g.json["opening"].Int(), opening.line);
+        EXPECT_EQ(g.json["opening_moves"].Int(), static_cast<int>(opening.moves.size()));
+        const std::vector<CellPos> moves = MovesOf(g.json);
+        ASSERT_GT(moves.size(), opening.moves.size());
+        EXPECT_TRUE(std::equal(opening.moves.begin(), opening.moves.end(), moves.begin()));
+        EXPECT_EQ(g.json["x"].text, i % 2 == 0 ? "sample-engine" : "guide-c");
+        EXPECT_NE(
+            g.sgf[0].find("C")->second.find("Opening from line " + std::to_string(opening.line)),
+            std::string::npos);
+        std::vector<std::pair<int, int>> key;
+        for (const CellPos& m : moves) {
+            key.emplace_back(m.x, m.y);
+        }
+        distinct.insert(key);
+    }
+    EXPECT_EQ(distinct.size(), 20u);
+    EXPECT_EQ(r.out.rfind("Openings: default, " + std::to_string(book->Size()) +
+                              " in the offset format, file order, starting at 1\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_EQ(r.out.find("repeat"), std::string::npos) << r.out;
+}
+
+// Without openings, deterministic engines replay the same games, and the summary says so.
+TEST(MatchRun, RepeatedGamesAreFlagged) {
+    ScratchDir dir;
+    const MatchProcess::Result r =
+        RunMatch(Fast({"-n", "6", SampleEngine(), EnginePath("guide/guide-c")}), dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n4 of 6 games repeat an earlier game move for move: the statistics "
+                         "below overstate their confidence; use --openings\n"),
+              std::string::npos)
+        << r.out;
 }
 
 // An engine file whose name holds quotes, brackets, backslashes, a control character, Czech

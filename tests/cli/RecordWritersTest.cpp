@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "cmdline/Escape.h"
 #include "cli/JsonWriter.h"
 #include "cli/SgfWriter.h"
+#include "cmdline/Escape.h"
 #include "tests/cli/RecordParsers.h"
 
 namespace {
@@ -100,6 +100,26 @@ TEST(RecordWriters, JsonFields) {
     five.message = 0;
     EXPECT_EQ((*JsonReader::Parse(JsonWriter::Format(five)))["message"].kind,
               JsonValue::Kind::Null);
+    EXPECT_EQ((*v)["opening"].kind, JsonValue::Kind::Null);
+    EXPECT_EQ((*v)["opening_moves"].Int(), 0);
+}
+
+// A game from an opening names its line and the number of its moves in both records; the SGF
+// says so in a comment and keeps the opening's stones as its first move nodes.
+TEST(RecordWriters, OpeningFields) {
+    GameRecord record = SampleRecord("a", "b");
+    record.opening = 42;
+    record.openingMoves = 2;
+    const auto v = JsonReader::Parse(JsonWriter::Format(record));
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ((*v)["opening"].Int(), 42);
+    EXPECT_EQ((*v)["opening_moves"].Int(), 2);
+    const auto nodes = SgfReader::Parse(SgfWriter::Format(record));
+    ASSERT_TRUE(nodes.has_value());
+    EXPECT_EQ(nodes->front().find("C")->second,
+              "Opening from line 42: the first 2 moves were placed before the engines played.");
+    EXPECT_EQ(nodes->size(), 4u);
+    EXPECT_EQ(SgfReader::Parse(SgfWriter::Format(SampleRecord("a", "b")))->front().count("C"), 0u);
 }
 
 // RE tells the winner and whether the loser's engine failed; moves alternate B (X) and W.
