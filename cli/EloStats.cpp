@@ -53,8 +53,10 @@ std::optional<double> EloStats::Bound(double z) const {
 }
 
 std::optional<double> EloStats::EloMargin() const {
-    const std::optional<double> low = EloLow();
-    const std::optional<double> high = EloHigh();
+    return Margin(EloLow(), EloHigh());
+}
+
+std::optional<double> EloStats::Margin(std::optional<double> low, std::optional<double> high) {
     if (!low || !high) {
         return std::nullopt;
     }

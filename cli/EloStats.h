@@ -30,6 +30,9 @@ class EloStats {
 
     // Elo of a score in [0, 1]; infinite at the ends.
     static double EloOfScore(double score);
+    // Half the width of the interval from `low` to `high`: +inf when an end is infinite, nothing
+    // when an end is missing.
+    static std::optional<double> Margin(std::optional<double> low, std::optional<double> high);
 
     static constexpr double kZ95 = 1.959963984540054;  // two-sided 95 % normal quantile
 

@@ -82,10 +82,16 @@ int MatchCommand::Run(const std::vector<std::string>& args,
 
     Summary summary(config.engine1.name, config.engine2.name, options.games,
                     config.openings.has_value());
+    if (options.sprt) {
+        summary.EnableSprt(*options.sprt);
+    }
     const bool progress = m_progress && !options.quiet;
     Match match(config, [&](const GameRecord& record) {
         const bool written = records.Write(record);
         summary.Add(record);
+        if (summary.SprtDecision() != Sprt::Decision::Continue) {
+            match.StopStarting();  // the running games still finish and are recorded
+        }
         if (progress) {
             m_err << ToolText::Progress(summary.ProgressLine()) << std::flush;
         }

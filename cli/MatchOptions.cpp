@@ -37,6 +37,14 @@ OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
     };
 }
 
+OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
+    return [&field](const std::string& v) {
+        std::string error;
+        field = ParseSprt(v, error);
+        return error;
+    };
+}
+
 std::vector<OptionParser::Option> Options(MatchOptions& o) {
     using namespace OptionParser;
     return ToolOptions::WithShared(
@@ -51,6 +59,7 @@ std::vector<OptionParser::Option> Options(MatchOptions& o) {
             {"openings-start", '\0', true,
              OptionalNumber("openings-start", 1, kMaxOpeningsStart, o.openingsStart)},
             {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
+            {"sprt", '\0', true, SprtSetter(o.sprt), true},
         },
         o.timing, o.quiet, o.help, o.version);
 }
@@ -128,6 +137,12 @@ Options:
       --openings-order O   sequential (default) or random
       --openings-start N   begin at the N-th opening of the order (default 1)
       --seed N           seed of the random order (default: picked and shown)
+      --sprt elo0=E0 elo1=E1 alpha=A beta=B
+                         stop the match as soon as a sequential probability
+                         ratio test over the complete pairs accepts H0 (Elo
+                         difference E0) or H1 (E1): logistic Elo, pentanomial
+                         model; elo1 required, elo0 0, alpha and beta 0.05 by
+                         default; --games is then the most games played
 )" + ToolOptions::GeneralHelp() +
            R"(
 An engine that cannot be started, leaves no readable answer or plays an

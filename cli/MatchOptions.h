@@ -6,6 +6,7 @@
 
 #include "cli/OpeningBook.h"
 #include "cli/OpeningSchedule.h"
+#include "cli/Sprt.h"
 #include "engine/EngineTiming.h"
 
 // The command line of quintor-match, GNU style: long options as --opt=value or --opt value,
@@ -23,6 +24,7 @@ struct MatchOptions {
     std::optional<OpeningOrder> openingsOrder;    // nothing: sequential
     std::optional<int> seed;                      // nothing: the program picks one
     std::optional<int> openingsStart;             // 1-based; nothing: the first
+    std::optional<SprtParams> sprt;               // nothing: no sequential test
     bool quiet = false;
     bool help = false;
     bool version = false;

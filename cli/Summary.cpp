@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "cli/EloStats.h"
+#include "cli/NumberText.h"
+#include "cli/PairReport.h"
 #include "cmdline/Escape.h"
 
 namespace {
@@ -14,19 +16,8 @@ std::string Printable(const std::string& name) {
     return Escape::Printable(Escape::ValidUtf8(name));
 }
 
-std::string Fixed(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-// "+12.3", "-4.0", "+inf", "-inf".
-std::string SignedElo(double elo) {
-    if (std::isinf(elo)) {
-        return elo > 0 ? "+inf" : "-inf";
-    }
-    return Fixed("%+.1f", elo);
-}
+using NumberText::Fixed;
+using NumberText::SignedElo;
 
 // Width of a text as shown: UTF-8 continuation bytes take no column.
 std::size_t Columns(const std::string& text) {
@@ -76,22 +67,33 @@ void Summary::Add(const GameRecord& record) {
         ++m_repeats;
     }
     const int loserSide = LoserSide(record);
+    int halfPoints = 1;  // ENGINE1's
     if (loserSide < 0) {
         ++m_draws;
-        return;
+    } else {
+        // Side 0 is X; engine xEngine plays X.
+        const int loser = loserSide == 0 ? record.xEngine : 1 - record.xEngine;
+        ++m_wins[1 - loser];
+        halfPoints = loser == 0 ? 0 : 2;
+        if (IsFailure(record.end)) {
+            ++m_failures[loser][static_cast<int>(record.end)];
+        }
     }
-    // Side 0 is X; engine xEngine plays X.
-    const int loser = loserSide == 0 ? record.xEngine : 1 - record.xEngine;
-    ++m_wins[1 - loser];
-    if (IsFailure(record.end)) {
-        ++m_failures[loser][static_cast<int>(record.end)];
+    if (m_pairs.Add(record.game, halfPoints) && m_sprt && m_decision == Sprt::Decision::Continue) {
+        const double llr = m_sprt->Llr(m_pairs.Counts());
+        m_decision = m_sprt->Decide(llr);
+        if (m_decision != Sprt::Decision::Continue) {
+            m_decidingLlr = llr;
+            m_decidedAt = m_finished;
+        }
     }
 }
 
 std::string Summary::ProgressLine() const {
     return "game " + std::to_string(m_finished) + " of " + std::to_string(m_planned) + ": " +
            m_names[0] + " " + std::to_string(m_wins[0]) + ", " + m_names[1] + " " +
-           std::to_string(m_wins[1]) + ", draws " + std::to_string(m_draws);
+           std::to_string(m_wins[1]) + ", draws " + std::to_string(m_draws) +
+           (m_sprt ? ", " + PairReport::LlrShort(m_sprt->Llr(m_pairs.Counts()), *m_sprt) : "");
 }
 
 std::string Summary::Text(bool interrupted) const {
@@ -105,6 +107,11 @@ std::string Summary::Text(bool interrupted) const {
            "  (wins - losses - draws of " + m_names[0] + ")\n";
     out += EloLine();
     out += LosLine();
+    out += PairReport::Lines(m_pairs.Counts(), m_names[0]);
+    if (m_sprt) {
+        out += PairReport::SprtLine(*m_sprt, m_decision, m_decidingLlr, m_decidedAt,
+                                    m_sprt->Llr(m_pairs.Counts()));
+    }
     out += FailureTable();
     return out;
 }

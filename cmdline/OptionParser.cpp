@@ -1,5 +1,6 @@
 #include "cmdline/OptionParser.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace {
@@ -18,6 +19,20 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
         return false;
     }
     out = value;
+    return true;
+}
+
+// "key=value": a letter, then letters, digits or '_', then '='.
+bool IsKeyWord(const std::string& arg) {
+    const std::size_t eq = arg.find('=');
+    if (eq == 0 || eq == std::string::npos || !std::isalpha(static_cast<unsigned char>(arg[0]))) {
+        return false;
+    }
+    for (std::size_t i = 1; i < eq; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(arg[i])) && arg[i] != '_') {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -105,7 +120,14 @@ class Walker {
         Apply(option, m_args[++m_index]);
     }
 
-    void Apply(const Option& option, const std::string& value) { m_out.error = option.set(value); }
+    void Apply(const Option& option, const std::string& value) {
+        std::string joined = value;
+        while (option.takesKeyWords && m_index + 1 < m_args.size() &&
+               IsKeyWord(m_args[m_index + 1])) {
+            joined += " " + m_args[++m_index];
+        }
+        m_out.error = option.set(joined);
+    }
 
     const std::vector<std::string>& m_args;
     const std::vector<Option>& m_options;

@@ -19,6 +19,10 @@ struct Option {
     char shortName;  // '\0' when there is none
     bool takesValue;
     Setter set;
+    // The value goes on over the following arguments of the form key=value (a letter, then
+    // letters, digits or '_', then '='), joined with blanks, as in cutechess's
+    // "-sprt elo0=0 elo1=5 alpha=0.05 beta=0.05". "--" stops it like any option.
+    bool takesKeyWords = false;
 };
 
 struct Result {

@@ -39,6 +39,27 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_EQ(op.options.openingsOrder, OpeningOrder::Random);
     EXPECT_EQ(op.options.openingsStart, 5);
     EXPECT_EQ(op.options.seed, 0);
+    EXPECT_FALSE(op.options.sprt.has_value());
+
+    // --sprt takes the key=value words that follow it, cutechess style, or one joined value.
+    for (const Args& args :
+         {Args{"--sprt", "elo0=-1", "elo1=4", "alpha=0.1", "beta=0.2", "e1", "e2"},
+          Args{"e1", "--sprt=elo0=-1,elo1=4", "alpha=0.1", "e2", "--sprt",
+               "elo0=-1 elo1=4 alpha=0.1 beta=0.2"}}) {
+        const ParsedOptions sp = ParseMatchOptions(args);
+        ASSERT_EQ(sp.error, "") << args[1];
+        ASSERT_TRUE(sp.options.sprt.has_value());
+        EXPECT_EQ(sp.options.sprt->elo0, -1.0);
+        EXPECT_EQ(sp.options.sprt->elo1, 4.0);
+        EXPECT_EQ(sp.options.sprt->alpha, 0.1);
+        EXPECT_EQ(sp.options.sprt->beta, 0.2);
+        EXPECT_EQ(sp.options.engine1, "e1");
+        EXPECT_EQ(sp.options.engine2, "e2");
+    }
+    // "--" ends the words too: an engine may be called like one.
+    const ParsedOptions kw = ParseMatchOptions({"--sprt", "elo1=5", "--", "a=b", "e2"});
+    ASSERT_EQ(kw.error, "");
+    EXPECT_EQ(kw.options.engine1, "a=b");
 }
 
 TEST(MatchOptions, DefaultsAndShortForms) {
@@ -98,6 +119,10 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--seed", "3", "a", "b"}, "--seed needs --openings FILE"},
         {{"--openings-format", "xy", "a", "b"}, "--openings-format needs --openings FILE"},
         {{"--openings=o", "--seed", "3", "a", "b"}, "--seed needs --openings-order random"},
+        {{"--sprt", "elo0=5", "a", "b"}, "--sprt needs elo1=E1"},
+        {{"--sprt", "elo1=5", "alpha=0.5", "a", "b"}, "--sprt needs alpha and beta between"},
+        {{"--sprt", "elo0=5", "elo1=5", "a", "b"}, "--sprt needs elo1 greater than elo0"},
+        {{"--sprt", "elo1=5", "gamma=0.1", "a", "b"}, "invalid --sprt parameter 'gamma=0.1'"},
     };
     for (const auto& c : cases) {
         const ParsedOptions p = ParseMatchOptions(c.args);
@@ -125,6 +150,7 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
          "quintor-match: cannot read " + dir.Path() + "missing.txt: No such file"},
         {{"--openings=default", "--openings-start=1000", QUINTOR_MATCH, QUINTOR_MATCH},
          "quintor-match: default: --openings-start 1000 is beyond its"},
+        {{"--sprt", "elo0=0", "elo1=-3", "a", "b"}, "quintor-match: --sprt needs elo1 greater"},
     };
     std::ofstream(dir.Path() + "bad.txt") << "j10k11\n# next\nk21\n";
     for (const auto& c : cases) {

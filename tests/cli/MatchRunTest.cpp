@@ -210,6 +210,61 @@ TEST(MatchRun, DefaultOpeningsMakeEveryGameDistinct) {
               0u)
         << r.out;
     EXPECT_EQ(r.out.find("repeat"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nPairs of sample-engine: LL "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" (10 complete)\nPair Elo difference: "), std::string::npos) << r.out;
+}
+
+// The number of complete records in a JSON Lines file.
+std::size_t RecordCount(const std::string& path) {
+    const std::string text = MatchProcess::ReadFile(path);
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+// A sequential test between a clearly stronger and a weaker engine stops early with H1 after a
+// complete pair; the games that were running finish and are recorded and counted.
+TEST(MatchRun, SprtStopsEarlyWhenTheAnswerIsKnown) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "s.json";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"-n", "400", "-j", "2", "--openings", "default", "--json", json, "--sprt",
+                       "elo0=0", "elo1=100", SampleEngine(), TrivialEngine()}),
+                 dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::smatch m = [&] {
+        std::smatch found;
+        std::regex_search(r.out, found, std::regex("Games: ([0-9]+) of 400 finished\n"));
+        return found;
+    }();
+    ASSERT_FALSE(m.empty()) << r.out;
+    const int games = std::stoi(m[1]);
+    EXPECT_LT(games, 60) << r.out;
+    EXPECT_EQ(RecordCount(json), static_cast<std::size_t>(games));
+    std::smatch decided;
+    ASSERT_TRUE(std::regex_search(r.out, decided,
+                                  std::regex("SPRT: H1 accepted, LLR [0-9.]+ >= 2\\.94 after "
+                                             "([0-9]+) games; bounds \\(-2\\.94, 2\\.94\\), "
+                                             "elo0 0, elo1 100, alpha 0\\.05, beta 0\\.05")))
+        << r.out;
+    const int decidedAt = std::stoi(decided[1]);
+    EXPECT_EQ(decidedAt % 2, 0) << "decided after a complete pair";
+    EXPECT_LE(games - decidedAt, 2) << "at most the running games were added";
+}
+
+// An engine against a copy of itself never makes the test accept H1, however the openings fall.
+TEST(MatchRun, SprtNeverFavoursAnEngineOverItself) {
+    ScratchDir dir;
+    const std::string copy = dir.Path() + "sample-copy";
+    fs::copy_file(SampleEngine(), copy);
+    const MatchProcess::Result r =
+        RunMatch(Fast({"-n", "40", "-j", "2", "--openings", "default", "--openings-order", "random",
+                       "--seed", "11", "--sprt", "elo1=5", SampleEngine(), copy}),
+                 dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("H1 accepted"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nSPRT: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Pairs of sample-engine: LL 0, LD 0, WL+DD 20, WD 0, WW 0"),
+              std::string::npos)
+        << r.out;
 }
 
 // Without openings, deterministic engines replay the same games, and the summary says so.

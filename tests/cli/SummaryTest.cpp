@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -80,10 +81,38 @@ TEST(Summary, CountsFromEngine1sSide) {
         << text;
 }
 
+// Games 2k-1 and 2k form a pair scored from ENGINE1's side; the pair lines and, with a sequential
+// test, the LLR in the progress line and its result follow the pairs.
+TEST(Summary, PairsAndSequentialTest) {
+    Summary s("alpha", "beta", 6);
+    s.EnableSprt({0, 100, 0.05, 0.05});
+    EXPECT_NE(s.ProgressLine().find(", LLR 0.00 (-2.94, 2.94)"), std::string::npos);
+    s.Add(Game(1, GameResult::XWins, GameEnd::Five));      // alpha wins as X
+    s.Add(Game(2, GameResult::OWins, GameEnd::Five));      // and as O: WW
+    s.Add(Game(3, GameResult::XWins, GameEnd::Five));      // alpha wins as X
+    s.Add(Game(4, GameResult::Draw, GameEnd::FullBoard));  // WD
+    s.Add(Game(5, GameResult::OWins, GameEnd::Five));      // alone: no pair
+    EXPECT_EQ(s.Pairs().counts, (std::array<int, 5>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(s.SprtDecision(), Sprt::Decision::Continue);
+    EXPECT_NE(s.ProgressLine().find("game 5 of 6: alpha 3, beta 1, draws 1, LLR "),
+              std::string::npos)
+        << s.ProgressLine();
+    const std::string text = s.Text(false);
+    EXPECT_NE(text.find("Pairs of alpha: LL 0, LD 0, WL+DD 0, WD 1, WW 1 (2 complete)\n"
+                        "Pair Elo difference: +338.0 +/- inf (95 % interval +148.7 to +inf), nElo "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nSPRT: no decision, LLR "), std::string::npos) << text;
+}
+
 // The texts stay readable at the extremes: equal names are told apart, no "nan" ever.
 TEST(Summary, ExtremesReadWell) {
     Summary none("same", "same", 10);
     const std::string empty = none.Text(true);
+    EXPECT_NE(empty.find("Pairs of same (1): LL 0, LD 0, WL+DD 0, WD 0, WW 0 (0 complete)\n"
+                         "Failures"),
+              std::string::npos)
+        << empty;
     EXPECT_NE(empty.find("Games: 0 of 10 finished (interrupted)"), std::string::npos) << empty;
     EXPECT_NE(empty.find("Elo difference: none (no finished game)"), std::string::npos);
     EXPECT_NE(empty.find("Likelihood of superiority: none (no decisive game)"), std::string::npos);
