@@ -1,5 +1,7 @@
 #include "engine/EngineRunner.h"
 
+#include <algorithm>
+
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
 #include "platform/ChildProcess.h"
@@ -54,7 +56,7 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
     if (m_waitIndicator) {
         m_waitIndicator(true);
     }
-    answer.timedOut = !engine.WaitFor(m_timing.waitMs);
+    answer.timedOut = !Wait(engine, start);
     answer.runMs = System::MonotonicMs() - start;
     answer.exit = engine.Status();
     if (m_countLeftovers && !answer.timedOut) {
@@ -73,4 +75,21 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
         files.RemoveForeignFiles();
     }
     return answer;
+}
+
+bool EngineRunner::Wait(ChildProcess& engine, long long start) const {
+    if (!m_whileWaiting || m_tickMs <= 0) {
+        return engine.WaitFor(m_timing.waitMs);
+    }
+    for (;;) {
+        const long long left = start + m_timing.waitMs - System::MonotonicMs();
+        const int slice = static_cast<int>(std::clamp<long long>(left, 0, m_tickMs));
+        if (engine.WaitFor(slice)) {
+            return true;
+        }
+        if (left <= m_tickMs) {
+            return false;
+        }
+        m_whileWaiting();
+    }
 }

@@ -37,6 +37,13 @@ class EngineRunner {
         m_waitIndicator = std::move(indicator);
     }
 
+    // Called every `intervalMs` or so while the engine runs (never after the wait has ended), for
+    // a window to let its repaints happen meanwhile.
+    void SetWhileWaiting(std::function<void()> tick, int intervalMs) {
+        m_whileWaiting = std::move(tick);
+        m_tickMs = intervalMs;
+    }
+
     // Runs the engine at enginePath once for the player placing `stone` on `board`.
     EngineAnswer Run(const std::string& enginePath, const Board& board, int stone);
 
@@ -48,8 +55,14 @@ class EngineRunner {
     const EngineTiming& Timing() const { return m_timing; }
 
   private:
+    // Waits for `engine` at most m_timing.waitMs from `start`, ticking m_whileWaiting meanwhile.
+    // True if it ended.
+    bool Wait(ChildProcess& engine, long long start) const;
+
     std::string m_exchangeDir;
     EngineTiming m_timing;
     std::function<void(bool)> m_waitIndicator;
+    std::function<void()> m_whileWaiting;
+    int m_tickMs = 0;
     bool m_countLeftovers = false;
 };

@@ -19,6 +19,7 @@
 #include "ui/AboutBox.h"
 #include "ui/DialogTemplate.h"
 #include "ui/MsgBox.h"
+#include "ui/PaintPump.h"
 #include "ui/Texts.h"
 
 namespace {
@@ -41,6 +42,9 @@ constexpr int kLastControlId = 1014;
 constexpr int kSettingsControls[] = {kIdPlayer1Human,  kIdPlayer1Engine, kIdPlayer1Name,
                                      kIdPlayer1Starts, kIdPlayer2Human,  kIdPlayer2Engine,
                                      kIdPlayer2Name,   kIdPlayer2Starts};
+
+// How often the window's paints are let through while an engine runs.
+constexpr int kPaintWhileWaitingMs = 50;
 
 // Space between the board and the controls, and below the board.
 constexpr int kBoardMargin = 10;
@@ -90,6 +94,8 @@ CGameDlg::CGameDlg(std::string exchangeDir, EngineTiming timing, QWidget* parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     m_runner.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
+    // A slow engine must not leave an uncovered board unpainted for its whole turn.
+    m_runner.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
     InitDialog();
     ConnectHandlers();
     qApp->installEventFilter(this);
@@ -260,10 +266,10 @@ void CGameDlg::RunEngineTurn() {
     ::RunEngineTurn(m_flow, *this, m_runner);
 }
 
-// Only repaints run here: input, button and close requests wait in their queues until the turn
-// chain stops.
+// Only paints run here, ours and the window system's (an uncovered board is drawn again): input,
+// button and close requests wait in their queues until the turn chain stops.
 void CGameDlg::FlushPaint() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    PaintPump::Run();
     std::this_thread::sleep_for(std::chrono::milliseconds(kPaintPauseMs));
 }
 

@@ -1,0 +1,48 @@
+#include "ui/PaintPump.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Takes input and close events away while installed, and posts them again when asked. The
+// window system's own input and close requests stay in its queue anyway (ExcludeUserInputEvents);
+// this catches the ones already posted to Qt's queue.
+class HoldBack : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!event->isInputEvent() && event->type() != QEvent::Close) {
+            return false;
+        }
+        m_held.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+
+    void PostAgain() {
+        for (auto& [receiver, event] : m_held) {
+            if (receiver != nullptr) {
+                QCoreApplication::postEvent(receiver, event.release());
+            }
+        }
+        m_held.clear();
+    }
+
+  private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
+};
+
+}  // namespace
+
+void PaintPump::Run() {
+    HoldBack hold;
+    QCoreApplication::instance()->installEventFilter(&hold);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::instance()->removeEventFilter(&hold);
+    hold.PostAgain();
+}
