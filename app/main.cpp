@@ -2,6 +2,10 @@
 #include <cstdlib>
 
 #include "app/ManagerApp.h"
+#include "engine/ExchangeDir.h"
+#include "platform/ChildGroups.h"
+#include "platform/StopSignals.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -26,6 +30,13 @@ int main(int argc, char** argv) {
                      argv[0], argv[0]);
         return 2;
     }
+    // Stopped by a signal, the window asks nothing: the running engine and this window's exchange
+    // directory go, then the program ends by the signal.
+    StopSignals::Install([] {
+        KillAllChildren();
+        ExchangeDir::RemoveProcessDir(
+            ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(System::ApplicationName())));
+    });
     CManagerApp app(argc, argv);
     return app.Run();
 }

@@ -9,12 +9,6 @@
 #include "engine/ExchangeDir.h"
 #include "platform/FileSearch.h"
 
-namespace {
-
-constexpr const char* kProgram = "quintor-doctor";
-
-}  // namespace
-
 DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress)
     : m_out(out), m_err(err), m_progress(progress) {}
 
@@ -44,7 +38,13 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
         return kExitFail;
     }
-    Examination examination(EngineProbe(path, parent, options.timing));
+    // The runs' directories go into one of this process's own, which a stop signal removes whole.
+    const std::string own = ExchangeDir::MakeProcessDir(parent);
+    if (own.empty()) {
+        m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
+        return kExitFail;
+    }
+    Examination examination(EngineProbe(path, own, options.timing));
     const bool progress = m_progress && !options.quiet;
     examination.Run([&](int done, int total, const std::string& position) {
         if (progress) {
@@ -56,6 +56,7 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
     if (progress) {
         m_err << ToolText::ClearProgress() << std::flush;
     }
+    ExchangeDir::RemoveProcessDir(own);
     const DoctorReport report(std::filesystem::path(path).filename().string(), path, examination);
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;
     return report.HasFail() ? kExitFail : kExitOk;

@@ -11,6 +11,8 @@ class DoctorCommand {
     static constexpr int kExitOk = 0;
     static constexpr int kExitFail = 1;  // a check failed, or the examination could not run
     static constexpr int kExitUsage = 2;
+    // The program's name in its messages and in the name of its exchange directory.
+    static constexpr const char* kProgram = "quintor-doctor";
 
     // `progress`: show a progress line on `err` (meant for a terminal; --quiet turns it off).
     DoctorCommand(std::ostream& out, std::ostream& err, bool progress);

@@ -6,9 +6,19 @@
 #include <vector>
 
 #include "doctor/DoctorCommand.h"
+#include "engine/ExchangeDir.h"
+#include "platform/ChildGroups.h"
+#include "platform/StopSignals.h"
 #include "platform/System.h"
 
 int main(int argc, char** argv) {
+    // Stopped by a signal: the engine under examination and this run's exchange directories go,
+    // then the program ends by the signal.
+    StopSignals::Install([] {
+        KillAllChildren();
+        ExchangeDir::RemoveProcessDir(
+            ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(DoctorCommand::kProgram)));
+    });
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     // The progress line is for a person watching a terminal, never for a log file.
     DoctorCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());

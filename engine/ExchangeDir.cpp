@@ -36,11 +36,18 @@ void RemoveStaleProcessDirs(const std::string& parent) {
 
 namespace ExchangeDir {
 
+std::string UserDirPath(const std::string& appName) {
+    return FileSystem::TempDir() + '/' + appName + '-' + std::to_string(System::UserId()) + '/';
+}
+
 std::string Fetch(const std::string& appName) {
-    const std::string dir =
-        FileSystem::TempDir() + '/' + appName + '-' + std::to_string(System::UserId()) + '/';
+    const std::string dir = UserDirPath(appName);
     FileSystem::MakePrivateDir(dir);
     return dir;
+}
+
+std::string ProcessDirPath(const std::string& parent) {
+    return parent + std::string(kProcessDirPrefix) + std::to_string(System::ProcessId()) + '/';
 }
 
 bool IsSafe(const std::string& dir) {
@@ -52,14 +59,13 @@ std::string MakeProcessDir(const std::string& parent) {
         return {};
     }
     RemoveStaleProcessDirs(parent);
-    const std::string dir =
-        parent + std::string(kProcessDirPrefix) + std::to_string(System::ProcessId());
+    const std::string dir = ProcessDirPath(parent);
     // Anything under our own name is a leftover: no running process made it.
     if (!FileSystem::RemoveUnlessPlainFile(dir) || !FileSystem::MakePrivateDir(dir) ||
         !IsSafe(dir)) {
         return {};
     }
-    return dir + '/';
+    return dir;
 }
 
 void RemoveProcessDir(const std::string& dir) {

@@ -6,9 +6,12 @@
 // ($TMPDIR if set, else /tmp), named after the application and the user, mode 0700.
 namespace ExchangeDir {
 
-// The exchange directory path for `appName`, ending with a path separator. Creates it when it is
-// missing; does not judge it (a directory that is unsafe is refused at the first engine turn,
-// which then fails with message 106).
+// The path of the per-user directory for `appName`, ending with a path separator; nothing is
+// created.
+std::string UserDirPath(const std::string& appName);
+
+// UserDirPath(appName), created when it is missing. Does not judge it (a directory that is
+// unsafe is refused at the first engine turn, which then fails with message 106).
 std::string Fetch(const std::string& appName);
 
 // True if `dir` is a real directory (not a symbolic link), owned by this user and closed to
@@ -23,6 +26,9 @@ bool IsSafe(const std::string& dir);
 // name (left by an ended process whose id this one now has). Empty when `parent` is not private
 // or the directory cannot be made.
 std::string MakeProcessDir(const std::string& parent);
+
+// The path MakeProcessDir gives in `parent`; nothing is created.
+std::string ProcessDirPath(const std::string& parent);
 
 // Removes directory `dir` (made by MakeProcessDir) with its whole content, never following a link
 // inside it.

@@ -1,101 +1,15 @@
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-// The real quintor-match executable (QUINTOR_MATCH, set by the build) run as a child process with
-// its standard output and error captured in files of `dir` and TMPDIR set to `dir`, so its
-// exchange directories land there too.
-class MatchProcess {
+#include "tests/support/ToolProcess.h"
+
+// The real quintor-match executable (QUINTOR_MATCH, set by the build) as a ToolProcess.
+class MatchProcess : public ToolProcess {
   public:
-    struct Result {
-        int status = -1;  // the exit status, or 128 + the signal that ended it
-        std::string out;
-        std::string err;
-    };
-
-    MatchProcess(const std::vector<std::string>& args, const std::string& dir) : m_dir(dir) {
-        std::vector<std::string> argStore{QUINTOR_MATCH};
-        argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStore) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> envStore{"TMPDIR=" + dir};
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::string(*e).rfind("TMPDIR=", 0) != 0) {
-                envStore.emplace_back(*e);
-            }
-        }
-        std::vector<char*> envp;
-        for (std::string& e : envStore) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        const std::string outPath = dir + "stdout.txt";
-        const std::string errPath = dir + "stderr.txt";
-        m_pid = fork();
-        if (m_pid == 0) {
-            if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
-                _exit(127);
-            }
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-    }
-
-    ~MatchProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    pid_t Pid() const { return m_pid; }
-    void Signal(int sig) const { kill(m_pid, sig); }
-
-    // Waits for the end (killing the process after `limit`, which fails the status check of any
-    // test) and collects the output.
-    Result Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        Result r;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int wstatus = 0;
-        while (waitpid(m_pid, &wstatus, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &wstatus, 0);
-                r.err = "<killed: did not end in time>\n";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        m_pid = -1;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = ReadFile(m_dir + "stdout.txt");
-        r.err += ReadFile(m_dir + "stderr.txt");
-        return r;
-    }
-
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-  private:
-    std::string m_dir;
-    pid_t m_pid = -1;
+    MatchProcess(const std::vector<std::string>& args, const std::string& dir)
+        : ToolProcess(QUINTOR_MATCH, args, dir) {}
 };
 
 inline MatchProcess::Result RunMatch(const std::vector<std::string>& args, const std::string& dir) {

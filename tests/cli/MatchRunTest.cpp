@@ -17,6 +17,7 @@
 #include "cli/OpeningBook.h"
 #include "game/Board.h"
 #include "tests/cli/MatchProcess.h"
+#include "tests/support/WaitFor.h"
 #include "tests/cli/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -425,17 +426,6 @@ TEST(MatchRun, UnwritableRecordFileExitsOne) {
     EXPECT_NE(r.err.find("cannot open " + dir.Path() + "missing/m.json"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
-}
-
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 bool ProcessGone(pid_t pid) {

@@ -25,3 +25,14 @@ inline bool ProcessGone(long pid) {
 inline bool NoChildren() {
     return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
+
+// True if process `pid` has ended: gone, or a zombie that nobody has reaped yet (an orphan
+// whose adoptive parent does not reap).
+inline bool ProcessEnded(long pid) {
+    if (ProcessGone(pid)) {
+        return true;
+    }
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
