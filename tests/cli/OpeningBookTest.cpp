@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli/OpeningBook.h"
 #include "cli/OpeningSchedule.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
 
 namespace {
 
@@ -121,6 +123,22 @@ TEST(OpeningBook, LoadsFilesAndTheShippedSet) {
         std::sort(position.begin(), position.end());
         EXPECT_TRUE(positions.insert(position).second) << "line " << shipped->At(i).line;
     }
+}
+
+// The generator of the shipped set still runs against the built sample engine and writes a file
+// the loader takes: a small set, so the test stays short.
+TEST(OpeningBook, GeneratorWritesALoadableSet) {
+    ScratchDir dir;
+    const std::string out = dir.Path() + "generated.txt";
+    const std::string command = "python3 '" + std::string(QUINTOR_SOURCE_DIR) +
+                                "/openings/generate.py' --count 2 --seed 5 --engine '" +
+                                SampleEngine() + "' > '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string error;
+    const auto book = OpeningBook::Load(out, OpeningFormat::Detect, error);
+    ASSERT_TRUE(book.has_value()) << error;
+    EXPECT_EQ(book->Format(), OpeningFormat::Offset);
+    EXPECT_EQ(book->Size(), 2);
 }
 
 std::vector<int> Lines(const OpeningSchedule& schedule, int games) {
