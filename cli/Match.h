@@ -19,8 +19,8 @@ struct MatchConfig {
     int games = 2;
     int concurrency = 1;
     EngineTiming timing{};
-    std::string exchangeParent;               // every game gets a fresh private directory inside it
-    std::optional<OpeningSchedule> openings;  // nothing: every game begins on an empty board
+    std::string exchangeParent;  // every game gets a fresh private directory inside it
+    std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
