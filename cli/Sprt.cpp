@@ -6,6 +6,10 @@
 
 namespace {
 
+// The largest Elo of a hypothesis. Its logistic score, 0.99999, leaves room below 1: from about
+// 6000 Elo on the score is 1 to double precision and the likelihoods are no longer defined.
+constexpr int kMaxSprtElo = 2000;
+
 // Share given to a class of pair results that did not occur (fishtest's regularisation).
 constexpr double kEmptyClass = 1e-3;
 
@@ -25,6 +29,10 @@ std::optional<double> Decimal(std::string_view text) {
 }
 
 std::string CheckParams(const SprtParams& p) {
+    if (std::abs(p.elo0) > kMaxSprtElo || std::abs(p.elo1) > kMaxSprtElo) {
+        return "--sprt needs elo0 and elo1 between -" + std::to_string(kMaxSprtElo) + " and " +
+               std::to_string(kMaxSprtElo);
+    }
     if (!(p.elo1 > p.elo0)) {
         return "--sprt needs elo1 greater than elo0";
     }

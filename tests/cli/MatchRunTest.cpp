@@ -17,10 +17,10 @@
 #include "cli/OpeningBook.h"
 #include "game/Board.h"
 #include "tests/cli/MatchProcess.h"
-#include "tests/support/WaitFor.h"
 #include "tests/cli/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -262,6 +262,7 @@ TEST(MatchRun, SprtNeverFavoursAnEngineOverItself) {
                  dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("H1 accepted"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("random order (seed 11)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nSPRT: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Pairs of sample-engine: LL 0, LD 0, WL+DD 10, WD 0, WW 0"),
               std::string::npos)

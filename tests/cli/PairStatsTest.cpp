@@ -140,6 +140,8 @@ TEST(Sprt, BoundsDecisionsAndParameters) {
         {"", "--sprt needs elo1=E1"},
         {"elo1=5 elo0=5", "--sprt needs elo1 greater than elo0"},
         {"elo1=-5", "--sprt needs elo1 greater than elo0"},
+        {"elo1=2001", "--sprt needs elo0 and elo1 between -2000 and 2000"},
+        {"elo0=-2000.5 elo1=0", "--sprt needs elo0 and elo1 between -2000 and 2000"},
         {"elo1=5 alpha=0.5", "--sprt needs alpha and beta between 0 and 0.5"},
         {"elo1=5 beta=0", "--sprt needs alpha and beta between 0 and 0.5"},
         {"elo1=5 alpha=-0.1", "--sprt needs alpha and beta between 0 and 0.5"},

@@ -98,9 +98,10 @@ TEST(Summary, PairsAndSequentialTest) {
               std::string::npos)
         << s.ProgressLine();
     const std::string text = s.Text(false);
-    EXPECT_NE(text.find("Pairs of alpha: LL 0, LD 0, WL+DD 0, WD 1, WW 1 (2 complete)\n"
-                        "Pair Elo difference: +338.0 +/- inf (95 % interval +148.7 to +inf), nElo "),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Pairs of alpha: LL 0, LD 0, WL+DD 0, WD 1, WW 1 (2 complete)\n"
+                  "Pair Elo difference: +338.0 +/- inf (95 % interval +148.7 to +inf), nElo "),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("\nSPRT: no decision, LLR "), std::string::npos) << text;
 }
