@@ -26,10 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const MatchOptions& o = parsed.options;
-    const bool limitsKept = o.games >= 1 && o.games <= kMaxGames && o.concurrency >= 1 &&
-                            o.concurrency <= kMaxConcurrency && o.timing.waitMs >= 0 &&
-                            o.timing.waitMs <= kMaxTimeoutMs && o.timing.settleMs >= 0 &&
-                            o.timing.settleMs <= kMaxSettleMs;
+    const bool limitsKept =
+        o.games >= 1 && o.games <= kMaxGames && o.concurrency >= 1 &&
+        o.concurrency <= kMaxConcurrency && o.timing.waitMs >= 0 &&
+        o.timing.waitMs <= kMaxTimeoutMs && o.timing.settleMs >= 0 &&
+        o.timing.settleMs <= kMaxSettleMs &&
+        (!o.sprt || (o.sprt->elo1 > o.sprt->elo0 && o.sprt->alpha > 0 && o.sprt->alpha < 0.5 &&
+                     o.sprt->beta > 0 && o.sprt->beta < 0.5)) &&
+        (!o.openingsPath.empty() || !(o.seed || o.openingsStart)) &&
+        (o.openingsPath.empty() || o.games % 2 == 0);
     if (!limitsKept) {
         std::abort();
     }
