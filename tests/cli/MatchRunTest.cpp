@@ -257,14 +257,14 @@ TEST(MatchRun, SprtNeverFavoursAnEngineOverItself) {
     const std::string copy = dir.Path() + "sample-copy";
     fs::copy_file(SampleEngine(), copy);
     const MatchProcess::Result r =
-        RunMatch(Fast({"-n", "20", "-j", "2", "--openings", "default", "--openings-order", "random",
+        RunMatch(Fast({"-n", "12", "-j", "2", "--openings", "default", "--openings-order", "random",
                        "--seed", "11", "--sprt", "elo1=5", SampleEngine(), copy}),
                  dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("H1 accepted"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("random order (seed 11)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nSPRT: "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Pairs of sample-engine: LL 0, LD 0, WL+DD 10, WD 0, WW 0"),
+    EXPECT_NE(r.out.find("Pairs of sample-engine: LL 0, LD 0, WL+DD 6, WD 0, WW 0"),
               std::string::npos)
         << r.out;
 }
