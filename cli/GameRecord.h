@@ -25,7 +25,8 @@ struct GameRecord {
     int game = 0;       // 1-based number in the match
     std::string xName;  // the engine playing X (player 1, moves first), as given
     std::string oName;  // the engine playing O
-    int xEngine = 0;    // 0 when ENGINE1 plays X, 1 when ENGINE2 does
+    int xEngine = 0;    // index of the engine playing X in command-line order: 0 for ENGINE1
+    int oEngine = 1;    // index of the engine playing O
     GameResult result = GameResult::Draw;
     GameEnd end = GameEnd::FullBoard;
     int message = 0;                // 105 to 108 for an engine failure, else 0

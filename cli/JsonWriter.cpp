@@ -25,7 +25,7 @@ std::string Times(const GameRecord& record) {
 
 namespace JsonWriter {
 
-std::string Format(const GameRecord& record) {
+std::string Format(const GameRecord& record, const std::string& schedule) {
     std::string out = "{\"game\":" + std::to_string(record.game);
     out += ",\"x\":" + Escape::JsonString(record.xName);
     out += ",\"o\":" + Escape::JsonString(record.oName);
@@ -37,6 +37,9 @@ std::string Format(const GameRecord& record) {
     out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
     out += ",\"moves\":" + Moves(record);
     out += ",\"move_ms\":" + Times(record);
+    if (!schedule.empty()) {
+        out += ",\"schedule\":" + schedule;
+    }
     out += "}\n";
     return out;
 }

@@ -20,7 +20,8 @@ Match::Match(MatchConfig config, Sink sink)
     : m_config(std::move(config)), m_sink(std::move(sink)) {}
 
 Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
-    const int workers = std::max(1, std::min(m_config.concurrency, m_config.games));
+    const int workers =
+        std::max(1, std::min(m_config.concurrency, static_cast<int>(m_config.games.size())));
     m_runningWorkers = workers;
     std::vector<std::jthread> pool;
     for (int i = 0; i < workers; ++i) {
@@ -50,23 +51,23 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
 
 void Match::Work() {
     while (!m_stop) {
-        const int game = m_nextGame.fetch_add(1);
-        if (game > m_config.games) {
+        const int index = m_nextGame.fetch_add(1);
+        if (index >= static_cast<int>(m_config.games.size())) {
             break;
         }
         if (m_noNewGames) {
             // Taken but not started: delivered as nothing, so the games after it still go out.
-            Deliver(game, std::nullopt);
+            Deliver(index, std::nullopt);
             break;
         }
-        PlayOne(game);
+        PlayOne(index);
     }
     std::lock_guard lock(m_mutex);
     --m_runningWorkers;
     m_workerDone.notify_all();
 }
 
-void Match::PlayOne(int game) {
+void Match::PlayOne(int index) {
     const std::string dir = ExchangeDir::MakeGameDir(m_config.exchangeParent);
     if (dir.empty()) {
         std::lock_guard lock(m_mutex);
@@ -74,24 +75,29 @@ void Match::PlayOne(int game) {
     }
     std::optional<GameRecord> record;
     if (!dir.empty()) {
-        const bool engine1IsX = OpeningSchedule::Engine1IsX(game);
-        const EngineSpec& x = engine1IsX ? m_config.engine1 : m_config.engine2;
-        const EngineSpec& o = engine1IsX ? m_config.engine2 : m_config.engine1;
+        const ScheduledGame& game = m_config.games[index];
+        const EngineSpec& x = m_config.engines[game.xEngine];
+        const EngineSpec& o = m_config.engines[game.oEngine];
         EngineRunner runner(dir, m_config.timing);
         FileEnginePlayer xPlayer(x.path, runner);
         FileEnginePlayer oPlayer(o.path, runner);
-        const Opening* opening = m_config.openings ? &m_config.openings->ForGame(game) : nullptr;
-        record = PlayMatchGame(game, engine1IsX ? 0 : 1, {x.name, o.name}, xPlayer, oPlayer, m_stop,
-                               opening);
+        // Both games of a slot start from the slot's opening.
+        const Opening* opening =
+            m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;
+        record = PlayMatchGame(game.number, game.xEngine, {x.name, o.name}, xPlayer, oPlayer,
+                               m_stop, opening);
+        if (record) {
+            record->oEngine = game.oEngine;
+        }
         std::error_code ignored;  // a leftover directory harms nobody: every game gets a new one
         std::filesystem::remove_all(dir, ignored);
     }
-    Deliver(game, std::move(record));
+    Deliver(index, std::move(record));
 }
 
-void Match::Deliver(int game, std::optional<GameRecord> record) {
+void Match::Deliver(int index, std::optional<GameRecord> record) {
     std::lock_guard lock(m_mutex);
-    m_buffered.emplace(game, std::move(record));
+    m_buffered.emplace(index, std::move(record));
     // Every game taken from the counter is delivered exactly once, dropped ones as nothing, so
     // the buffer is empty when the last worker has ended.
     while (!m_buffered.empty() && m_buffered.begin()->first == m_nextToDeliver) {
@@ -99,7 +105,8 @@ void Match::Deliver(int game, std::optional<GameRecord> record) {
         ++m_nextToDeliver;
         if (node.mapped() && !m_sinkFailed && !m_sink(*node.mapped())) {
             m_sinkFailed = true;
-            FailLocked("cannot write the record of game " + std::to_string(node.key()));
+            FailLocked("cannot write the record of game " +
+                       std::to_string(m_config.games[node.key()].number));
         }
     }
 }

@@ -7,16 +7,17 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/GameRecord.h"
 #include "cli/MatchHost.h"
 #include "cli/OpeningSchedule.h"
+#include "cli/Schedule.h"
 #include "engine/EngineTiming.h"
 
 struct MatchConfig {
-    EngineSpec engine1;  // resolved; plays X in odd games
-    EngineSpec engine2;  // resolved; plays X in even games
-    int games = 2;
+    std::vector<EngineSpec> engines;  // resolved, in command-line order
+    std::vector<ScheduledGame> games;  // the games to play, in the order they are delivered
     int concurrency = 1;
     EngineTiming timing{};
     std::string exchangeParent;  // every game gets a fresh private directory inside it
@@ -24,11 +25,11 @@ struct MatchConfig {
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
-// flow, engine runner and exchange directory, and hands the finished games to a sink in game
-// order, whatever the number of workers.
+// flow, engine runner and exchange directory, and hands the finished games to a sink in the
+// order of MatchConfig::games, whatever the number of workers.
 class Match {
   public:
-    // Called for every finished game, in game order, one call at a time. Returns false on an
+    // Called for every finished game, in the configured order, one call at a time. Returns false on an
     // error that must end the match (a record that cannot be written).
     using Sink = std::function<bool(const GameRecord&)>;
 
@@ -54,21 +55,21 @@ class Match {
 
   private:
     void Work();
-    void PlayOne(int game);
-    void Deliver(int game, std::optional<GameRecord> record);
+    void PlayOne(int index);
+    void Deliver(int index, std::optional<GameRecord> record);
     // @pre m_mutex is held
     void FailLocked(const std::string& error);
 
     MatchConfig m_config;
     Sink m_sink;
-    std::atomic<int> m_nextGame{1};
+    std::atomic<int> m_nextGame{0};  // index into m_config.games
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_noNewGames{false};
 
     std::mutex m_mutex;  // guards everything below
     std::condition_variable m_workerDone;
     int m_runningWorkers = 0;
-    int m_nextToDeliver = 1;
+    int m_nextToDeliver = 0;
     std::map<int, std::optional<GameRecord>> m_buffered;  // nothing: the game was dropped
     std::string m_error;
     bool m_sinkFailed = false;  // the sink gets nothing more after its first failure

@@ -1,13 +1,18 @@
 #include "cli/MatchCommand.h"
 
-#include <filesystem>
 #include <random>
 
+#include "cli/EngineNames.h"
 #include "cli/JsonWriter.h"
 #include "cli/Match.h"
 #include "cli/MatchOptions.h"
+#include "cli/MergeCommand.h"
+#include "cli/ProgressMeter.h"
 #include "cli/RecordFile.h"
+#include "cli/RecordReader.h"
+#include "cli/RunSummary.h"
 #include "cli/SgfWriter.h"
+#include "cli/Standings.h"
 #include "cli/Summary.h"
 #include "cmdline/Escape.h"
 #include "cmdline/ToolText.h"
@@ -21,7 +26,8 @@ constexpr const char* kProgram = "quintor-match";
 struct Records {
     RecordFile json;
     RecordFile sgf;
-    std::string error;  // why the last write failed
+    std::string schedule;  // the "schedule" member of every JSON record
+    std::string error;     // why the last write failed
 
     bool Open(const MatchOptions& options) {
         if (!options.jsonPath.empty() && !json.Open(options.jsonPath)) {
@@ -36,7 +42,7 @@ struct Records {
     }
 
     bool Write(const GameRecord& record) {
-        if (json.IsOpen() && !json.Append(JsonWriter::Format(record))) {
+        if (json.IsOpen() && !json.Append(JsonWriter::Format(record, schedule))) {
             error = json.Error();
             return false;
         }
@@ -48,6 +54,48 @@ struct Records {
     }
 };
 
+// The running tally behind the progress line: the two-engine score, or the leader.
+class Tally {
+  public:
+    Tally(const std::vector<std::string>& names, int planned, bool withOpenings,
+          const std::optional<SprtParams>& sprt)
+        : m_summary(names[0], names[1], planned, withOpenings), m_standings(names, planned),
+          m_names(names), m_planned(planned), m_two(names.size() == 2) {
+        if (sprt) {
+            m_summary.EnableSprt(*sprt);
+        }
+    }
+
+    // True once the sequential test (two engines only) has decided.
+    bool Decided() const {
+        return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue;
+    }
+
+    void Add(const GameRecord& record) {
+        if (m_two) {
+            m_summary.Add(record);  // knows two engines only
+        }
+        m_standings.Add(record);
+    }
+
+    std::string Line() const {
+        if (m_two) {
+            return m_summary.ProgressLine();
+        }
+        const std::string line = "game " + std::to_string(m_standings.Finished()) + " of " +
+                                 std::to_string(m_planned);
+        const int leader = m_standings.Leader();
+        return leader < 0 ? line : line + ": leader " + m_names[leader];
+    }
+
+  private:
+    Summary m_summary;
+    Standings m_standings;
+    std::vector<std::string> m_names;
+    int m_planned;
+    bool m_two;
+};
+
 }  // namespace
 
 MatchCommand::MatchCommand(std::ostream& out, std::ostream& err, bool progress)
@@ -55,6 +103,9 @@ MatchCommand::MatchCommand(std::ostream& out, std::ostream& err, bool progress)
 
 int MatchCommand::Run(const std::vector<std::string>& args,
                       const std::function<int()>& pendingSignal) {
+    if (!args.empty() && args[0] == "merge") {
+        return MergeCommand(m_out, m_err).Run({args.begin() + 1, args.end()});
+    }
     const ParsedOptions parsed = ParseMatchOptions(args);
     if (!parsed.error.empty()) {
         m_err << ToolText::UsageError(kProgram, parsed.error);
@@ -71,61 +122,45 @@ int MatchCommand::Run(const std::vector<std::string>& args,
     }
 
     MatchConfig config;
-    if (const int status = Prepare(options, config); status != kExitOk) {
+    std::vector<std::string> names;
+    if (const int status = Prepare(options, config, names); status != kExitOk) {
         return status;
     }
-    Records records;
-    if (!records.Open(options)) {
-        m_err << kProgram << ": " << records.error << "\n";
-        return kExitError;
-    }
-
-    Summary summary(config.engine1.name, config.engine2.name, options.games,
-                    config.openings.has_value());
-    if (options.sprt) {
-        summary.EnableSprt(*options.sprt);
-    }
-    const bool progress = m_progress && !options.quiet;
-    Match match(config, [&](const GameRecord& record) {
-        const bool written = records.Write(record);
-        summary.Add(record);
-        if (summary.SprtDecision() != Sprt::Decision::Continue) {
-            match.StopStarting();  // the running games still finish and are recorded
+    const ScheduleTag tag = ScheduleTag::Make(
+        names, options.Spec(),
+        config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string());
+    const auto [first, last] =
+        Schedule(tag.spec).Shard(options.shardIndex, options.shardCount);
+    RecordSet games(tag, first, last);
+    games.CheckOpenings(config.openings ? &*config.openings : nullptr);
+    if (options.resume) {
+        if (const int status = Resume(options, games); status != kExitOk) {
+            return status;
         }
-        if (progress) {
-            m_err << ToolText::Progress(summary.ProgressLine()) << std::flush;
-        }
-        return written;
-    });
-    int signal = 0;
-    const Match::Status status = match.Run([&] {
-        signal = pendingSignal();
-        return signal != 0;
-    });
-    if (progress) {
-        m_err << ToolText::ClearProgress() << std::flush;
     }
-    m_out << summary.Text(status == Match::Status::Interrupted) << std::flush;
-    if (status == Match::Status::Failed) {
-        m_err << kProgram << ": " << match.Error()
-              << (records.error.empty() ? "" : ": " + records.error) << "\n";
-        return kExitError;
-    }
-    return status == Match::Status::Interrupted ? kExitSignalBase + signal : kExitOk;
+    games.CheckOpenings(nullptr);  // the games played here start from their openings
+    return Play(options, std::move(config), games, pendingSignal);
 }
 
-int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config) {
-    config = {{options.engine1, {}}, {options.engine2, {}}, options.games,
-              options.concurrency,   options.timing,        {},
-              std::nullopt};
-    if (const auto missing = MatchHost::Resolve(config.engine1, config.engine2)) {
+int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config,
+                          std::vector<std::string>& names) {
+    config = {{}, {}, options.concurrency, options.timing, {}, std::nullopt};
+    for (const std::string& engine : options.engines) {
+        config.engines.push_back({engine, {}});
+    }
+    if (const auto missing = MatchHost::Resolve(config.engines)) {
         m_err << ToolText::EngineNotFound(kProgram, *missing);
         return kExitUsage;
     }
     // From here on an engine is known by the file name of the executable found: short, and the
     // same however it was typed (a path, a pattern).
-    for (EngineSpec* engine : {&config.engine1, &config.engine2}) {
-        engine->name = std::filesystem::path(engine->path).filename().string();
+    std::vector<std::string> paths;
+    for (const EngineSpec& engine : config.engines) {
+        paths.push_back(engine.path);
+    }
+    names = DistinctEngineNames(paths);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        config.engines[i].name = names[i];
     }
     config.exchangeParent = ExchangeDir::Fetch(kProgram);
     if (!ExchangeDir::IsSafe(config.exchangeParent)) {
@@ -165,4 +200,96 @@ int MatchCommand::PrepareOpenings(const MatchOptions& options, MatchConfig& conf
     config.openings.emplace(std::make_shared<const OpeningBook>(std::move(*book)), order, seed,
                             start);
     return kExitOk;
+}
+
+int MatchCommand::Resume(const MatchOptions& options, RecordSet& games) {
+    const RecordReader::File file = RecordReader::ReadFile(options.jsonPath, true);
+    if (!file.error.empty()) {
+        m_err << kProgram << ": cannot resume: " << file.error << "\n";
+        return kExitUsage;
+    }
+    for (const RecordReader::Entry& entry : file.entries) {
+        if (const std::string error = games.Add(options.jsonPath, entry); !error.empty()) {
+            m_err << kProgram << ": cannot resume: " << error << "\n";
+            return kExitUsage;
+        }
+    }
+    // Only now that the records are known to be ours may a cut-short line be dropped.
+    for (const std::string& path : {options.jsonPath, options.sgfPath}) {
+        bool dropped = false;
+        std::string error;
+        if (!path.empty() && !RecordFile::DropCutShortLine(path, dropped, error)) {
+            m_err << kProgram << ": " << error << "\n";
+            return kExitError;
+        }
+        if (dropped) {
+            m_err << kProgram << ": warning: " << path
+                  << ": the last line was cut short; dropped, its game is played again\n";
+        }
+    }
+    return kExitOk;
+}
+
+int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
+                       const std::function<int()>& pendingSignal) {
+    Records records;
+    records.schedule = games.Tag().Json();
+    if (!records.Open(options)) {
+        m_err << kProgram << ": " << records.error << "\n";
+        return kExitError;
+    }
+    config.games = games.Missing();
+    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(),
+                options.sprt);
+    for (const GameRecord& record : games.Sorted()) {
+        tally.Add(record);
+    }
+    ProgressMeter meter(static_cast<int>(config.games.size()));
+    const bool progress = m_progress && !options.quiet;
+    Match match(std::move(config), [&](const GameRecord& record) {
+        const bool written = records.Write(record);
+        tally.Add(record);
+        games.Add(record);
+        meter.Played();
+        if (tally.Decided()) {
+            match.StopStarting();  // the running games still finish and are recorded
+        }
+        if (progress) {
+            m_err << ToolText::Progress(tally.Line() + meter.Pace()) << std::flush;
+        }
+        return written;
+    });
+    int signal = 0;
+    const Match::Status status = match.Run([&] {
+        signal = pendingSignal();
+        return signal != 0;
+    });
+    if (progress) {
+        m_err << ToolText::ClearProgress() << std::flush;
+    }
+    const bool interrupted = status == Match::Status::Interrupted;
+    const bool reported = Report(games, interrupted, options);
+    if (status == Match::Status::Failed) {
+        m_err << kProgram << ": " << match.Error()
+              << (records.error.empty() ? "" : ": " + records.error) << "\n";
+        return kExitError;
+    }
+    if (interrupted) {
+        return kExitSignalBase + signal;
+    }
+    return reported ? kExitOk : kExitError;
+}
+
+bool MatchCommand::Report(const RecordSet& games, bool interrupted, const MatchOptions& options) {
+    const std::string& summaryJsonPath = options.summaryJsonPath;
+    m_out << RunSummary::Text(games, interrupted, options.sprt) << std::flush;
+    if (summaryJsonPath.empty()) {
+        return true;
+    }
+    if (const std::string error = RunSummary::WriteJson(summaryJsonPath, games, interrupted);
+        !error.empty()) {
+        m_err << kProgram << ": " << error << "\n";
+        return false;
+    }
+    return true;
 }

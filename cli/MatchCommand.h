@@ -7,9 +7,11 @@
 
 #include "cli/Match.h"
 #include "cli/MatchOptions.h"
+#include "cli/RecordSet.h"
 
 // The quintor-match command as a whole: reads the command line, resolves the engines, plays the
-// match, appends the records and prints the summary.
+// games of the schedule (or of its shard) that are not recorded yet, appends the records and
+// prints the summary; "quintor-match merge ..." joins the records of several runs instead.
 class MatchCommand {
   public:
     // Exit statuses. An interrupted match exits with 128 + the signal's number.
@@ -27,10 +29,20 @@ class MatchCommand {
     int Run(const std::vector<std::string>& args, const std::function<int()>& pendingSignal);
 
   private:
-    // Resolves the engines and checks the exchange directory; kExitOk or the exit status.
-    int Prepare(const MatchOptions& options, MatchConfig& config);
+    // Resolves the engines, names them and checks the exchange directory; kExitOk or the exit
+    // status.
+    int Prepare(const MatchOptions& options, MatchConfig& config, std::vector<std::string>& names);
     // Reads the openings and sets their order; kExitOk or the exit status.
     int PrepareOpenings(const MatchOptions& options, MatchConfig& config);
+    // With --resume: takes the games already in the JSON records into `games`, after checking
+    // them, and drops a cut-short last line of each record file. kExitOk or the exit status.
+    int Resume(const MatchOptions& options, RecordSet& games);
+    // Plays the missing games of `games`, then prints the summary. Returns the exit status.
+    int Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
+             const std::function<int()>& pendingSignal);
+    // Prints the summary of `games` and writes the summary document when asked. False when the
+    // document cannot be written.
+    bool Report(const RecordSet& games, bool interrupted, const MatchOptions& options);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -98,11 +98,11 @@ void MatchHost::Finish(GameResult result, GameEnd end, int message) {
     m_ended = true;
 }
 
-std::optional<std::string> MatchHost::Resolve(EngineSpec& engine1, EngineSpec& engine2) {
-    for (EngineSpec* engine : {&engine1, &engine2}) {
-        engine->path = FileSearch::FindFirstMatch(engine->name);
-        if (engine->path.empty()) {
-            return engine->name;
+std::optional<std::string> MatchHost::Resolve(std::vector<EngineSpec>& engines) {
+    for (EngineSpec& engine : engines) {
+        engine.path = FileSearch::FindFirstMatch(engine.name);
+        if (engine.path.empty()) {
+            return engine.name;
         }
     }
     return std::nullopt;

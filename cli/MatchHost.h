@@ -4,6 +4,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/GameRecord.h"
 #include "cli/OpeningBook.h"
@@ -56,9 +57,9 @@ class MatchHost : public GameHost {
     bool Interrupted() const { return m_interrupted; }
     GameRecord& Record() { return m_record; }
 
-    // Resolves both engine names as the window does; fills their paths. Returns the first name
-    // that matches no file, or nothing when both were found.
-    static std::optional<std::string> Resolve(EngineSpec& engine1, EngineSpec& engine2);
+    // Resolves each engine name as the window does; fills their paths. Returns the first name
+    // that matches no file, or nothing when all were found.
+    static std::optional<std::string> Resolve(std::vector<EngineSpec>& engines);
 
   private:
     void Finish(GameResult result, GameEnd end, int message);
@@ -78,9 +79,10 @@ class MatchHost : public GameHost {
     std::optional<std::string> m_notFound;
 };
 
-// Plays game number `game` (ENGINE `xEngine` + 1 playing X) to its end between players `x` and
-// `o`, named `names` (X, O) in the record, from `opening` when given, and tells both players that
-// it is over. Nothing when `stop` was raised before the game was decided.
+// Plays game number `game` (engine `xEngine`, an index in command-line order, playing X) to its
+// end between players `x` and `o`, named `names` (X, O) in the record, from `opening` when given,
+// and tells both players that it is over. Nothing when `stop` was raised before the game was
+// decided.
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
                                         const std::array<std::string, 2>& names, EnginePlayer& x,
                                         EnginePlayer& o, const std::atomic<bool>& stop,

@@ -45,11 +45,46 @@ OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
     };
 }
 
+OptionParser::Setter Tournament(TournamentKind& field) {
+    return [&field](const std::string& v) -> std::string {
+        for (const TournamentKind kind : {TournamentKind::RoundRobin, TournamentKind::Gauntlet}) {
+            if (v == TournamentName(kind)) {
+                field = kind;
+                return {};
+            }
+        }
+        return "invalid value '" + v + "' for --tournament (round-robin or gauntlet)";
+    };
+}
+
+// "I/N" with 1 <= I <= N <= kMaxShards.
+OptionParser::Setter Shard(int& index, int& count) {
+    return [&index, &count](const std::string& v) -> std::string {
+        const std::size_t slash = v.find('/');
+        const std::string bad = "invalid value '" + v + "' for --shard (I/N with 1 <= I <= N <= " +
+                                std::to_string(kMaxShards) + ")";
+        if (slash == std::string::npos) {
+            return bad;
+        }
+        int i = 0, n = 0;
+        if (!OptionParser::Number("shard", 1, kMaxShards, i)(v.substr(0, slash)).empty() ||
+            !OptionParser::Number("shard", 1, kMaxShards, n)(v.substr(slash + 1)).empty() ||
+            i > n) {
+            return bad;
+        }
+        index = i;
+        count = n;
+        return {};
+    };
+}
+
 std::vector<OptionParser::Option> Options(MatchOptions& o) {
     using namespace OptionParser;
     return ToolOptions::WithShared(
         {
             {"games", 'n', true, Number("games", 1, kMaxGames, o.games)},
+            {"rounds", '\0', true, Number("rounds", 1, kMaxGames, o.rounds)},
+            {"tournament", '\0', true, Tournament(o.tournament)},
             {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
@@ -60,12 +95,21 @@ std::vector<OptionParser::Option> Options(MatchOptions& o) {
              OptionalNumber("openings-start", 1, kMaxOpeningsStart, o.openingsStart)},
             {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
             {"sprt", '\0', true, SprtSetter(o.sprt), true},
+            {"summary-json", '\0', true, Path("summary-json", o.summaryJsonPath)},
+            {"resume", '\0', false, Flag(o.resume)},
+            {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
         },
         o.timing, o.quiet, o.help, o.version);
 }
 
 // The options that only mean something together with others.
 std::string CheckCombinations(const MatchOptions& o) {
+    if (o.resume && o.jsonPath.empty()) {
+        return "--resume needs --json FILE: the records to continue";
+    }
+    if (o.sprt && (o.engines.size() != 2 || o.shardCount > 1)) {
+        return "--sprt needs exactly two engines and no --shard";
+    }
     if (o.openingsPath.empty()) {
         const char* stray = o.openingsFormat  ? "--openings-format"
                             : o.openingsOrder ? "--openings-order"
@@ -76,6 +120,11 @@ std::string CheckCombinations(const MatchOptions& o) {
     }
     if (o.seed && o.openingsOrder != OpeningOrder::Random) {
         return "--seed needs --openings-order random";
+    }
+    if (o.seed == std::nullopt && o.openingsOrder == OpeningOrder::Random &&
+        (o.resume || o.shardCount > 1)) {
+        return "--openings-order random with --resume or --shard needs --seed, so that every run "
+               "has the same schedule";
     }
     if (o.games % 2 != 0) {
         return "--games must be even with --openings (each opening is played twice, once with "
@@ -88,19 +137,27 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
     if (o.help || o.version) {
         return {};
     }
+    if (operands.size() < 2) {
+        return "two or more engines are needed: ENGINE1 ENGINE2 [ENGINE...]";
+    }
+    if (operands.size() > static_cast<std::size_t>(kMaxEngines)) {
+        return "too many engines: at most " + std::to_string(kMaxEngines);
+    }
+    o.engines = operands;
     if (const std::string error = CheckCombinations(o); !error.empty()) {
         return error;
     }
-    if (operands.size() != 2) {
-        return operands.size() < 2 ? "two engines are needed: ENGINE1 ENGINE2"
-                                   : "too many operands: only ENGINE1 ENGINE2";
+    if (Schedule::CountGames(o.Spec(), kMaxGames) > kMaxGames) {
+        return "too many games: the schedule may hold at most " + std::to_string(kMaxGames);
     }
-    o.engine1 = operands[0];
-    o.engine2 = operands[1];
     return {};
 }
 
 }  // namespace
+
+ScheduleSpec MatchOptions::Spec() const {
+    return {static_cast<int>(engines.size()), tournament, games, rounds};
+}
 
 ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
@@ -113,30 +170,47 @@ ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
 }
 
 std::string MatchUsage(const std::string& program) {
-    return ToolText::UsageLine(program, "ENGINE1 ENGINE2") +
-           R"(Plays a match of five-in-a-row games on a 20x20 board between two engines and
-prints the score, the Elo difference and the failures of each engine.
+    return ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") +
+           "       " + program + " merge [--summary-json FILE] RECORDS.jsonl...\n" +
+           R"(
+Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
+tournament between more, and prints the score, the Elo and the failures of each
+engine.
 
-ENGINE1 and ENGINE2 are engine executables: paths, or patterns with * and ?
-(the first match is used), and are named by the file name of the executable
-found. Player X moves first; ENGINE1 plays X in odd games and O in even games.
+ENGINEs are engine executables: paths, or patterns with * and ? (the first
+match is used), named by the file name of the executable found; when an earlier
+engine has the same file name, a later one is named NAME#2 (NAME#3, ...).
+Player X moves first. Each pairing plays --games games per round, the colours
+swapped from game to game: with two engines, ENGINE1 plays X in odd games.
 
 Options:
-  -n, --games N          number of games (default 2)
+  -n, --games N          games of each pairing in one round (default 2)
+      --rounds R         play the whole schedule R times (default 1)
+      --tournament KIND  round-robin (every pair of engines meets, the
+                         default) or gauntlet (ENGINE1 meets each of the
+                         others)
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
 )" + ToolOptions::TimingHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
+      --summary-json FILE  write the final standings to FILE as JSON
+      --resume           continue the games in the --json FILE: check that
+                         they belong to this schedule, play only the missing
+                         ones
+      --shard I/N        play only the I-th of N contiguous slices of the
+                         game numbers; join the records with merge
       --openings FILE    start the games from the openings in FILE, one per line
                          ("default": the set shipped with the program); each
                          opening is played twice, once with each engine as X,
                          so --games must be even; the file starts again from
-                         its top when it runs out
+                         its top when it runs out; every pairing plays the
+                         same openings in the same order
       --openings-format F  offset, pos or xy (default: detected from the file)
       --openings-order O   sequential (default) or random
       --openings-start N   begin at the N-th opening of the order (default 1)
-      --seed N           seed of the random order (default: picked and shown)
+      --seed N           seed of the random order (default: picked and shown;
+                         needed with --resume or --shard)
       --sprt elo0=E0 elo1=E1 alpha=A beta=B
                          stop the match as soon as a sequential probability
                          ratio test over the complete pairs accepts H0 (Elo
@@ -145,6 +219,11 @@ Options:
                          default; --games is then the most games played
 )" + ToolOptions::GeneralHelp() +
            R"(
+The games are numbered by a fixed rule: the same command line always gives
+the same game numbers, pairings and colours. "merge" reads the JSON records of
+shards or runs of one schedule, refuses duplicates and games of another
+schedule, names the missing games, and prints the summary of all of them.
+
 An engine that cannot be started, leaves no readable answer or plays an
 illegal move loses the game; a full board without five is a draw.
 
@@ -159,9 +238,10 @@ two or more x,y moves separated by blanks, and offset otherwise. A move off
 the board or on a taken cell, or an opening with five in a row, is refused
 with FILE:LINE before any game is played.
 
-Exit status: 0 when the match ran, 1 on an error while running it, 2 on bad
-usage, an engine that cannot be found or an openings file that cannot be used,
-130 or 143 when stopped by SIGINT or SIGTERM (the games finished until then
-are recorded and summarised).
+Exit status: 0 when the match ran, 1 on an error while running it (or games
+missing in a merge), 2 on bad usage, an engine that cannot be found, an
+openings file that cannot be used or records that do not belong to the
+schedule, 130 or 143 when stopped by SIGINT or SIGTERM (the games finished
+until then are recorded and summarised).
 )";
 }

@@ -6,6 +6,7 @@
 
 #include "cli/OpeningBook.h"
 #include "cli/OpeningSchedule.h"
+#include "cli/Schedule.h"
 #include "cli/Sprt.h"
 #include "engine/EngineTiming.h"
 
@@ -13,11 +14,17 @@
 // short ones as -j2 or -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the
 // options.
 struct MatchOptions {
-    int games = 2;
+    int games = 2;  // per pairing and round
+    int rounds = 1;
+    TournamentKind tournament = TournamentKind::RoundRobin;
     int concurrency = 1;
     EngineTiming timing{};
-    std::string sgfPath;       // empty: no SGF records
-    std::string jsonPath;      // empty: no JSON records
+    std::string sgfPath;          // empty: no SGF records
+    std::string jsonPath;         // empty: no JSON records
+    std::string summaryJsonPath;  // empty: no summary document
+    bool resume = false;          // play only the games missing from jsonPath
+    int shardIndex = 1;           // --shard I/N: play only slice I of N
+    int shardCount = 1;
     std::string openingsPath;  // empty: every game begins on an empty board
     // The options below are only allowed with --openings; nothing when not given.
     std::optional<OpeningFormat> openingsFormat;  // nothing: detected from the file
@@ -28,8 +35,9 @@ struct MatchOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
-    std::string engine1;
-    std::string engine2;
+    std::vector<std::string> engines;  // as given, two or more
+
+    ScheduleSpec Spec() const;
 };
 
 // Limits of the numeric options, inclusive (the engine timing's are the engine link's).
@@ -37,6 +45,8 @@ inline constexpr int kMaxGames = 1000000;
 inline constexpr int kMaxConcurrency = 64;
 inline constexpr int kMaxSeed = 2147483647;
 inline constexpr int kMaxOpeningsStart = 100000000;
+inline constexpr int kMaxEngines = 256;
+inline constexpr int kMaxShards = 100000;
 
 struct ParsedOptions {
     MatchOptions options;

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 bool RecordFile::Open(const std::string& path) {
     m_path = path;
@@ -25,5 +28,32 @@ bool RecordFile::Append(std::string_view record) {
         m_error = "cannot write to " + m_path + ": " + std::strerror(errno);
         return false;
     }
+    return true;
+}
+
+bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::string& error) {
+    dropped = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (text.empty() || text.back() == '\n') {
+        return true;
+    }
+    const std::size_t lastEnd = text.rfind('\n');
+    std::error_code ec;
+    std::filesystem::resize_file(path, lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
+    if (ec) {
+        error = "cannot shorten " + path + ": " + ec.message();
+        return false;
+    }
+    dropped = true;
     return true;
 }

@@ -21,6 +21,11 @@ class RecordFile {
 
     const std::string& Error() const { return m_error; }
 
+    // Drops a last line that has no line end (a record cut short by a crash or a power loss) from
+    // the file at `path`, leaving every complete line as it is. Returns false on failure with
+    // `error` set; `dropped` says whether there was such a line. A missing file is left alone.
+    static bool DropCutShortLine(const std::string& path, bool& dropped, std::string& error);
+
   private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }

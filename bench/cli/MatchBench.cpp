@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli/Match.h"
+#include "cli/Schedule.h"
 #include "engine/ExchangeDir.h"
 #include "platform/ChildProcess.h"
 
@@ -40,9 +41,15 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 // Plays `games` games of `engine` against itself; returns the wall time and the moves played.
 double PlayMatch(const std::string& engine, int games, int concurrency, long long& moves) {
-    MatchConfig config{
-        {engine, engine}, {engine, engine},       games,
-        concurrency,      EngineTiming{30000, 0}, ExchangeDir::Fetch("quintor-bench")};
+    const Schedule schedule({2, TournamentKind::RoundRobin, games, 1});
+    MatchConfig config{{{engine, engine}, {engine, engine}},
+                       {},
+                       concurrency,
+                       EngineTiming{30000, 0},
+                       ExchangeDir::Fetch("quintor-bench")};
+    for (int n = 1; n <= schedule.Size(); ++n) {
+        config.games.push_back(schedule.Game(n));
+    }
     moves = 0;
     Match match(config, [&moves](const GameRecord& r) {
         moves += static_cast<long long>(r.moves.size());

@@ -26,8 +26,6 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_EQ(o.sgfPath, "g.sgf");
     EXPECT_EQ(o.jsonPath, "g.json");
     EXPECT_TRUE(o.quiet);
-    EXPECT_EQ(o.engine1, "e1");
-    EXPECT_EQ(o.engine2, "e2");
     EXPECT_EQ(o.openingsPath, "");
 
     const ParsedOptions op =
@@ -53,13 +51,26 @@ TEST(MatchOptions, ParsesEverySpelling) {
         EXPECT_EQ(sp.options.sprt->elo1, 4.0);
         EXPECT_EQ(sp.options.sprt->alpha, 0.1);
         EXPECT_EQ(sp.options.sprt->beta, 0.2);
-        EXPECT_EQ(sp.options.engine1, "e1");
-        EXPECT_EQ(sp.options.engine2, "e2");
+        EXPECT_EQ(sp.options.engines, Args({"e1", "e2"}));
     }
     // "--" ends the words too: an engine may be called like one.
     const ParsedOptions kw = ParseMatchOptions({"--sprt", "elo1=5", "--", "a=b", "e2"});
     ASSERT_EQ(kw.error, "");
-    EXPECT_EQ(kw.options.engine1, "a=b");
+    EXPECT_EQ(kw.options.engines[0], "a=b");
+    EXPECT_EQ(o.engines, Args({"e1", "e2"}));
+
+    const ParsedOptions t =
+        ParseMatchOptions({"--tournament", "gauntlet", "--rounds=3", "--shard", "2/5", "--resume",
+                           "--json", "t.json", "--summary-json=s.json", "a", "b", "c"});
+    ASSERT_EQ(t.error, "");
+    EXPECT_EQ(t.options.tournament, TournamentKind::Gauntlet);
+    EXPECT_EQ(t.options.rounds, 3);
+    EXPECT_EQ(t.options.shardIndex, 2);
+    EXPECT_EQ(t.options.shardCount, 5);
+    EXPECT_TRUE(t.options.resume);
+    EXPECT_EQ(t.options.summaryJsonPath, "s.json");
+    EXPECT_EQ(t.options.engines, Args({"a", "b", "c"}));
+    EXPECT_TRUE(t.options.Spec() == (ScheduleSpec{3, TournamentKind::Gauntlet, 2, 3}));
 }
 
 TEST(MatchOptions, DefaultsAndShortForms) {
@@ -70,6 +81,10 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     EXPECT_EQ(d.options.timing.waitMs, 30000);
     EXPECT_EQ(d.options.timing.settleMs, 100);
     EXPECT_FALSE(d.options.quiet);
+    EXPECT_EQ(d.options.tournament, TournamentKind::RoundRobin);
+    EXPECT_EQ(d.options.rounds, 1);
+    EXPECT_EQ(d.options.shardIndex, 1);
+    EXPECT_EQ(d.options.shardCount, 1);
 
     // Bundled flags with an attached value; "--" makes a dash-led name an operand.
     const ParsedOptions b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
@@ -77,8 +92,7 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     EXPECT_TRUE(b.options.quiet);
     EXPECT_EQ(b.options.games, 6);
     EXPECT_EQ(b.options.concurrency, 3);
-    EXPECT_EQ(b.options.engine1, "-a");
-    EXPECT_EQ(b.options.engine2, "-");
+    EXPECT_EQ(b.options.engines, Args({"-a", "-"}));
 
     // --help and --version need no engines.
     EXPECT_TRUE(ParseMatchOptions({"--help"}).options.help);
@@ -91,9 +105,18 @@ TEST(MatchOptions, RefusesBadUsage) {
         Args args;
         std::string error;
     } cases[] = {
-        {{}, "two engines are needed"},
-        {{"a"}, "two engines are needed"},
-        {{"a", "b", "c"}, "too many operands"},
+        {{}, "two or more engines are needed"},
+        {{"a"}, "two or more engines are needed"},
+        {{"--tournament=swiss", "a", "b"}, "invalid value 'swiss' for --tournament"},
+        {{"--rounds=0", "a", "b"}, "invalid value '0' for --rounds"},
+        {{"--shard=0/2", "a", "b"}, "invalid value '0/2' for --shard"},
+        {{"--shard=3/2", "a", "b"}, "invalid value '3/2' for --shard"},
+        {{"--shard=2", "a", "b"}, "invalid value '2' for --shard"},
+        {{"--shard=1/", "a", "b"}, "invalid value '1/' for --shard"},
+        {{"--resume", "a", "b"}, "--resume needs --json FILE"},
+        {{"--openings=o", "--openings-order=random", "--shard=1/2", "a", "b"},
+         "--openings-order random with --resume or --shard needs --seed"},
+        {{"-n", "1001", "--rounds", "1000", "a", "b"}, "too many games"},
         {{"--games=0", "a", "b"}, "invalid value '0' for --games"},
         {{"--games=+3", "a", "b"}, "invalid value '+3' for --games"},
         {{"--games", " 3", "a", "b"}, "invalid value ' 3' for --games"},
@@ -139,7 +162,7 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
         Args args;
         std::string message;
     } cases[] = {
-        {{"only-one"}, "quintor-match: two engines are needed"},
+        {{"only-one"}, "quintor-match: two or more engines are needed"},
         {{"--games=zero", "a", "b"}, "invalid value 'zero' for --games"},
         {{"--bogus", "a", "b"}, "unrecognized option '--bogus'"},
         {{std::string(QUINTOR_MATCH), dir.Path() + "no-such-engine*"},
@@ -168,7 +191,7 @@ TEST(MatchCommandLine, HelpAndVersion) {
     EXPECT_EQ(version.out, "quintor-match 1.0\n");
     const MatchProcess::Result help = RunMatch({"--help"}, dir.Path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2 [ENGINE...]\n", 0), 0u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/Board.h"
 #include "tests/cli/MatchProcess.h"
 #include "tests/cli/RecordParsers.h"
+#include "tests/cli/TestScripts.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
@@ -300,20 +301,6 @@ TEST(MatchRun, HostileEngineNameStaysParseable) {
     for (const Game& g : games) {
         ExpectConsistent(g);
     }
-}
-
-// Records with the move times left out.
-std::string WithoutTimes(const std::string& jsonLines) {
-    return std::regex_replace(jsonLines, std::regex(R"("move_ms":\[[0-9,]*\])"), "");
-}
-
-// Writes an executable shell script `name` into `dir`; returns its path.
-std::string Script(const std::string& dir, const std::string& name, const std::string& body,
-                   fs::perms perms = fs::perms::owner_all) {
-    const std::string path = dir + name;
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    fs::permissions(path, perms);
-    return path;
 }
 
 // Deterministic engines give the same records and summary at any concurrency. ENGINE1 is slowed

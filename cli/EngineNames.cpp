@@ -1,0 +1,28 @@
+#include "cli/EngineNames.h"
+
+#include <filesystem>
+#include <set>
+
+std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& paths) {
+    std::vector<std::string> names;
+    for (const std::string& path : paths) {
+        names.push_back(std::filesystem::path(path).filename().string());
+    }
+    // Names that are taken: every plain file name (so "a#2" given as a file keeps its name), and
+    // every suffixed name handed out so far.
+    std::set<std::string> taken(names.begin(), names.end());
+    std::set<std::string> used;
+    for (std::string& name : names) {
+        if (used.insert(name).second) {
+            continue;
+        }
+        int k = 2;
+        while (taken.count(name + "#" + std::to_string(k)) != 0) {
+            ++k;
+        }
+        name += "#" + std::to_string(k);
+        taken.insert(name);
+        used.insert(name);
+    }
+    return names;
+}

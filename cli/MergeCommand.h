@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/RecordSet.h"
+
+// "quintor-match merge [--summary-json FILE] RECORDS.jsonl...": joins the JSON records of the
+// shards (or runs) of one schedule and prints the summary one run over all of them would print.
+// The schedule is the one the records name. Records of another schedule, or a game recorded
+// twice, are refused (exit 2); missing games are named (exit 1, after the summary of the games
+// there are). A last line cut short in a file is dropped with a warning, as --resume does,
+// but the file is left as it is.
+class MergeCommand {
+  public:
+    MergeCommand(std::ostream& out, std::ostream& err);
+
+    // Runs with the arguments after "merge". Returns the exit status.
+    int Run(const std::vector<std::string>& args);
+
+  private:
+    // Reads every file into `games` (made from the first record found). The exit status, or
+    // nothing when all were read.
+    std::optional<int> Read(const std::vector<std::string>& files,
+                            std::optional<RecordSet>& games);
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+};

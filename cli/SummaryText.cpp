@@ -1,0 +1,43 @@
+#include "cli/SummaryText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cmdline/Escape.h"
+
+namespace SummaryText {
+
+std::string Printable(const std::string& name) {
+    return Escape::Printable(Escape::ValidUtf8(name));
+}
+
+std::string Fixed(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string SignedElo(double elo) {
+    if (std::isinf(elo)) {
+        return elo > 0 ? "+inf" : "-inf";
+    }
+    return Fixed("%+.1f", elo);
+}
+
+std::size_t Columns(const std::string& text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return text + std::string(columns < width ? width - columns : 0, ' ');
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return std::string(columns < width ? width - columns : 0, ' ') + text;
+}
+
+}  // namespace SummaryText
