@@ -1,8 +1,6 @@
 #include "cli/SummaryText.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "cmdline/Escape.h"
 
@@ -10,19 +8,6 @@ namespace SummaryText {
 
 std::string Printable(const std::string& name) {
     return Escape::Printable(Escape::ValidUtf8(name));
-}
-
-std::string Fixed(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-std::string SignedElo(double elo) {
-    if (std::isinf(elo)) {
-        return elo > 0 ? "+inf" : "-inf";
-    }
-    return Fixed("%+.1f", elo);
 }
 
 std::size_t Columns(const std::string& text) {

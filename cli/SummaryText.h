@@ -4,16 +4,15 @@
 #include <string>
 
 #include "cli/GameRecord.h"
+#include "cli/NumberText.h"
 
 // The pieces the match summaries are written with.
 namespace SummaryText {
 
 // Valid UTF-8 with control characters escaped, so a name cannot break the layout.
 std::string Printable(const std::string& name);
-// `value` formatted by printf `format` (one double).
-std::string Fixed(const char* format, double value);
-// "+12.3", "-4.0", "+inf", "-inf".
-std::string SignedElo(double elo);
+using NumberText::Fixed;
+using NumberText::SignedElo;
 // Width of a text as shown: UTF-8 continuation bytes take no column.
 std::size_t Columns(const std::string& text);
 std::string PadRight(const std::string& text, std::size_t width);
