@@ -10,6 +10,7 @@
 
 #include "game/Version.h"
 #include "res/Resources.h"
+#include "ui/TemplateStyle.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ std::map<int, QWidget*> DialogTemplate::CreateControls(QWidget& dialog) const {
             }
             radios->addButton(radio);
         }
+        control->setStyle(TemplateStyle::Instance());
         control->setGeometry(GeometryOf(c, *control));
         control->setFocusPolicy(FocusPolicyOf(c));
         control->setEnabled((c.style & kStyleDisabled) == 0);

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/ui/DialogFixture.h"
@@ -84,6 +86,56 @@ TEST_F(DialogTest, InitialState) {
     EXPECT_EQ(Flow().Running(), 0);
     EXPECT_EQ(Flow().Cursor(), (CellPos{10, 10}));
     EXPECT_EQ(dlg->View().Rect(), QRect(QPoint(5, 5), QPoint(324, 324)));
+}
+
+// Every check box and radio button of the template shows its whole text and its whole indicator
+// inside its template rectangle ("Umělá inteligence" and "Hrát po jednom tahu" were cut, the
+// starts boxes' indicators cut at the bottom).
+TEST_F(DialogTest, TextsAndIndicatorsFitTheirRectangles) {
+    for (const ControlExpectation& e : kInitialControls) {
+        auto* button = qobject_cast<QAbstractButton*>(dlg->Control(e.id));
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        if (button == nullptr || (!radio && qobject_cast<QCheckBox*>(button) == nullptr)) {
+            continue;
+        }
+        SCOPED_TRACE(e.id);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QStyle* style = button->style();
+        const QRect text = style->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+        const QRect indicator = style->subElementRect(
+            radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option,
+            button);
+        const QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        EXPECT_GE(text.width(), needed.width());
+        EXPECT_TRUE(button->rect().contains(indicator)) << indicator.height();
+        EXPECT_TRUE(button->rect().contains(text.intersected(button->rect())));
+    }
+}
+
+// The frame of a player's group runs through the middle of its title, so the starts box placed
+// under the title stays clear of it (the frame's top line crossed the box when drawn below the
+// title).
+TEST_F(DialogTest, GroupFrameClearsTheStartsBox) {
+    for (const auto& [group, starts] : {std::pair{1013, 1011}, std::pair{1014, 1012}}) {
+        SCOPED_TRACE(group);
+        QWidget* box = dlg->Control(group);
+        const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = box->palette().color(QPalette::Window).rgb();
+        // The topmost drawn row of the frame, in a column right of the title.
+        const int column = box->width() * 3 / 4;
+        int line = -1;
+        for (int y = 0; y < shot.height() && line < 0; ++y) {
+            if (qGray(shot.pixel(column, y)) < qGray(ground) - 16) {
+                line = y;
+            }
+        }
+        ASSERT_GE(line, 0);
+        EXPECT_LT(box->y() + line, dlg->Control(starts)->y());
+        EXPECT_LE(line, box->fontMetrics().height() / 2 + 1);
+    }
 }
 
 // The starts boxes stay opposite; the step box follows "both engines" and keeps its check mark.
