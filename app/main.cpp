@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // Stopped by a signal, the window asks nothing: the running engine and this window's exchange
     // directory go, then the program ends by the signal.
     StopSignals::Install([] {
-        KillAllChildren();
+        StopAllChildren();
         ExchangeDir::RemoveProcessDir(
             ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(System::ApplicationName())));
     });

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     // Stopped by a signal: the engine under examination and this run's exchange directories go,
     // then the program ends by the signal.
     StopSignals::Install([] {
-        KillAllChildren();
+        StopAllChildren();
         ExchangeDir::RemoveProcessDir(
             ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(DoctorCommand::kProgram)));
     });

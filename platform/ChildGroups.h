@@ -19,14 +19,30 @@
 // no allocation.
 void KillAllChildren();
 
+// For a program that is stopping while other threads may still start children: from now on no
+// child is started or listed any more (ChildGroups::BeginStart and Add fail, and ChildProcess
+// kills a child it could not list at once), every listed child is killed, and the call returns
+// only when the starts in progress have ended (at most about a second). So no child outlives
+// the program when it ends right after this call. Async-signal-safe.
+void StopAllChildren();
+
 namespace ChildGroups {
 
 inline constexpr int kCapacity = 1024;
 
-// Lists group `id`; false when the list is full. Lock-free.
+// Brackets the start of a child, from before it is created until after Add: StopAllChildren
+// waits for the starts in progress. BeginStart is false once the program is stopping: start
+// nothing then (and call no EndStart).
+bool BeginStart();
+void EndStart();
+
+// Lists group `id`; false when the list is full or StopAllChildren has been called (the caller
+// must then kill the child itself). Lock-free.
 bool Add(long id);
 // Removes group `id` from the list. Lock-free.
 void Remove(long id);
+// True once StopAllChildren has been called.
+bool Stopping();
 // How many groups are listed now (for tests and diagnostics).
 int Count();
 

@@ -155,15 +155,26 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
         return child;
     }
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (!ChildGroups::BeginStart()) {
+        child.m_error = ECANCELED;  // the program is stopping
+        return child;
+    }
     pid_t pid = 0;
     // glibc reports a failed exec (ENOENT, EACCES, ENOEXEC ...) as the result of posix_spawn.
     child.m_error =
         posix_spawn(&pid, program.c_str(), settings.Actions(), settings.Attr(), argv, environ);
+    if (child.m_error == 0) {
+        child.m_id = pid;
+        if (!ChildGroups::Add(pid) && ChildGroups::Stopping()) {
+            // The program is stopping and has killed every listed child already: this one too.
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+        }
+    }
+    ChildGroups::EndStart();
     if (child.m_error != 0) {
         return child;
     }
-    child.m_id = pid;
-    ChildGroups::Add(pid);
     child.m_waitFd = OpenPidFd(pid);  // close-on-exec by definition
     if (child.m_waitFd < 0) {
         // Without a descriptor to wait on the process cannot be waited for with a time limit.

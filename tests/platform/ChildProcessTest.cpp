@@ -162,6 +162,25 @@ TEST(ChildProcessTest, KillAllChildrenEndsRunningWaits) {
     }
 }
 
+// StopAllChildren, for a program that is stopping: the running engine is killed, and a start
+// afterwards starts nothing. The stop cannot be undone, so it runs in a program of its own.
+TEST(ChildProcessTest, StopAllChildrenKillsAndRefusesNewStarts) {
+    ScratchDir dir;
+    std::fflush(nullptr);
+    const pid_t program = fork();
+    if (program == 0) {
+        ChildProcess running = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        StopAllChildren();
+        const bool killed = running.WaitFor(kLongWaitMs);
+        const ChildProcess late = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        _exit(killed && !late.Started() && late.StartError() == ECANCELED ? 0 : 1);
+    }
+    ASSERT_GT(program, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // A script in `dir` running the shell commands `body`.
 std::string Script(const ScratchDir& dir, const std::string& name, const std::string& body) {
     const std::string path = dir.Path() + name;
