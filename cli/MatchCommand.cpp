@@ -14,6 +14,7 @@
 #include "cli/SgfWriter.h"
 #include "cli/Standings.h"
 #include "cli/Summary.h"
+#include "cli/SummaryText.h"
 #include "cmdline/Escape.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
@@ -85,7 +86,13 @@ class Tally {
         const std::string line = "game " + std::to_string(m_standings.Finished()) + " of " +
                                  std::to_string(m_planned);
         const int leader = m_standings.Leader();
-        return leader < 0 ? line : line + ": leader " + m_names[leader];
+        if (leader < 0) {
+            return line;
+        }
+        const double points = m_standings.Points(leader);
+        return line + ": leader " + SummaryText::Printable(m_names[leader]) + " " +
+               SummaryText::Fixed(points == static_cast<int>(points) ? "%.0f" : "%.1f", points) +
+               "/" + std::to_string(m_standings.Games(leader));
     }
 
   private:

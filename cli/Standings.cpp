@@ -180,8 +180,8 @@ std::string Standings::RankingTable(const RatingFit& fit) const {
                PadLeft(std::to_string(Games(e)), 5) + "  " + PadLeft(score, 7) + "  " +
                PadLeft(r.elo ? SignedElo(*r.elo) : "n/a", 7) + "  " + interval + "\n";
     }
-    out += "Elo: maximum-likelihood fit over all games, relative to the field's mean; +inf or "
-           "-inf: every or no point against the engines below or above; n/a: not enough games\n";
+    out += "Elo: maximum-likelihood fit over all games, relative to the field's mean (+inf, "
+           "-inf: every or no point against the rest; n/a: too few games)\n";
     return out;
 }
 

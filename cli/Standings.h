@@ -19,6 +19,9 @@ class Standings {
     void Add(const GameRecord& record);
 
     int Finished() const { return m_finished; }
+    // Games and points of engine `engine` so far.
+    int Games(int engine) const;
+    double Points(int engine) const;
     // The engine with the best score so far (most points per game, then most points, then the
     // first), and its points and games; -1 before any game.
     int Leader() const;
@@ -38,8 +41,6 @@ class Standings {
         double Points() const { return wins + draws / 2.0; }
     };
 
-    int Games(int engine) const;
-    double Points(int engine) const;
     // Engine indices in rank order, with the fit they were ranked by.
     std::vector<int> Ranked(const RatingFit& fit) const;
     RatingFit Fit() const;
