@@ -13,9 +13,9 @@ if bits_per_pixel != 32 or width < 325 or height < 325:
 pixels = header_size + 12 * ncolors
 face = bytes((192, 192, 192))
 hits = total = 0
-for y in range(5, 325):
+for y in range(5, 325, 3):  # every third pixel each way: quick enough to poll under load
     row = pixels + y * bytes_per_line
-    for x in range(5, 325):
+    for x in range(5, 325, 3):
         p = data[row + 4 * x : row + 4 * x + 4]
         rgb = p[2::-1] if byte_order == 0 else p[1:]
         hits += rgb == face

@@ -4,8 +4,9 @@
 #  1. A slow game of two engines: the window is unmapped and mapped again after a few moves
 #     (minimised and restored), and its board must be drawn again while the game still runs, not
 #     only when it has ended.
-#  2. A game whose engine hangs: SIGTERM ends the program by the signal (status 143) and the
-#     engine with it, and the window's exchange directory is removed.
+#  2. A game whose engine hangs: SIGTERM, SIGINT or SIGHUP ends the program by that signal
+#     (status 128 + the signal) and the engine with it, and the window's exchange directory is
+#     removed.
 # Usage: xvfb_engine_window_test.sh <path of quintor> <engines directory>. Exit status 77
 # (skipped) when a tool is missing.
 set -euo pipefail
@@ -60,7 +61,8 @@ click() {
 # Starts the program and makes both players engines, $1 for player 1 and $2 for player 2; sets
 # $pid and $main.
 start_with_engines() {
-    "$exe" 2>>"$work/stderr" &
+    # A background job of a script starts with SIGINT ignored; a user's program would not.
+    env --default-signal=INT "$exe" 2>>"$work/stderr" &
     pid=$!
     wait_for 'main="$(window_id Quintor)"' || fail "no window"
     xdotool windowfocus --sync "$main"
@@ -86,7 +88,7 @@ moves() {
 # 1. Uncovered during a slow game of two engines.
 : >"$work/moves.log"
 for name in sample trivial; do
-    printf '#!/bin/sh\necho >>"%s"\nsleep 0.3\nexec "%s"\n' "$work/moves.log" \
+    printf '#!/bin/sh\necho >>"%s"\nsleep 0.4\nexec "%s"\n' "$work/moves.log" \
         "$engines/$name-engine" >"$work/slow-$name"
     chmod 700 "$work/slow-$name"
 done
@@ -95,8 +97,8 @@ wait_for '[ "$(moves)" -ge 2 ]' || fail "the engines did not start playing"
 [ "$(board_share)" -ge 50 ] || fail "the board is not drawn during the game"
 xdotool windowunmap --sync "$main"
 xdotool windowmap --sync "$main"
-wait_for '[ "$(board_share)" -ge 50 ]' || fail "the board was not drawn again"
-seen="$(moves)"
+# The moves made when the dump that shows the board was taken.
+wait_for 'seen="$(moves)" && [ "$(board_share)" -ge 50 ]' || fail "the board was not drawn again"
 wait_for 'window_id quintor >/dev/null' || fail "the game did not end"
 final="$(moves)"
 echo "board drawn again after move $seen of $final"
@@ -105,20 +107,22 @@ xdotool key Return
 kill "$pid"
 wait "$pid" || true
 
-# 2. SIGTERM while the engine hangs.
-start_with_engines "$engines/test/test-hang" "$engines/trivial-engine"
-dir="$TMPDIR/quintor-$(id -u)/pid-$pid"
-wait_for '[ -s "$dir/pids.txt" ]' || fail "the hanging engine did not start in $dir"
-engine="$(cat "$dir/pids.txt")"
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[ "$status" = 143 ] || fail "status $status after SIGTERM, not 143"
+# 2. A stop signal while the engine hangs.
 ended() {
     ! kill -0 "$engine" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$engine/stat")" = Z ]
 }
-wait_for ended || fail "the engine $engine still runs"
-[ ! -e "$dir" ] || fail "the exchange directory $dir was left"
+for sig in TERM INT HUP; do
+    start_with_engines "$engines/test/test-hang" "$engines/trivial-engine"
+    dir="$TMPDIR/quintor-$(id -u)/pid-$pid"
+    wait_for '[ -s "$dir/pids.txt" ]' || fail "the hanging engine did not start in $dir"
+    engine="$(cat "$dir/pids.txt")"
+    kill -"$sig" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "status $status after SIG$sig"
+    wait_for ended || fail "the engine $engine still runs after SIG$sig"
+    [ ! -e "$dir" ] || fail "the exchange directory $dir was left after SIG$sig"
+done
 if [ -s "$work/stderr" ]; then
     echo "FAIL: the program wrote to standard error:"
     cat "$work/stderr"
