@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "engine/ExchangeDir.h"
 #include "platform/ChildGroups.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ void Match::PlayOne(int index) {
         if (record) {
             record->oEngine = game.oEngine;
         }
-        std::error_code ignored;  // a leftover directory harms nobody: every game gets a new one
-        std::filesystem::remove_all(dir, ignored);
+        // A leftover directory harms nobody: every game gets a new one.
+        FileSystem::RemoveDir(dir);
     }
     Deliver(index, std::move(record));
 }

@@ -7,6 +7,7 @@
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ ProbeRun EngineProbe::Run(const Board& board, int stone) const {
     run.answer = runner.Run(m_enginePath, board, stone);
     run.legal = IsLegal(run.answer, board);
     Inspect(dir, board, run);
-    std::error_code ignored;  // links inside are removed, never followed
-    std::filesystem::remove_all(dir, ignored);
+    // Links inside are removed, never followed.
+    FileSystem::RemoveDir(dir);
     return run;
 }
 

@@ -41,6 +41,8 @@ void EndStart();
 bool Add(long id);
 // Removes group `id` from the list. Lock-free.
 void Remove(long id);
+// The group listed in slot `slot` (0 to kCapacity - 1); 0 for a free slot. Lock-free.
+long At(int slot);
 // True once StopAllChildren has been called.
 bool Stopping();
 // How many groups are listed now (for tests and diagnostics).

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// A started program, in a process group of its own, that is always killed and
+// A started program, in a process group of its own (on Windows: a job object of its own, which
+// holds every process it starts), that is always killed and
 // reaped in the end: by Finish, or by the destructor at the latest. Every process of its group is
 // reaped too (the program runs as a child subreaper from the first start on, so descendants that
 // outlive their parents come back to it), so no zombie is left behind. Children still running
@@ -65,8 +66,10 @@ class ChildProcess {
     void Finish();
 
   private:
-    long m_id = 0;      // process id = process group id; 0 when none
-    int m_waitFd = -1;  // becomes readable when the process has ended
+    long m_id = 0;              // process id = process group id on POSIX; 0 when none
+    int m_waitFd = -1;          // POSIX: becomes readable when the process has ended
+    void* m_process = nullptr;  // Windows: the process handle, signalled when it has ended
+    void* m_job = nullptr;      // Windows: the job object holding the process and its descendants
     bool m_ended = false;
     int m_error = 0;
     ExitStatus m_status;

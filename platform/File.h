@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// An open regular file, closed when the object goes. Opening never follows a symbolic link in the
-// last path component, never blocks (a FIFO or a device is refused, not waited on), refuses
-// anything that is not a regular file, refuses a file that has another name as well (a hard
-// link, through which a write would change a file elsewhere), and never leaks the descriptor into
-// a started process.
+// An open regular file, closed when the object goes. Opening never follows a symbolic link (on
+// Windows: a reparse point) in the last path component, never blocks (a FIFO or a device is
+// refused, not waited on), refuses anything that is not a regular file, refuses a file that has
+// another name as well (a hard link, through which a write would change a file elsewhere), and
+// never leaks the descriptor into a started process.
 class File {
   public:
     File() = default;
@@ -39,7 +40,7 @@ class File {
     void Close();
 
   private:
-    explicit File(int handle) : m_handle(handle) {}
+    explicit File(std::intptr_t handle) : m_handle(handle) {}
 
-    int m_handle = -1;
+    std::intptr_t m_handle = -1;  // a descriptor on POSIX, a handle on Windows; -1 when closed
 };

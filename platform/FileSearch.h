@@ -12,6 +12,9 @@ namespace FileSearch {
 // "motor-?lu?ou?k?" matches "motor-Žluťoučký".
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
+// True if `name` holds a wildcard ("*" or "?").
+bool HasWildcard(std::string_view name);
+
 // The absolute path of the first directory entry matching `pattern`, or an empty string when
 // none does. Wildcards count only in the last component; the directory part is taken relative
 // to the current directory when it is not absolute, and "." and ".." are resolved by the text of

@@ -6,8 +6,8 @@
 // Directories: the system temporary directory and private directories inside it.
 namespace FileSystem {
 
-// The system temporary directory: $TMPDIR when it is set to an absolute path, else "/tmp".
-// Without a trailing separator.
+// The system temporary directory: $TMPDIR when it is set to an absolute path, else "/tmp"; on
+// Windows the user's own one (GetTempPathW). Without a trailing separator.
 std::string TempDir();
 
 // Creates directory `path` with mode 0700 unless something of that name exists already. True if
@@ -39,5 +39,11 @@ std::string MakeUniqueDir(const std::string& parent, const std::string& prefix);
 // could). True if `path` names
 // nothing or a plain file afterwards.
 bool RemoveUnlessPlainFile(const std::string& path);
+
+// Removes directory `path` with its whole content, never following links inside it. Retries for
+// a moment while another process still holds something in it open (on Windows a console host can
+// hold an engine's directory for a moment after the engine's exit). True if nothing of that name
+// is left.
+bool RemoveDir(const std::string& path);
 
 }  // namespace FileSystem

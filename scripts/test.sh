@@ -5,7 +5,9 @@
 #     Ninja, so the build keeps working with both generators.
 #  2. The whole project with g++, window included, generated for Make (build dir: ./build or
 #     $QUINTOR_BUILD_DIR).
-# Set QUINTOR_SKIP_SANITIZE=1 to leave out step 1 while working.
+#  3. The Windows programs, cross-built with mingw-w64 and tested under Wine
+#     (scripts/test-windows.sh; build dir: ./build-windows). Steps 1 and 2 do not depend on it.
+# Set QUINTOR_SKIP_SANITIZE=1 to leave out step 1 while working, QUINTOR_SKIP_WINDOWS=1 step 3.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUINTOR_BUILD_DIR:-$root/build}"
@@ -29,5 +31,9 @@ fi
 
 echo "== full build =="
 bash "$root/scripts/build.sh"
-cd "$build"
-ctest --output-on-failure -j"$jobs" --timeout 600
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+if [ "${QUINTOR_SKIP_WINDOWS:-0}" != 1 ]; then
+    echo "== Windows build, tested under Wine =="
+    bash "$root/scripts/test-windows.sh"
+fi

@@ -97,4 +97,10 @@ bool RemoveUnlessPlainFile(const std::string& name) {
     return !error;
 }
 
+bool RemoveDir(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !error;
+}
+
 }  // namespace FileSystem

@@ -1,25 +1,21 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
-// A fresh private directory (mode 0700) under the system temporary directory, removed with all
-// its content when the object goes. Path() ends with a separator.
+#include "platform/FileSystem.h"
+
+// A fresh private directory (mode 0700; on Windows open to this user alone) under the system
+// temporary directory, removed with all its content when the object goes. Path() ends with a
+// separator.
 class ScratchDir {
   public:
-    ScratchDir() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/quintor-test-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern + '/';
-        }
-    }
+    ScratchDir()
+        : m_path(FileSystem::MakeUniqueDir(FileSystem::TempDir() + '/', "quintor-test-")) {}
     ~ScratchDir() {
         std::error_code ec;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_path, ec);
+        FileSystem::RemoveDir(m_path);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

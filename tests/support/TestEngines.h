@@ -2,10 +2,14 @@
 
 #include <string>
 
+#ifndef QUINTOR_EXE_SUFFIX
+#define QUINTOR_EXE_SUFFIX ""
+#endif
+
 // Paths of the engines the build puts into <build>/engines (QUINTOR_ENGINES_DIR, set by the test
-// targets).
+// targets, as is QUINTOR_EXE_SUFFIX: ".exe" for Windows, else empty).
 inline std::string EnginePath(const std::string& name) {
-    return std::string(QUINTOR_ENGINES_DIR) + "/" + name;
+    return std::string(QUINTOR_ENGINES_DIR) + "/" + name + QUINTOR_EXE_SUFFIX;
 }
 inline std::string SampleEngine() {
     return EnginePath("sample-engine");

@@ -1,0 +1,118 @@
+// The Windows test engines: one program, built once per behaviour with TEST_ENGINE_MODE naming
+// it. Each misbehaves in one way the referee has to survive on Windows:
+//   hang        answers "0,0", then never ends
+//   hang-child  starts a copy of itself that never ends, then never ends either; writes nothing
+//   crash       dies of an access violation without writing
+//   leave-child starts a copy of itself that never ends, answers "0,0" and ends
+//   report      writes facts about how it was started into "report.txt" and answers "0,0":
+//               its argument count, its current directory, what its standard handles are, and
+//               whether the handle whose value $QUINTOR_TEST_HANDLE gives is open in it
+// The hang engines write their process ids (the engine's, then the child's) into "pids.txt".
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kMode = TEST_ENGINE_MODE;
+constexpr const wchar_t* kChildArgument = L"child";
+
+void WriteFile(const char* path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+[[noreturn]] void Hang() {
+    for (;;) {
+        Sleep(INFINITE);
+    }
+}
+
+// Starts this program again with the argument "child"; returns its process id, 0 on failure.
+DWORD StartChild() {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kChildArgument;
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &start, &info)) {
+        return 0;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return info.dwProcessId;
+}
+
+// What a standard handle is: "device" for a character device that is no console (the null
+// device), "console", "file", "pipe", or "none" when there is none.
+std::string HandleKind(DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    DWORD mode = 0;
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+        return "none";
+    }
+    switch (GetFileType(h)) {
+        case FILE_TYPE_CHAR:
+            return GetConsoleMode(h, &mode) ? "console" : "device";
+        case FILE_TYPE_DISK:
+            return "file";
+        case FILE_TYPE_PIPE:
+            return "pipe";
+        default:
+            return "other";
+    }
+}
+
+// "open" if the handle named by $QUINTOR_TEST_HANDLE (a number) is open here, else "closed".
+std::string TestHandle() {
+    const char* value = std::getenv("QUINTOR_TEST_HANDLE");
+    DWORD flags = 0;
+    HANDLE h =
+        value == nullptr ? nullptr : reinterpret_cast<HANDLE>(std::strtoull(value, nullptr, 10));
+    return h != nullptr && GetHandleInformation(h, &flags) ? "open" : "closed";
+}
+
+std::string Report(int argc) {
+    wchar_t dir[MAX_PATH] = {};
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, dir);
+    char utf8[4 * MAX_PATH] = {};
+    WideCharToMultiByte(CP_UTF8, 0, dir, static_cast<int>(n), utf8, sizeof utf8 - 1, nullptr,
+                        nullptr);
+    return "argc " + std::to_string(argc) + "\ncwd " + utf8 + "\nstdin " +
+           HandleKind(STD_INPUT_HANDLE) + "\nstdout " + HandleKind(STD_OUTPUT_HANDLE) +
+           "\nstderr " + HandleKind(STD_ERROR_HANDLE) + "\ntest handle " + TestHandle() + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char**) {
+    if (argc > 1) {
+        Hang();  // the child of hang-child
+    }
+    if (kMode == "hang") {
+        WriteFile("tah.dat", "0,0");
+        WriteFile("pids.txt", std::to_string(GetCurrentProcessId()));
+        Hang();
+    } else if (kMode == "hang-child") {
+        const DWORD child = StartChild();
+        WriteFile("pids.txt", std::to_string(GetCurrentProcessId()) + " " + std::to_string(child));
+        Hang();
+    } else if (kMode == "leave-child") {
+        StartChild();
+        WriteFile("tah.dat", "0,0");
+    } else if (kMode == "crash") {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (kMode == "report") {
+        WriteFile("report.txt", Report(argc));
+        WriteFile("tah.dat", "0,0");
+    }
+    return 0;
+}

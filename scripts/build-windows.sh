@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Cross-builds Quintor for 32-bit Windows with mingw-w64 into ./build-windows (or
+# $QUINTOR_WINDOWS_BUILD_DIR) and packs dist/quintor-windows-i686.zip: the window, the match
+# runner, the doctor, the sample engine and a short README. Installs what is missing first:
+# scripts/packages.txt, then scripts/packages-windows.txt (the cross compiler, and Wine for the
+# tests). Arguments are passed to cmake.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUINTOR_WINDOWS_BUILD_DIR:-$root/build-windows}"
+bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" "$root/scripts/packages-windows.txt"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+stage="$build/zip/quintor-windows-i686"
+rm -rf "$build/zip"
+mkdir -p "$stage" "$root/dist"
+for exe in app/quintor.exe cli/quintor-match.exe doctor/quintor-doctor.exe \
+    engines/sample-engine.exe; do
+    if [ -f "$build/$exe" ]; then
+        cp "$build/$exe" "$stage/"
+    fi
+done
+sed 's/$/\r/' "$root/docs/README-windows.txt" > "$stage/README.txt"
+rm -f "$root/dist/quintor-windows-i686.zip"
+(cd "$build/zip" && zip -q -r "$root/dist/quintor-windows-i686.zip" quintor-windows-i686)
+echo "Made dist/quintor-windows-i686.zip"

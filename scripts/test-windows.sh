@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh) and runs their tests under Wine through
+# CTest: the game, engine and platform tests built for Windows, a match and the doctor with the
+# Windows engines, and the native window driven on a virtual X server.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUINTOR_WINDOWS_BUILD_DIR:-$root/build-windows}"
+bash "$root/scripts/build-windows.sh"
+
+# A prefix of the build's own; no Mono or Gecko to offer; no debug chatter.
+export WINEPREFIX="${QUINTOR_WINEPREFIX:-$build/wine}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Wine's server and the services it starts outlive the programs they run, holding whatever
+# descriptors they inherited: they are started here with the null device only, and stopped at
+# the end, so that no pipe of a caller's stays open behind us.
+stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+trap stop_wine EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
+
+# Without its 32-bit half Wine "runs" a 32-bit program by doing nothing and exiting with 0, which
+# would pass every test that only looks at exit codes: a real run has to leave its answer.
+check="$(mktemp -d)"
+printf 'x' > "$check/tah.dat"
+for _ in $(seq 20); do printf -- '--------------------\r\n'; done > "$check/plocha.dat"
+(cd "$check" && wine "$build/engines/trivial-engine.exe" </dev/null >/dev/null 2>&1) || true
+answer="$(cat "$check/tah.dat")"
+rm -rf "$check"
+if [ "$answer" != "0,0" ]; then
+    echo "Wine cannot run 32-bit Windows programs (the trivial engine left \"$answer\")." >&2
+    echo "Install its 32-bit half: dpkg --add-architecture i386; apt-get install wine32:i386" >&2
+    exit 1
+fi
+
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 600

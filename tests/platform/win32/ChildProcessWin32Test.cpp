@@ -1,0 +1,150 @@
+#include "platform/ChildProcess.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/ChildGroups.h"
+#include "platform/System.h"
+#include "tests/platform/win32/WinProbes.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestEngines.h"
+
+namespace {
+
+constexpr int kLongWaitMs = 20000;  // only ever reached when something is broken
+constexpr int kShortWaitMs = 1000;  // long enough under Wine for a hang engine to write its pids
+
+// `dir` as the engine sees its current directory: with backslashes, without the last one.
+std::string AsCurrentDir(std::string dir) {
+    for (char& c : dir) {
+        c = c == '/' ? '\\' : c;
+    }
+    dir.pop_back();
+    return dir;
+}
+
+// The engine runs hidden in the work directory, with no arguments, the null device as its
+// standard handles and none of our handles, not even one made inheritable.
+TEST(ChildProcessWin32Test, StartsCleanInTheWorkDirectory) {
+    ScratchDir dir;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE leaked = CreateEventW(&inherit, TRUE, FALSE, nullptr);
+    ASSERT_NE(leaked, nullptr);
+    const std::string value = std::to_string(reinterpret_cast<std::uintptr_t>(leaked));
+    SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", value.c_str());
+    ChildProcess child = ChildProcess::Start(TestEngine("report"), dir.Path());
+    SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", nullptr);
+    CloseHandle(leaked);
+    ASSERT_TRUE(child.Started()) << System::ErrorText(child.StartError());
+    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+    child.Finish();
+    EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
+              "argc 1\ncwd " + AsCurrentDir(dir.Path()) +
+                  "\nstdin device\nstdout device\nstderr device\ntest handle closed\n");
+    EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
+}
+
+// Files that cannot run make the start fail with the system's error, and so does a work
+// directory that does not exist.
+TEST(ChildProcessWin32Test, UnrunnableFilesFailToStart) {
+    ScratchDir dir;
+    const std::string text = dir.Path() + "text.exe";
+    std::ofstream(text) << "0,0\n";
+    for (const std::string& path : {dir.Path() + "missing.exe", text, dir.Path()}) {
+        SCOPED_TRACE(path);
+        const ChildProcess child = ChildProcess::Start(path, dir.Path());
+        EXPECT_FALSE(child.Started());
+        EXPECT_NE(child.StartError(), 0);
+    }
+    EXPECT_FALSE(ChildProcess::Start(TrivialEngine(), dir.Path() + "nowhere\\").Started());
+    EXPECT_EQ(ChildGroups::Count(), 0);
+}
+
+// A wait that runs out leaves the engine and the process it started running until Finish,
+// which ends both through the job: TerminateProcess alone would leave the second running.
+TEST(ChildProcessWin32Test, FinishKillsTheWholeJob) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ASSERT_TRUE(child.Started());
+    EXPECT_FALSE(child.WaitFor(kShortWaitMs));
+    const std::vector<long> pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_EQ(ChildGroups::Count(), 1);
+    child.Finish();
+    EXPECT_FALSE(child.Started());
+    EXPECT_TRUE(ProcessGone(pids[0]));
+    EXPECT_TRUE(ProcessGone(pids[1]));
+    EXPECT_EQ(ChildGroups::Count(), 0);
+    child.Finish();  // harmless twice
+}
+
+// KillAllChildren, called from another thread as a signal-waiting thread would, ends a wait in
+// progress with the engine and everything it started.
+TEST(ChildProcessWin32Test, KillAllChildrenEndsRunningWaits) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ASSERT_TRUE(child.Started());
+    std::thread killer([] {
+        System::Sleep(kShortWaitMs);
+        KillAllChildren();
+    });
+    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+    killer.join();
+    const std::vector<long> pids = HangPids(dir.Path());
+    child.Finish();
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(ProcessGone(pids[0]));
+    EXPECT_TRUE(ProcessGone(pids[1]));
+}
+
+// How the process ended: its exit code, or the exception that killed it; nothing for one that
+// was killed at the time-out.
+TEST(ChildProcessWin32Test, StatusTellsHowTheProcessEnded) {
+    using Kind = ChildProcess::ExitStatus::Kind;
+    ScratchDir dir;
+    const struct {
+        std::string program;
+        Kind kind;
+        unsigned code;
+    } cases[] = {
+        {TestEngine("report"), Kind::Exited, 0},
+        {TestEngine("crash"), Kind::Signaled, 0xC0000005u},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child = ChildProcess::Start(c.program, dir.Path());
+        ASSERT_TRUE(child.Started()) << c.program;
+        ASSERT_TRUE(child.WaitFor(kLongWaitMs));
+        EXPECT_EQ(child.Status().kind, c.kind) << c.program;
+        EXPECT_EQ(static_cast<unsigned>(child.Status().code), c.code) << c.program;
+        child.Finish();
+    }
+    EXPECT_EQ(System::SignalName(static_cast<int>(0xC0000005u)), "STATUS_ACCESS_VIOLATION");
+    ChildProcess hang = ChildProcess::Start(TestEngine("hang"), dir.Path());
+    EXPECT_FALSE(hang.WaitFor(kShortWaitMs));
+    hang.Finish();
+    EXPECT_EQ(hang.Status().kind, Kind::Unknown) << "killed at the time-out";
+}
+
+// A process that ends but leaves one running in its job is caught with the leftover, which
+// Finish then ends. (Wine lists a process in its job only once it has started up, which may be
+// a moment after its parent has ended: hence the wait for the count.)
+TEST(ChildProcessWin32Test, LiveGroupMembersCountsWhatOutlivesTheProcess) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("leave-child"), dir.Path());
+    ASSERT_TRUE(child.WaitFor(kLongWaitMs));
+    const long long deadline = System::MonotonicMs() + kLongWaitMs;
+    while (child.LiveGroupMembers() == 0 && System::MonotonicMs() < deadline) {
+        System::Sleep(10);
+    }
+    EXPECT_EQ(child.LiveGroupMembers(), 1);
+    child.Finish();
+    ChildProcess clean = ChildProcess::Start(TestEngine("report"), dir.Path());
+    ASSERT_TRUE(clean.WaitFor(kLongWaitMs));
+    EXPECT_EQ(clean.LiveGroupMembers(), 0);
+}
+
+}  // namespace
