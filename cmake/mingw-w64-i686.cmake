@@ -21,3 +21,6 @@ find_program(QUINTOR_WINE wine)
 if(QUINTOR_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QUINTOR_WINE})
 endif()
+
+# Header-only libraries of the build machine, offered without the rest of its headers.
+set(nlohmann_json_DIR ${CMAKE_CURRENT_LIST_DIR}/cross CACHE PATH "")
