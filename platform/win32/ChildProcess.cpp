@@ -211,11 +211,13 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     if (created && !inJob) {
         child.m_error = static_cast<int>(GetLastError());
     }
-    // Listed before it runs; when the program is stopping it never runs at all.
-    const bool listed = inJob && ChildGroups::Add(AsGroupId(job));
+    // Listed before it runs; when the program is stopping it never runs at all. (A child beyond
+    // the list's capacity runs unlisted: its job still ends it when the program ends.)
+    const bool listed =
+        inJob && (ChildGroups::Add(AsGroupId(job)) || !ChildGroups::Stopping());
     ChildGroups::EndStart();
     if (!listed) {
-        if (inJob) {
+        if (inJob) {  // stopping
             ChildGroups::Remove(AsGroupId(job));
             child.m_error = ERROR_CANCELLED;
         }
