@@ -134,10 +134,10 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return status;
     }
     const ScheduleTag tag = ScheduleTag::Make(
-        names, options.Spec(),
+        names, options.Shape(),
         config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string());
     const auto [first, last] =
-        Schedule(tag.spec).Shard(options.shardIndex, options.shardCount);
+        Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
     RecordSet games(tag, first, last);
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
     if (options.resume) {

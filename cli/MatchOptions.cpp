@@ -147,7 +147,7 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
     if (const std::string error = CheckCombinations(o); !error.empty()) {
         return error;
     }
-    if (Schedule::CountGames(o.Spec(), kMaxGames) > kMaxGames) {
+    if (Schedule::CountGames(o.Shape(), kMaxGames) > kMaxGames) {
         return "too many games: the schedule may hold at most " + std::to_string(kMaxGames);
     }
     return {};
@@ -155,7 +155,7 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
 
 }  // namespace
 
-ScheduleSpec MatchOptions::Spec() const {
+ScheduleShape MatchOptions::Shape() const {
     return {static_cast<int>(engines.size()), tournament, games, rounds};
 }
 

@@ -37,7 +37,7 @@ struct MatchOptions {
     bool version = false;
     std::vector<std::string> engines;  // as given, two or more
 
-    ScheduleSpec Spec() const;
+    ScheduleShape Shape() const;
 };
 
 // Limits of the numeric options, inclusive (the engine timing's are the engine link's).

@@ -42,15 +42,15 @@ TournamentKind KindOf(const std::string& text) {
 ScheduleTag TagOf(const json& s) {
     ScheduleTag tag;
     tag.engines = s.at("engines").get<std::vector<std::string>>();
-    tag.spec.engines = static_cast<int>(tag.engines.size());
-    tag.spec.kind = KindOf(s.at("tournament").get<std::string>());
-    tag.spec.gamesPerPairing = s.at("games").get<int>();
-    tag.spec.rounds = s.at("rounds").get<int>();
+    tag.shape.engines = static_cast<int>(tag.engines.size());
+    tag.shape.kind = KindOf(s.at("tournament").get<std::string>());
+    tag.shape.gamesPerPairing = s.at("games").get<int>();
+    tag.shape.rounds = s.at("rounds").get<int>();
     if (!s.at("openings").is_null()) {
         tag.openings = s.at("openings").get<std::string>();
     }
-    if (tag.spec.engines < 2 || tag.spec.engines > kMaxEngines || tag.spec.gamesPerPairing < 1 ||
-        tag.spec.rounds < 1 || Schedule::CountGames(tag.spec, kMaxGames) > kMaxGames) {
+    if (tag.shape.engines < 2 || tag.shape.engines > kMaxEngines || tag.shape.gamesPerPairing < 1 ||
+        tag.shape.rounds < 1 || Schedule::CountGames(tag.shape, kMaxGames) > kMaxGames) {
         throw std::invalid_argument("impossible schedule");
     }
     return tag;

@@ -13,9 +13,9 @@ std::string Plural(int n, const char* word) {
 }  // namespace
 
 RecordSet::RecordSet(ScheduleTag tag, int first, int last)
-    : m_tag(std::move(tag)), m_schedule(m_tag.spec), m_first(first), m_last(last) {}
+    : m_tag(std::move(tag)), m_schedule(m_tag.shape), m_first(first), m_last(last) {}
 
-RecordSet::RecordSet(ScheduleTag tag) : RecordSet(tag, 1, Schedule(tag.spec).Size()) {}
+RecordSet::RecordSet(ScheduleTag tag) : RecordSet(tag, 1, Schedule(tag.shape).Size()) {}
 
 std::string RecordSet::Add(const std::string& file, RecordReader::Entry entry) {
     const std::string where = file + ":" + std::to_string(entry.line);
@@ -106,8 +106,8 @@ std::string RecordSet::Describe(const ScheduleTag& tag) {
     for (std::size_t i = 0; i < tag.engines.size(); ++i) {
         out += (i == 0 ? "" : ", ") + Escape::Printable(tag.engines[i]);
     }
-    out += std::string("; ") + TournamentName(tag.spec.kind) + ", " +
-           Plural(tag.spec.gamesPerPairing, "game") + " per pairing, " +
-           Plural(tag.spec.rounds, "round") + "; ";
+    out += std::string("; ") + TournamentName(tag.shape.kind) + ", " +
+           Plural(tag.shape.gamesPerPairing, "game") + " per pairing, " +
+           Plural(tag.shape.rounds, "round") + "; ";
     return out + (tag.openings.empty() ? "no openings" : "openings " + tag.openings);
 }

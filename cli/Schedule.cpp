@@ -2,11 +2,11 @@
 
 namespace {
 
-std::vector<std::pair<int, int>> MakePairings(const ScheduleSpec& spec) {
+std::vector<std::pair<int, int>> MakePairings(const ScheduleShape& shape) {
     std::vector<std::pair<int, int>> pairings;
-    const int firsts = spec.kind == TournamentKind::Gauntlet ? 1 : spec.engines;
+    const int firsts = shape.kind == TournamentKind::Gauntlet ? 1 : shape.engines;
     for (int a = 0; a < firsts; ++a) {
-        for (int b = a + 1; b < spec.engines; ++b) {
+        for (int b = a + 1; b < shape.engines; ++b) {
             pairings.emplace_back(a, b);
         }
     }
@@ -19,8 +19,8 @@ const char* TournamentName(TournamentKind kind) {
     return kind == TournamentKind::Gauntlet ? "gauntlet" : "round-robin";
 }
 
-Schedule::Schedule(ScheduleSpec spec) : m_spec(spec), m_pairings(MakePairings(spec)) {
-    const int perPairing = spec.gamesPerPairing * spec.rounds;
+Schedule::Schedule(ScheduleShape shape) : m_shape(shape), m_pairings(MakePairings(shape)) {
+    const int perPairing = shape.gamesPerPairing * shape.rounds;
     const int pairings = static_cast<int>(m_pairings.size());
     m_games.reserve(static_cast<std::size_t>(perPairing) * pairings);
     for (int slot = 0; 2 * slot < perPairing; ++slot) {
@@ -35,10 +35,10 @@ Schedule::Schedule(ScheduleSpec spec) : m_spec(spec), m_pairings(MakePairings(sp
     }
 }
 
-long long Schedule::CountGames(const ScheduleSpec& spec, long long cap) {
-    const long long e = spec.engines;
-    const long long pairings = spec.kind == TournamentKind::Gauntlet ? e - 1 : e * (e - 1) / 2;
-    const long long perPairing = static_cast<long long>(spec.gamesPerPairing) * spec.rounds;
+long long Schedule::CountGames(const ScheduleShape& shape, long long cap) {
+    const long long e = shape.engines;
+    const long long pairings = shape.kind == TournamentKind::Gauntlet ? e - 1 : e * (e - 1) / 2;
+    const long long perPairing = static_cast<long long>(shape.gamesPerPairing) * shape.rounds;
     if (perPairing > cap || (pairings > 0 && perPairing > cap / pairings)) {
         return cap + 1;
     }

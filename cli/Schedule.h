@@ -14,13 +14,13 @@ enum class TournamentKind {
 const char* TournamentName(TournamentKind kind);
 
 // Everything the order of the games depends on.
-struct ScheduleSpec {
+struct ScheduleShape {
     int engines = 2;
     TournamentKind kind = TournamentKind::RoundRobin;
     int gamesPerPairing = 2;  // games of each pairing in one round (--games)
     int rounds = 1;           // how often the whole schedule is played (--rounds)
 
-    friend bool operator==(const ScheduleSpec&, const ScheduleSpec&) = default;
+    friend bool operator==(const ScheduleShape&, const ScheduleShape&) = default;
 };
 
 // One game of the schedule.
@@ -32,7 +32,7 @@ struct ScheduledGame {
     int slot = 0;     // the pair of its pairing's games it belongs to, from 0; it picks the opening
 };
 
-// The games of a match or tournament in their fixed order: a pure function of the spec, so the
+// The games of a match or tournament in their fixed order: a pure function of the shape, so the
 // same command line gives the same game numbers in every run, on every machine and in every
 // shard.
 //
@@ -45,18 +45,18 @@ struct ScheduledGame {
 // pairing: ENGINE1 plays X in odd games.
 class Schedule {
   public:
-    explicit Schedule(ScheduleSpec spec);
+    explicit Schedule(ScheduleShape shape);
 
-    const ScheduleSpec& Spec() const { return m_spec; }
+    const ScheduleShape& Shape() const { return m_shape; }
     int Size() const { return static_cast<int>(m_games.size()); }
     const std::vector<std::pair<int, int>>& Pairings() const { return m_pairings; }
 
     // @pre 1 <= number <= Size()
     const ScheduledGame& Game(int number) const { return m_games[number - 1]; }
 
-    // The number of games a spec gives, computed without building the schedule, saturated at
-    // `cap` + 1 so a huge spec can be refused cheaply.
-    static long long CountGames(const ScheduleSpec& spec, long long cap);
+    // The number of games a shape gives, computed without building the schedule, saturated at
+    // `cap` + 1 so a huge shape can be refused cheaply.
+    static long long CountGames(const ScheduleShape& shape, long long cap);
 
     // The games of shard `index` (1-based) of `count`: the contiguous slice of game numbers
     // floor((index - 1) * Size / count) + 1 .. floor(index * Size / count). Returns the first and
@@ -65,7 +65,7 @@ class Schedule {
     std::pair<int, int> Shard(int index, int count) const;
 
   private:
-    ScheduleSpec m_spec;
+    ScheduleShape m_shape;
     std::vector<std::pair<int, int>> m_pairings;
     std::vector<ScheduledGame> m_games;
 };

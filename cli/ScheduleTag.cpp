@@ -5,9 +5,9 @@
 
 #include "cmdline/Escape.h"
 
-ScheduleTag ScheduleTag::Make(const std::vector<std::string>& names, const ScheduleSpec& spec,
+ScheduleTag ScheduleTag::Make(const std::vector<std::string>& names, const ScheduleShape& shape,
                               std::string openings) {
-    ScheduleTag tag{{}, spec, std::move(openings)};
+    ScheduleTag tag{{}, shape, std::move(openings)};
     for (const std::string& name : names) {
         tag.engines.push_back(Escape::ValidUtf8(name));
     }
@@ -19,9 +19,9 @@ std::string ScheduleTag::Json() const {
     for (std::size_t i = 0; i < engines.size(); ++i) {
         out += (i == 0 ? "" : ",") + Escape::JsonString(engines[i]);
     }
-    out += std::string("],\"tournament\":\"") + TournamentName(spec.kind) + "\"";
-    out += ",\"games\":" + std::to_string(spec.gamesPerPairing);
-    out += ",\"rounds\":" + std::to_string(spec.rounds);
+    out += std::string("],\"tournament\":\"") + TournamentName(shape.kind) + "\"";
+    out += ",\"games\":" + std::to_string(shape.gamesPerPairing);
+    out += ",\"rounds\":" + std::to_string(shape.rounds);
     out += ",\"openings\":" + (openings.empty() ? "null" : Escape::JsonString(openings));
     return out + "}";
 }

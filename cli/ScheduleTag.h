@@ -8,15 +8,15 @@
 
 // What every JSON record says about the schedule it belongs to, so that records can be checked
 // (--resume) and joined (merge) without the command line that made them: the engines' names in
-// command-line order, the schedule spec and a fingerprint of the openings. Two runs with equal
+// command-line order, the schedule shape and a fingerprint of the openings. Two runs with equal
 // tags have the same games under the same numbers.
 struct ScheduleTag {
     std::vector<std::string> engines;  // as written in the records (valid UTF-8)
-    ScheduleSpec spec;
+    ScheduleShape shape;
     std::string openings;  // fingerprint of the openings and their order; empty without them
 
-    // @pre names.size() == spec.engines
-    static ScheduleTag Make(const std::vector<std::string>& names, const ScheduleSpec& spec,
+    // @pre names.size() == shape.engines
+    static ScheduleTag Make(const std::vector<std::string>& names, const ScheduleShape& shape,
                             std::string openings);
 
     // The fingerprint of the openings the slots take, in slot order over one turn of the order:

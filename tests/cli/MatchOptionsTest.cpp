@@ -70,7 +70,7 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_TRUE(t.options.resume);
     EXPECT_EQ(t.options.summaryJsonPath, "s.json");
     EXPECT_EQ(t.options.engines, Args({"a", "b", "c"}));
-    EXPECT_TRUE(t.options.Spec() == (ScheduleSpec{3, TournamentKind::Gauntlet, 2, 3}));
+    EXPECT_TRUE(t.options.Shape() == (ScheduleShape{3, TournamentKind::Gauntlet, 2, 3}));
 }
 
 TEST(MatchOptions, DefaultsAndShortForms) {

@@ -32,7 +32,7 @@ TEST(Schedule, TwoEnginesAlternateColoursAsAMatch) {
 // the same openings in the same order; the game numbers run 1..Size without gaps.
 TEST(Schedule, PairingsPlayTheSameSlotsAsSwappedPairs) {
     const struct {
-        ScheduleSpec spec;
+        ScheduleShape shape;
         std::vector<std::pair<int, int>> pairings;
     } cases[] = {
         {{4, TournamentKind::RoundRobin, 2, 3}, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}},
@@ -40,11 +40,11 @@ TEST(Schedule, PairingsPlayTheSameSlotsAsSwappedPairs) {
         {{3, TournamentKind::RoundRobin, 3, 1}, {{0, 1}, {0, 2}, {1, 2}}},
     };
     for (const auto& c : cases) {
-        const Schedule s(c.spec);
+        const Schedule s(c.shape);
         EXPECT_EQ(s.Pairings(), c.pairings);
-        const int perPairing = c.spec.gamesPerPairing * c.spec.rounds;
+        const int perPairing = c.shape.gamesPerPairing * c.shape.rounds;
         ASSERT_EQ(s.Size(), perPairing * static_cast<int>(c.pairings.size()));
-        EXPECT_EQ(Schedule::CountGames(c.spec, 1000000), s.Size());
+        EXPECT_EQ(Schedule::CountGames(c.shape, 1000000), s.Size());
         std::map<int, std::vector<const ScheduledGame*>> byPairing;
         int lastSlot = 0;
         for (int n = 1; n <= s.Size(); ++n) {
