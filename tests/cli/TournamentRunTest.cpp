@@ -105,9 +105,12 @@ TEST(TournamentRun, RoundRobinOfThreeEngines) {
 // and summary equal those of an uninterrupted run.
 TEST(TournamentRun, InterruptedAndResumedEqualsUninterrupted) {
     ScratchDir dir;
-    const std::string slow =
-        Script(dir.Path(), "slow-sample", "sleep 0.02\nexec '" + SampleEngine() + "'\n");
-    const Args engines = {slow, TrivialEngine(), EnginePath("guide/guide-c"), SampleEngine()};
+    // Engines without sanitizers, so the sanitizer build plays as fast; one of them slowed down so
+    // that the interrupt comes before the end.
+    const std::string slow = Script(dir.Path(), "slow-guide",
+                                    "sleep 0.02\nexec '" + EnginePath("guide/guide-c") + "'\n");
+    const Args engines = {slow, TrivialEngine(), EnginePath("guide/guide-c"),
+                          EnginePath("fill-engine")};
     const Args schedule = {"-n", "2", "-j", "2", "--openings", "default"};
 
     const std::string fullJson = dir.Path() + "full.jsonl", fullSummary = dir.Path() + "full.json";
@@ -194,8 +197,10 @@ TEST(TournamentRun, ResumeRefusesRecordsOfAnotherSchedule) {
 // refuses a game given twice and records of another schedule, and names the missing games.
 TEST(TournamentRun, ShardsMergeToOneRun) {
     ScratchDir dir;
-    const Args engines = {SampleEngine(), TrivialEngine(), EnginePath("guide/guide-c"),
-                          EnginePath("fill-engine")};
+    fs::create_directory(dir.Path() + "copy");
+    fs::copy_file(EnginePath("guide/guide-c"), dir.Path() + "copy/guide-c");
+    const Args engines = {EnginePath("guide/guide-c"), TrivialEngine(), EnginePath("fill-engine"),
+                          dir.Path() + "copy/guide-c"};
     const Args schedule = {"--tournament", "gauntlet", "-n", "2", "--rounds", "2"};
     const std::string one = dir.Path() + "one.jsonl", oneSummary = dir.Path() + "one.json";
     const MatchProcess::Result single = RunMatch(
@@ -233,7 +238,7 @@ TEST(TournamentRun, ShardsMergeToOneRun) {
         << twice.err;
 
     const std::string other = dir.Path() + "other.jsonl";
-    ASSERT_EQ(RunMatch(Fast(With({"--json", other}, engines)), dir.Path()).status, 0);
+    ASSERT_EQ(RunMatch(Fast({"--json", other, engines[1], engines[2]}), dir.Path()).status, 0);
     const MatchProcess::Result foreign = RunMatch({"merge", one, other}, dir.Path());
     EXPECT_EQ(foreign.status, 2);
     EXPECT_NE(foreign.err.find(other + ":1: game 1 belongs to another schedule"),
