@@ -22,7 +22,8 @@ class ToolProcess {
         std::string err;
     };
 
-    ToolProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& dir)
+    ToolProcess(const std::string& exe, const std::vector<std::string>& args,
+                const std::string& dir)
         : m_dir(dir) {
         std::vector<std::string> argStore{exe};
         argStore.insert(argStore.end(), args.begin(), args.end());
