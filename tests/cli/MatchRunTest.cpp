@@ -242,10 +242,12 @@ TEST(MatchRun, SprtStopsEarlyWhenTheAnswerIsKnown) {
     EXPECT_LT(games, 60) << r.out;
     EXPECT_EQ(RecordCount(json), static_cast<std::size_t>(games));
     std::smatch decided;
-    ASSERT_TRUE(std::regex_search(r.out, decided,
-                                  std::regex("SPRT: H1 accepted, LLR [0-9.]+ >= 2\\.94 after "
-                                             "([0-9]+) games; bounds \\(-2\\.94, 2\\.94\\), "
-                                             "elo0 0, elo1 100, alpha 0\\.05, beta 0\\.05")))
+    ASSERT_TRUE(std::regex_search(
+        r.out, decided,
+        std::regex("SPRT: H1 accepted, LLR [0-9.]+ >= 2\\.94 after "
+                   "([0-9]+) games(?: \\([-0-9.]+ with the games that were running\\))?; "
+                   "bounds \\(-2\\.94, 2\\.94\\), "
+                   "elo0 0, elo1 100, alpha 0\\.05, beta 0\\.05")))
         << r.out;
     const int decidedAt = std::stoi(decided[1]);
     EXPECT_EQ(decidedAt % 2, 0) << "decided after a complete pair";
