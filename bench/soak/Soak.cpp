@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "bench/soak/MixForecast.h"
-#include "tests/cli/RecordParsers.h"
 #include "tests/support/FileStamp.h"
+#include "tests/support/RecordParsers.h"
 
 namespace fs = std::filesystem;
 
@@ -58,24 +58,25 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-const JsonValue* Field(const JsonValue& object, const std::string& key) {
-    const auto it = object.fields.find(key);
-    return it == object.fields.end() ? nullptr : &it->second;
+const Json* Field(const Json& object, const std::string& key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
 }
 
-std::string Text(const JsonValue* v) {
-    if (v == nullptr || v->kind == JsonValue::Kind::Null) {
+std::string Text(const Json* v) {
+    if (v == nullptr || v->is_null()) {
         return "null";
     }
-    return v->kind == JsonValue::Kind::String ? v->text : std::to_string(v->Int());
+    return v->is_string() ? v->get<std::string>() : v->is_number() ? v->dump() : "?";
 }
 
-std::vector<std::pair<int, int>> MovesOf(const JsonValue* moves) {
+std::vector<std::pair<int, int>> MovesOf(const Json* moves) {
     std::vector<std::pair<int, int>> out;
-    for (std::size_t i = 0; moves != nullptr && i < moves->items.size(); ++i) {
-        const JsonValue& m = moves->items[i];
-        out.emplace_back(m.items.size() == 2 ? m.items[0].Int() : -1,
-                         m.items.size() == 2 ? m.items[1].Int() : -1);
+    for (std::size_t i = 0; moves != nullptr && moves->is_array() && i < moves->size(); ++i) {
+        const Json& m = (*moves)[i];
+        const bool pair =
+            m.is_array() && m.size() == 2 && m[0].is_number_integer() && m[1].is_number_integer();
+        out.emplace_back(pair ? m[0].get<int>() : -1, pair ? m[1].get<int>() : -1);
     }
     return out;
 }
@@ -326,7 +327,7 @@ class SoakRun {
         const std::vector<std::string> lines = Lines(ReadAll(Path("games.json")));
         Launches launches;
         for (const std::string& line : lines) {
-            const std::optional<JsonValue> record = JsonReader::Parse(line);
+            const std::optional<Json> record = ParseJson(line);
             ++m_r.games;
             if (!record) {
                 Fail("record " + std::to_string(m_r.games) + " does not parse: " + line);
@@ -367,7 +368,7 @@ class SoakRun {
         int most = 0;
     };
 
-    Launches CheckGame(const JsonValue& record, int number) {
+    Launches CheckGame(const Json& record, int number) {
         const std::string end = Text(Field(record, "end"));
         ++m_r.ends[end];
         const std::vector<std::pair<int, int>> moves = MovesOf(Field(record, "moves"));
@@ -415,7 +416,7 @@ class SoakRun {
 
     // True when the record ends with 107 against the side to move after `played` moves, as a
     // run cut off by the time-out does.
-    static bool IsCutOff(const JsonValue& record, int played) {
+    static bool IsCutOff(const Json& record, int played) {
         return Text(Field(record, "end")) == "bad_answer" &&
                Text(Field(record, "message")) == "107" &&
                Text(Field(record, "result")) == (played % 2 == 0 ? "0-1" : "1-0");
@@ -423,14 +424,15 @@ class SoakRun {
 
     // An engine that answered and then hung was waited for the whole engine wait: its move took
     // at least that long.
-    void CheckWaits(const JsonValue& record, const ExpectedGame& expected,
-                    const std::string& where) {
-        const JsonValue* times = Field(record, "move_ms");
+    void CheckWaits(const Json& record, const ExpectedGame& expected, const std::string& where) {
+        const Json* times = Field(record, "move_ms");
         for (std::size_t i = 0; i < expected.moves.size(); ++i) {
             if (expected.acts[i] != "hang-answer") {
                 continue;
             }
-            const int ms = times != nullptr && i < times->items.size() ? times->items[i].Int() : 0;
+            const bool timed = times != nullptr && times->is_array() && i < times->size() &&
+                               (*times)[i].is_number_integer();
+            const int ms = timed ? (*times)[i].get<int>() : 0;
             if (ms < m_o.timeoutMs) {
                 Fail(where + "the answer of a hanging engine was taken after " +
                      std::to_string(ms) + " ms, before the engine wait ended");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/MatchOptions.h"
-#include "tests/cli/MatchProcess.h"
+#include "tests/support/MatchProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {

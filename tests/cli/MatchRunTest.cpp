@@ -7,18 +7,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/OpeningBook.h"
 #include "game/Board.h"
-#include "tests/cli/MatchProcess.h"
-#include "tests/cli/RecordParsers.h"
 #include "tests/cli/TestScripts.h"
+#include "tests/support/MatchProcess.h"
+#include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
@@ -55,7 +53,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 struct Game {
-    JsonValue json;
+    Json json;
     std::vector<SgfNode> sgf;
 };
 
@@ -66,7 +64,7 @@ std::vector<Game> ReadGames(const std::string& jsonPath, const std::string& sgfP
     EXPECT_EQ(json.size(), sgf.size());
     std::vector<Game> games;
     for (std::size_t i = 0; i < json.size() && i < sgf.size(); ++i) {
-        const auto j = JsonReader::Parse(json[i]);
+        const auto j = ParseJson(json[i]);
         const auto s = SgfReader::Parse(sgf[i]);
         EXPECT_TRUE(j.has_value()) << json[i];
         EXPECT_TRUE(s.has_value()) << sgf[i];
@@ -81,28 +79,29 @@ std::vector<Game> ReadGames(const std::string& jsonPath, const std::string& sgfP
 // recorded end: five for the winner only at the last move, a full board for a draw, and for an
 // engine failure no five with the loser being the side to move.
 void ExpectConsistent(const Game& g) {
-    const JsonValue& moves = g.json["moves"];
-    ASSERT_EQ(g.sgf.size(), 1 + moves.items.size());
-    ASSERT_EQ(g.json["move_ms"].items.size(), moves.items.size());
-    EXPECT_EQ(g.sgf[0].find("PB")->second, g.json["x"].text);
-    EXPECT_EQ(g.sgf[0].find("PW")->second, g.json["o"].text);
-    EXPECT_EQ(g.json["first"].text, "x");
+    const Json& moves = g.json.at("moves");
+    ASSERT_EQ(g.sgf.size(), 1 + moves.size());
+    ASSERT_EQ(g.json.at("move_ms").size(), moves.size());
+    EXPECT_EQ(g.sgf[0].find("PB")->second, g.json.at("x").get<std::string>());
+    EXPECT_EQ(g.sgf[0].find("PW")->second, g.json.at("o").get<std::string>());
+    EXPECT_EQ(g.json.at("first").get<std::string>(), "x");
     Board board;
-    for (std::size_t i = 0; i < moves.items.size(); ++i) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
         EXPECT_EQ(board.FindWinner(), 0) << "a five before the last move";
         const char* colour = i % 2 == 0 ? "B" : "W";
         const auto node = g.sgf[i + 1].find(colour);
         ASSERT_NE(node, g.sgf[i + 1].end()) << "move " << i;
         ASSERT_EQ(node->second.size(), 2u);
         const int x = node->second[0] - 'a', y = node->second[1] - 'a';
-        EXPECT_EQ(x, moves[i][0].Int());
-        EXPECT_EQ(y, moves[i][1].Int());
+        EXPECT_EQ(x, moves.at(i).at(0).get<int>());
+        EXPECT_EQ(y, moves.at(i).at(1).get<int>());
         ASSERT_TRUE(Board::Inside(x, y));
         ASSERT_EQ(board.Cell(x, y), CELL_EMPTY);
         board.SetCell(x, y, i % 2 == 0 ? CELL_X : CELL_O);
     }
-    const std::string end = g.json["end"].text, result = g.json["result"].text;
-    const bool xMoved = moves.items.size() % 2 == 1;
+    const std::string end = g.json.at("end").get<std::string>(),
+                      result = g.json.at("result").get<std::string>();
+    const bool xMoved = moves.size() % 2 == 1;
     if (end == "five") {
         EXPECT_EQ(board.FindWinner(), xMoved ? CELL_X : CELL_O);
         EXPECT_EQ(result, xMoved ? "1-0" : "0-1");
@@ -143,12 +142,14 @@ TEST(MatchRun, ShortMatchRecordsParseBackAndReplay) {
     int sampleWins = 0;
     for (int i = 0; i < 3; ++i) {
         const Game& g = games[i];
-        EXPECT_EQ(g.json["game"].Int(), i + 1);
-        EXPECT_EQ(g.json["x"].text, i % 2 == 0 ? "sample-engine" : "trivial-engine");
-        EXPECT_EQ(g.json["o"].text, i % 2 == 0 ? "trivial-engine" : "sample-engine");
-        EXPECT_EQ(g.json["message"].kind, JsonValue::Kind::Null);
+        EXPECT_EQ(g.json.at("game").get<int>(), i + 1);
+        EXPECT_EQ(g.json.at("x").get<std::string>(),
+                  i % 2 == 0 ? "sample-engine" : "trivial-engine");
+        EXPECT_EQ(g.json.at("o").get<std::string>(),
+                  i % 2 == 0 ? "trivial-engine" : "sample-engine");
+        EXPECT_TRUE(g.json.at("message").is_null());
         ExpectConsistent(g);
-        sampleWins += g.json["result"].text == (i % 2 == 0 ? "1-0" : "0-1");
+        sampleWins += g.json.at("result").get<std::string>() == (i % 2 == 0 ? "1-0" : "0-1");
     }
     EXPECT_NE(r.out.find("Games: 3 of 3 finished\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Score of sample-engine vs trivial-engine: " + std::to_string(sampleWins) +
@@ -159,10 +160,10 @@ TEST(MatchRun, ShortMatchRecordsParseBackAndReplay) {
 }
 
 // Moves of a JSON record as cells.
-std::vector<CellPos> MovesOf(const JsonValue& record) {
+std::vector<CellPos> MovesOf(const Json& record) {
     std::vector<CellPos> moves;
-    for (const JsonValue& m : record["moves"].items) {
-        moves.push_back({m[0].Int(), m[1].Int()});
+    for (const Json& m : record.at("moves")) {
+        moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
     }
     return moves;
 }
@@ -190,12 +191,12 @@ TEST(MatchRun, DefaultOpeningsMakeEveryGameDistinct) {
         const Game& g = games[i];
         ExpectConsistent(g);
         const Opening& opening = book->At(i / 2);
-        EXPECT_EQ(g.json["opening"].Int(), opening.line);
-        EXPECT_EQ(g.json["opening_moves"].Int(), static_cast<int>(opening.moves.size()));
+        EXPECT_EQ(g.json.at("opening").get<int>(), opening.line);
+        EXPECT_EQ(g.json.at("opening_moves").get<int>(), static_cast<int>(opening.moves.size()));
         const std::vector<CellPos> moves = MovesOf(g.json);
         ASSERT_GT(moves.size(), opening.moves.size());
         EXPECT_TRUE(std::equal(opening.moves.begin(), opening.moves.end(), moves.begin()));
-        EXPECT_EQ(g.json["x"].text, i % 2 == 0 ? "sample-engine" : "guide-c");
+        EXPECT_EQ(g.json.at("x").get<std::string>(), i % 2 == 0 ? "sample-engine" : "guide-c");
         EXPECT_NE(
             g.sgf[0].find("C")->second.find("Opening from line " + std::to_string(opening.line)),
             std::string::npos);
@@ -298,8 +299,8 @@ TEST(MatchRun, HostileEngineNameStaysParseable) {
     const std::vector<Game> games = ReadGames(json, sgf);
     ASSERT_EQ(games.size(), 2u);
     const std::string shown = "we\"ird]\\(;B[aa])\x01\xEF\xBF\xBD-Kolečko";
-    EXPECT_EQ(games[0].json["o"].text, shown);
-    EXPECT_EQ(games[1].json["x"].text, shown);
+    EXPECT_EQ(games[0].json.at("o").get<std::string>(), shown);
+    EXPECT_EQ(games[1].json.at("x").get<std::string>(), shown);
     for (const Game& g : games) {
         ExpectConsistent(g);
     }
@@ -378,10 +379,10 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 2u);
         for (const Game& g : games) {
-            const bool failingIsX = g.json["x"].text == NameOf(c.engine);
-            EXPECT_EQ(g.json["result"].text, failingIsX ? "0-1" : "1-0");
-            EXPECT_EQ(g.json["end"].text, c.end);
-            EXPECT_EQ(g.json["message"].Int(), c.message);
+            const bool failingIsX = g.json.at("x").get<std::string>() == NameOf(c.engine);
+            EXPECT_EQ(g.json.at("result").get<std::string>(), failingIsX ? "0-1" : "1-0");
+            EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
+            EXPECT_EQ(g.json.at("message").get<int>(), c.message);
             ExpectConsistent(g);
         }
         EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
@@ -399,8 +400,8 @@ TEST(MatchRun, FullBoardIsADraw) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Game> games = ReadGames(json, sgf);
     ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games[0].json["end"].text, "full_board");
-    EXPECT_EQ(games[0].json["moves"].items.size(), 400u);
+    EXPECT_EQ(games[0].json.at("end").get<std::string>(), "full_board");
+    EXPECT_EQ(games[0].json.at("moves").size(), 400u);
     EXPECT_EQ(games[0].sgf[0].find("RE")->second, "0");
     ExpectConsistent(games[0]);
     EXPECT_NE(r.out.find(": 0 - 0 - 1  [0.500]"), std::string::npos) << r.out;
@@ -472,8 +473,8 @@ TEST(MatchRun, InterruptKeepsFinishedGamesAndKillsEngines) {
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_GE(games.size(), 2u);
         for (std::size_t i = 0; i < games.size(); ++i) {
-            EXPECT_EQ(games[i].json["game"].Int(), static_cast<int>(i + 1));
-            EXPECT_EQ(games[i].json["end"].text, "five");
+            EXPECT_EQ(games[i].json.at("game").get<int>(), static_cast<int>(i + 1));
+            EXPECT_EQ(games[i].json.at("end").get<std::string>(), "five");
             ExpectConsistent(games[i]);
         }
         EXPECT_NE(r.out.find("Games: " + std::to_string(games.size()) +

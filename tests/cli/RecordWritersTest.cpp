@@ -5,7 +5,7 @@
 #include "cli/JsonWriter.h"
 #include "cli/SgfWriter.h"
 #include "cmdline/Escape.h"
-#include "tests/cli/RecordParsers.h"
+#include "tests/support/RecordParsers.h"
 
 namespace {
 
@@ -68,10 +68,10 @@ TEST(RecordWriters, HostileNamesParseBack) {
         const std::string json = JsonWriter::Format(record);
         ASSERT_EQ(json.back(), '\n');
         EXPECT_EQ(json.find('\n'), json.size() - 1) << "one line per record";
-        const auto v = JsonReader::Parse(json);
+        const auto v = ParseJson(json);
         ASSERT_TRUE(v.has_value()) << json;
-        EXPECT_EQ((*v)["x"].text, Escape::ValidUtf8(name));
-        EXPECT_EQ((*v)["o"].text, Escape::ValidUtf8("o " + name));
+        EXPECT_EQ(v->at("x").get<std::string>(), Escape::ValidUtf8(name));
+        EXPECT_EQ(v->at("o").get<std::string>(), Escape::ValidUtf8("o " + name));
 
         const std::string sgf = SgfWriter::Format(record);
         const auto nodes = SgfReader::Parse(sgf);
@@ -83,25 +83,24 @@ TEST(RecordWriters, HostileNamesParseBack) {
 }
 
 TEST(RecordWriters, JsonFields) {
-    const auto v = JsonReader::Parse(JsonWriter::Format(SampleRecord("a", "b")));
+    const auto v = ParseJson(JsonWriter::Format(SampleRecord("a", "b")));
     ASSERT_TRUE(v.has_value());
-    EXPECT_EQ((*v)["game"].Int(), 7);
-    EXPECT_EQ((*v)["first"].text, "x");
-    EXPECT_EQ((*v)["result"].text, "0-1");
-    EXPECT_EQ((*v)["end"].text, "illegal_move");
-    EXPECT_EQ((*v)["message"].Int(), 108);
-    ASSERT_EQ((*v)["moves"].items.size(), 3u);
-    EXPECT_EQ((*v)["moves"][1][0].Int(), 19);
-    EXPECT_EQ((*v)["moves"][2][1].Int(), 12);
-    EXPECT_EQ((*v)["move_ms"][1].Int(), 17);
+    EXPECT_EQ(v->at("game").get<int>(), 7);
+    EXPECT_EQ(v->at("first").get<std::string>(), "x");
+    EXPECT_EQ(v->at("result").get<std::string>(), "0-1");
+    EXPECT_EQ(v->at("end").get<std::string>(), "illegal_move");
+    EXPECT_EQ(v->at("message").get<int>(), 108);
+    ASSERT_EQ(v->at("moves").size(), 3u);
+    EXPECT_EQ(v->at("moves").at(1).at(0).get<int>(), 19);
+    EXPECT_EQ(v->at("moves").at(2).at(1).get<int>(), 12);
+    EXPECT_EQ(v->at("move_ms").at(1).get<int>(), 17);
 
     GameRecord five = SampleRecord("a", "b");
     five.end = GameEnd::Five;
     five.message = 0;
-    EXPECT_EQ((*JsonReader::Parse(JsonWriter::Format(five)))["message"].kind,
-              JsonValue::Kind::Null);
-    EXPECT_EQ((*v)["opening"].kind, JsonValue::Kind::Null);
-    EXPECT_EQ((*v)["opening_moves"].Int(), 0);
+    EXPECT_TRUE(ParseJson(JsonWriter::Format(five))->at("message").is_null());
+    EXPECT_TRUE(v->at("opening").is_null());
+    EXPECT_EQ(v->at("opening_moves").get<int>(), 0);
 }
 
 // A game from an opening names its line and the number of its moves in both records; the SGF
@@ -110,10 +109,10 @@ TEST(RecordWriters, OpeningFields) {
     GameRecord record = SampleRecord("a", "b");
     record.opening = 42;
     record.openingMoves = 2;
-    const auto v = JsonReader::Parse(JsonWriter::Format(record));
+    const auto v = ParseJson(JsonWriter::Format(record));
     ASSERT_TRUE(v.has_value());
-    EXPECT_EQ((*v)["opening"].Int(), 42);
-    EXPECT_EQ((*v)["opening_moves"].Int(), 2);
+    EXPECT_EQ(v->at("opening").get<int>(), 42);
+    EXPECT_EQ(v->at("opening_moves").get<int>(), 2);
     const auto nodes = SgfReader::Parse(SgfWriter::Format(record));
     ASSERT_TRUE(nodes.has_value());
     EXPECT_EQ(nodes->front().find("C")->second,

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/cli/MatchProcess.h"
-#include "tests/cli/RecordParsers.h"
 #include "tests/cli/TestScripts.h"
+#include "tests/support/MatchProcess.h"
+#include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
@@ -41,12 +41,12 @@ std::map<int, std::string> RecordsByGame(const std::string& path) {
     std::map<int, std::string> games;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
-        const auto json = JsonReader::Parse(line);
+        const auto json = ParseJson(line);
         EXPECT_TRUE(json.has_value()) << line;
         if (json) {
             const std::string timeless =
                 std::regex_replace(line, std::regex(R"("move_ms":\[[0-9,]*\])"), "\"move_ms\":[]");
-            EXPECT_TRUE(games.emplace((*json)["game"].Int(), timeless).second)
+            EXPECT_TRUE(games.emplace(json->at("game").get<int>(), timeless).second)
                 << "game twice: " << line;
         }
     }
@@ -67,10 +67,9 @@ TEST(TournamentRun, RoundRobinOfThreeEngines) {
     const std::string copy = dir.Path() + "copy/sample-engine";
     fs::copy_file(TrivialEngine(), copy);
     const std::string json = dir.Path() + "t.jsonl", summary = dir.Path() + "s.json";
-    const MatchProcess::Result r =
-        RunMatch(Fast({"-n", "2", "--json", json, "--summary-json", summary, SampleEngine(),
-                       TrivialEngine(), copy}),
-                 dir.Path());
+    const MatchProcess::Result r = RunMatch(Fast({"-n", "2", "--json", json, "--summary-json",
+                                                  summary, SampleEngine(), TrivialEngine(), copy}),
+                                            dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, std::string> records = RecordsByGame(json);
     ASSERT_EQ(records.size(), 6u);
@@ -80,23 +79,23 @@ TEST(TournamentRun, RoundRobinOfThreeEngines) {
         {"trivial-engine", "sample-engine#2"}, {"sample-engine#2", "trivial-engine"},
     };
     for (const auto& [game, line] : records) {
-        const JsonValue j = *JsonReader::Parse(line);
-        EXPECT_EQ(j["x"].text, expected[game - 1][0]) << game;
-        EXPECT_EQ(j["o"].text, expected[game - 1][1]) << game;
-        EXPECT_EQ(j["schedule"]["engines"].items.size(), 3u);
-        EXPECT_EQ(j["schedule"]["engines"][2].text, "sample-engine#2");
-        EXPECT_EQ(j["schedule"]["tournament"].text, "round-robin");
+        const Json j = *ParseJson(line);
+        EXPECT_EQ(j.at("x").get<std::string>(), expected[game - 1][0]) << game;
+        EXPECT_EQ(j.at("o").get<std::string>(), expected[game - 1][1]) << game;
+        EXPECT_EQ(j.at("schedule").at("engines").size(), 3u);
+        EXPECT_EQ(j.at("schedule").at("engines").at(2).get<std::string>(), "sample-engine#2");
+        EXPECT_EQ(j.at("schedule").at("tournament").get<std::string>(), "round-robin");
     }
     EXPECT_EQ(r.out.rfind("Games: 6 of 6 finished\nRank  Engine ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("   1  sample-engine        4  100.0 %     +inf  -\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Crosstable"), std::string::npos) << r.out;
-    const auto doc = JsonReader::Parse(MatchProcess::ReadFile(summary));
+    const auto doc = ParseJson(MatchProcess::ReadFile(summary));
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ((*doc)["games"]["finished"].Int(), 6);
-    EXPECT_EQ((*doc)["ranking"][0]["engine"].text, "sample-engine");
-    EXPECT_EQ((*doc)["ranking"][0]["elo"].text, "+inf");
-    EXPECT_EQ((*doc)["crosstable"].items.size(), 6u);
+    EXPECT_EQ(doc->at("games").at("finished").get<int>(), 6);
+    EXPECT_EQ(doc->at("ranking").at(0).at("engine").get<std::string>(), "sample-engine");
+    EXPECT_EQ(doc->at("ranking").at(0).at("elo").get<std::string>(), "+inf");
+    EXPECT_EQ(doc->at("crosstable").size(), 6u);
 }
 
 // A round robin of four engines from the shipped openings at -j 2, stopped by SIGINT, its record
@@ -203,16 +202,17 @@ TEST(TournamentRun, ShardsMergeToOneRun) {
                           dir.Path() + "copy/guide-c"};
     const Args schedule = {"--tournament", "gauntlet", "-n", "2", "--rounds", "2"};
     const std::string one = dir.Path() + "one.jsonl", oneSummary = dir.Path() + "one.json";
-    const MatchProcess::Result single = RunMatch(
-        Fast(With(With(schedule, {"--json", one, "--summary-json", oneSummary}), engines)),
-        dir.Path());
+    const MatchProcess::Result single =
+        RunMatch(Fast(With(With(schedule, {"--json", one, "--summary-json", oneSummary}), engines)),
+                 dir.Path());
     ASSERT_EQ(single.status, 0) << single.err;
     Args shards;
     for (int i = 1; i <= 4; ++i) {
         shards.push_back(dir.Path() + "shard-" + std::to_string(i) + ".jsonl");
         const MatchProcess::Result r = RunMatch(
-            Fast(With(With(schedule, {"--shard", std::to_string(i) + "/4", "--json", shards.back()}),
-                      engines)),
+            Fast(
+                With(With(schedule, {"--shard", std::to_string(i) + "/4", "--json", shards.back()}),
+                     engines)),
             dir.Path());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.rfind("Games: 3 of 3 finished\n", 0), 0u) << r.out;
@@ -224,11 +224,9 @@ TEST(TournamentRun, ShardsMergeToOneRun) {
     EXPECT_EQ(m.out, single.out);
     EXPECT_EQ(MatchProcess::ReadFile(merged), MatchProcess::ReadFile(oneSummary));
 
-    const MatchProcess::Result missing =
-        RunMatch({"merge", shards[0], shards[3]}, dir.Path());
+    const MatchProcess::Result missing = RunMatch({"merge", shards[0], shards[3]}, dir.Path());
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("6 of 12 games are missing: 4-9"), std::string::npos)
-        << missing.err;
+    EXPECT_NE(missing.err.find("6 of 12 games are missing: 4-9"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.out.rfind("Games: 6 of 12 finished\n", 0), 0u) << missing.out;
 
     const MatchProcess::Result twice = RunMatch({"merge", shards[1], one}, dir.Path());
@@ -241,8 +239,7 @@ TEST(TournamentRun, ShardsMergeToOneRun) {
     ASSERT_EQ(RunMatch(Fast({"--json", other, engines[1], engines[2]}), dir.Path()).status, 0);
     const MatchProcess::Result foreign = RunMatch({"merge", one, other}, dir.Path());
     EXPECT_EQ(foreign.status, 2);
-    EXPECT_NE(foreign.err.find(other + ":1: game 1 belongs to another schedule"),
-              std::string::npos)
+    EXPECT_NE(foreign.err.find(other + ":1: game 1 belongs to another schedule"), std::string::npos)
         << foreign.err;
     EXPECT_EQ(RunMatch({"merge"}, dir.Path()).status, 2);
 }

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "tests/cli/RecordParsers.h"
+#include "tests/support/RecordParsers.h"
 #include "tests/support/TestEngines.h"
 
 namespace {
@@ -52,18 +52,18 @@ TEST(DoctorCommandTest, BadUsageExitsTwo) {
 TEST(DoctorCommandTest, ExitStatusJsonAndProgress) {
     const CommandRun good = RunDoctor({"--json", "--settle-ms", "0", SampleEngine()}, true);
     EXPECT_EQ(good.status, DoctorCommand::kExitOk) << good.out;
-    const std::optional<JsonValue> report = JsonReader::Parse(good.out);
+    const std::optional<Json> report = ParseJson(good.out);
     ASSERT_TRUE(report.has_value()) << good.out;
-    EXPECT_EQ((*report)["engine"].text, "sample-engine");
-    EXPECT_EQ((*report)["verdict"].text, "PASS");
-    EXPECT_EQ((*report)["fail"].Int(), 0);
-    EXPECT_EQ((*report)["checks"].items.size(), 17u);
-    ASSERT_EQ((*report)["runs"].items.size(), 12u);
-    const JsonValue& first = (*report)["runs"][0];
-    EXPECT_EQ(first["position"].text, "empty board as x");
-    EXPECT_EQ(first["outcome"].text, "answered");
-    EXPECT_EQ(first["answer_bytes"].text, "10,10");
-    EXPECT_EQ(first["exit"]["status"].Int(), 0);
+    EXPECT_EQ(report->at("engine").get<std::string>(), "sample-engine");
+    EXPECT_EQ(report->at("verdict").get<std::string>(), "PASS");
+    EXPECT_EQ(report->at("fail").get<int>(), 0);
+    EXPECT_EQ(report->at("checks").size(), 17u);
+    ASSERT_EQ(report->at("runs").size(), 12u);
+    const Json& first = report->at("runs").at(0);
+    EXPECT_EQ(first.at("position").get<std::string>(), "empty board as x");
+    EXPECT_EQ(first.at("outcome").get<std::string>(), "answered");
+    EXPECT_EQ(first.at("answer_bytes").get<std::string>(), "10,10");
+    EXPECT_EQ(first.at("exit").at("status").get<int>(), 0);
     EXPECT_NE(good.err.find("\r[1/12] empty board as x"), std::string::npos);
     EXPECT_NE(good.err.find("\r[12/12] same position twice"), std::string::npos);
 

@@ -12,11 +12,12 @@
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
 constexpr int kWaitMs = kEngineWaitMs;  // the real limit: reached only by hanging engines
-constexpr int kHangWaitMs = 150;        // for them
+constexpr int kHangWaitMs = 150;        // for them, to start with (see ExamineUntil)
 
 // Sets one environment variable for the engines started while the object lives.
 class ScopedEnv {
@@ -56,6 +57,35 @@ std::map<std::string, Check> Examine(const std::string& engine, const std::strin
     for (const Check& c : examination.Checks()) {
         checks[c.name] = c;
     }
+    return checks;
+}
+
+bool Holds(const std::map<std::string, Check>& checks, const std::vector<Expected>& expected) {
+    for (const Expected& e : expected) {
+        const auto it = checks.find(e.check);
+        if (it == checks.end() || it->second.verdict != e.verdict ||
+            it->second.evidence.find(e.evidence) == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An engine that hangs is examined with a short limit, so that its twelve runs stay quick; but
+// what it does before it hangs (the hang engine answers first) must be done within the limit.
+// The limit doubles until the verdicts are the expected ones, within the tests' patience: a busy
+// machine makes the test slower, never wrong.
+std::map<std::string, Check> ExamineUntil(const std::string& engine, const std::string& parent,
+                                          const std::vector<Expected>& expected) {
+    std::map<std::string, Check> checks;
+    int waitMs = kHangWaitMs;
+    WaitFor(
+        [&] {
+            checks = Examine(engine, parent, waitMs);
+            waitMs *= 2;
+            return Holds(checks, expected);
+        },
+        kTestPatience, [] {});
     return checks;
 }
 
@@ -113,7 +143,7 @@ TEST(DoctorVerdictTest, EachEngineGetsTheVerdictItDeserves) {
          "",
          kHangWaitMs,
          {{"empty board as x", Verdict::Pass, "killed"},
-          {"time per move", Verdict::Fail, "still running at the 150 ms limit on 12 of 12"}}},
+          {"time per move", Verdict::Fail, "ms limit on 12 of 12"}}},
         {TestEngine("hang-child"),
          nullptr,
          "",
@@ -172,7 +202,9 @@ TEST(DoctorVerdictTest, EachEngineGetsTheVerdictItDeserves) {
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(c.engine + " " + c.value);
         const ScopedEnv env(c.env != nullptr ? c.env : "QUINTOR_DOCTOR_TEST_UNUSED", c.value);
-        std::map<std::string, Check> checks = Examine(c.engine, parent.Path(), c.waitMs);
+        std::map<std::string, Check> checks =
+            c.waitMs == kHangWaitMs ? ExamineUntil(c.engine, parent.Path(), c.expected)
+                                    : Examine(c.engine, parent.Path(), c.waitMs);
         EXPECT_EQ(checks.size(), 17u);
         for (const Expected& e : c.expected) {
             const Check& check = checks[e.check];

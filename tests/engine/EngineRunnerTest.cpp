@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -31,6 +33,23 @@ int OpenDescriptors() {
 
 class EngineRunnerTest : public ::testing::Test {
   protected:
+    // Runs an engine that hangs with an engine wait that starts at `timing`'s and doubles until
+    // what the engine does before it hangs is `done` within it, within the tests' patience: a
+    // busy machine makes the test slower, never wrong. The last run's answer.
+    EngineAnswer RunHanging(const std::string& engine, EngineTiming timing, int stone,
+                            const std::function<bool(const EngineAnswer&)>& done) {
+        EngineAnswer answer;
+        WaitFor(
+            [&] {
+                std::filesystem::remove(dir.Path() + "pids.txt");  // the last run's process ids
+                answer = EngineRunner(dir.Path(), timing).Run(engine, board, stone);
+                timing.waitMs *= 2;
+                return done(answer);
+            },
+            kTestPatience, [] {});
+        return answer;
+    }
+
     ScratchDir dir;
     EngineRunner runner{dir.Path(), kTestTiming};
     Board board;
@@ -97,14 +116,16 @@ TEST_F(EngineRunnerTest, UnsafeExchangeFails) {
 // At the time-out the engine and the child it started are killed and reaped, the settle delay
 // still follows, and the answer is whatever the move file holds then: here the mark (107).
 TEST_F(EngineRunnerTest, TimeOutKillsEngineAndItsChild) {
-    EngineRunner slow(dir.Path(), EngineTiming{300, 20});
-    const EngineAnswer a = slow.Run(TestEngine("hang-child"), board, CELL_X);
+    long engine = 0, child = 0;  // both had started when the wait ran out
+    const EngineAnswer a =
+        RunHanging(TestEngine("hang-child"), EngineTiming{300, 20}, CELL_X, [&](auto&) {
+            std::istringstream pids(ReadBytes(dir.Path() + "pids.txt"));
+            return static_cast<bool>(pids >> engine >> child);
+        });
     EXPECT_EQ(a.outcome, TurnOutcome::BadAnswer);
     EXPECT_TRUE(a.timedOut);
     EXPECT_GE(a.wallMs, 320);
-    std::istringstream pids(ReadBytes(dir.Path() + "pids.txt"));
-    long engine = 0, child = 0;
-    ASSERT_TRUE(pids >> engine >> child);
+    ASSERT_NE(child, 0);
     EXPECT_TRUE(ProcessGone(engine));
     EXPECT_TRUE(ProcessGone(child));
     EXPECT_TRUE(NoChildren());
@@ -113,7 +134,9 @@ TEST_F(EngineRunnerTest, TimeOutKillsEngineAndItsChild) {
 
 // An engine that answers and then never ends: its answer still counts after the time-out.
 TEST_F(EngineRunnerTest, AnswerOfAHangingEngineCounts) {
-    const EngineAnswer a = runner.Run(TestEngine("hang"), board, CELL_O);
+    const EngineAnswer a = RunHanging(TestEngine("hang"), kTestTiming, CELL_O, [](auto& answer) {
+        return answer.outcome == TurnOutcome::Answered;
+    });
     EXPECT_TRUE(a.timedOut);
     EXPECT_EQ(a.outcome, TurnOutcome::Answered);
     EXPECT_EQ(a.x, 0);

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/Escape.h"
 #include "cli/JsonWriter.h"
 #include "cli/SgfWriter.h"
-#include "tests/cli/RecordParsers.h"
+#include "cmdline/Escape.h"
+#include "tests/support/RecordParsers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string json = JsonWriter::Format(record);
-    const auto value = JsonReader::Parse(json);
+    const auto value = ParseJson(json);
     if (!value || json.find('\n') != json.size() - 1 ||
-        (*value)["x"].text != Escape::ValidUtf8(record.xName) ||
-        (*value)["o"].text != Escape::ValidUtf8(record.oName)) {
+        (*value).at("x").get<std::string>() != Escape::ValidUtf8(record.xName) ||
+        (*value).at("o").get<std::string>() != Escape::ValidUtf8(record.oName)) {
         std::abort();
     }
     const auto nodes = SgfReader::Parse(SgfWriter::Format(record));

@@ -17,15 +17,14 @@
 #include <thread>
 
 #include "platform/ChildGroups.h"
-#include "platform/System.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
 constexpr int kLongWaitMs = 10000;  // only ever reached when something is broken
-constexpr int kShortWaitMs = 200;
 
 // Process ids of the hang engines, from their "pids.txt".
 std::vector<long> HangPids(const std::string& dir) {
@@ -34,6 +33,14 @@ std::vector<long> HangPids(const std::string& dir) {
     for (long p; in >> p;) {
         pids.push_back(p);
     }
+    return pids;
+}
+
+// Waits until the hang engine in `dir` has written `count` process ids (its own, then its
+// child's): it runs, and so does its child. The ids; fewer when it never got that far.
+std::vector<long> RunningHangPids(const std::string& dir, std::size_t count) {
+    std::vector<long> pids;
+    WaitFor([&] { return (pids = HangPids(dir)).size() >= count; });
     return pids;
 }
 
@@ -78,9 +85,9 @@ TEST(ChildProcessTest, FinishKillsTheWholeGroup) {
     ScratchDir dir;
     ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
     ASSERT_TRUE(child.Started());
-    EXPECT_FALSE(child.WaitFor(kShortWaitMs));
-    const std::vector<long> pids = HangPids(dir.Path());
+    const std::vector<long> pids = RunningHangPids(dir.Path(), 2);
     ASSERT_EQ(pids.size(), 2u);
+    EXPECT_FALSE(child.WaitFor(0));
     EXPECT_EQ(ChildGroups::Count(), 1);
     child.Finish();
     EXPECT_FALSE(child.Started());
@@ -95,9 +102,9 @@ TEST(ChildProcessTest, FinishReachesAProcessThatLeftItsGroup) {
     ScratchDir dir;
     ChildProcess child = ChildProcess::Start(TestEngine("escape"), dir.Path());
     ASSERT_TRUE(child.Started());
-    EXPECT_FALSE(child.WaitFor(kShortWaitMs));
-    const std::vector<long> pids = HangPids(dir.Path());
+    const std::vector<long> pids = RunningHangPids(dir.Path(), 1);
     ASSERT_EQ(pids.size(), 1u);
+    EXPECT_FALSE(child.WaitFor(0));
     EXPECT_EQ(getpgid(static_cast<pid_t>(pids[0])), getpgid(0));
     child.Finish();
     EXPECT_TRUE(ProcessGone(pids[0]));
@@ -112,8 +119,8 @@ TEST(ChildProcessTest, ExitKillsRunningChildren) {
     const pid_t program = fork();
     if (program == 0) {
         ChildProcess child = ChildProcess::Start(TestEngine("hang"), dir.Path());
-        child.WaitFor(kShortWaitMs);  // time to write its pid
-        std::exit(0);                 // no destructor runs
+        RunningHangPids(dir.Path(), 1);
+        std::exit(0);  // no destructor runs
     }
     ASSERT_GT(program, 0);
     ASSERT_EQ(waitpid(program, nullptr, 0), program);
@@ -138,7 +145,7 @@ TEST(ChildProcessTest, DestructorReaps) {
         ASSERT_TRUE(child.Started());
         ChildProcess moved = std::move(child);
         EXPECT_FALSE(child.Started());
-        EXPECT_FALSE(moved.WaitFor(kShortWaitMs));
+        EXPECT_FALSE(moved.WaitFor(0));
     }
     EXPECT_TRUE(NoChildren());
 }
@@ -149,8 +156,10 @@ TEST(ChildProcessTest, KillAllChildrenEndsRunningWaits) {
     ScratchDir dir;
     ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
     ASSERT_TRUE(child.Started());
-    std::thread killer([] {
-        System::Sleep(kShortWaitMs);
+    // Once both processes run, most likely while the wait below is under way; a kill before it
+    // began would be seen by the wait as the end all the same.
+    std::thread killer([&dir] {
+        RunningHangPids(dir.Path(), 2);
         KillAllChildren();
     });
     EXPECT_TRUE(child.WaitFor(kLongWaitMs));
@@ -213,7 +222,7 @@ TEST(ChildProcessTest, StatusTellsHowTheProcessEnded) {
         child.Finish();
     }
     ChildProcess hang = ChildProcess::Start(TestEngine("hang"), dir.Path());
-    EXPECT_FALSE(hang.WaitFor(kShortWaitMs));
+    EXPECT_FALSE(hang.WaitFor(0));
     hang.Finish();
     EXPECT_EQ(hang.Status().kind, Kind::Unknown) << "killed at the time-out";
     EXPECT_TRUE(NoChildren());

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/cli/MatchProcess.h"
-#include "tests/cli/RecordParsers.h"
+#include "tests/support/MatchProcess.h"
+#include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
@@ -22,11 +22,11 @@ Args Match(const std::string& engine1, const std::string& engine2, const std::st
     return {"--games", "2", "--settle-ms", "0", "--quiet", "--json", json, engine1, engine2};
 }
 
-std::vector<JsonValue> Records(const std::string& path) {
-    std::vector<JsonValue> records;
+std::vector<Json> Records(const std::string& path) {
+    std::vector<Json> records;
     std::istringstream lines(MatchProcess::ReadFile(path));
     for (std::string line; std::getline(lines, line);) {
-        const auto record = JsonReader::Parse(line);
+        const auto record = ParseJson(line);
         EXPECT_TRUE(record.has_value()) << line;
         if (record) {
             records.push_back(*record);
@@ -84,14 +84,15 @@ TEST(MatchNameTest, FileThatCannotStartLosesEveryGameWith105) {
         const std::string json = dir.Path() + fs::path(engine).filename().string() + ".json";
         const MatchProcess::Result r = RunMatch(Match(engine, TrivialEngine(), json), dir.Path());
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<JsonValue> records = Records(json);
+        const std::vector<Json> records = Records(json);
         ASSERT_EQ(records.size(), 2u);
-        for (const JsonValue& g : records) {
-            EXPECT_EQ(g["end"].text, "launch_failed");
-            EXPECT_EQ(g["message"].Int(), 105);
+        for (const Json& g : records) {
+            EXPECT_EQ(g.at("end").get<std::string>(), "launch_failed");
+            EXPECT_EQ(g.at("message").get<int>(), 105);
             // The engine that cannot start loses, whichever colour it has.
-            const bool failedAsX = g["x"].text == fs::path(engine).filename().string();
-            EXPECT_EQ(g["result"].text, failedAsX ? "0-1" : "1-0");
+            const bool failedAsX =
+                g.at("x").get<std::string>() == fs::path(engine).filename().string();
+            EXPECT_EQ(g.at("result").get<std::string>(), failedAsX ? "0-1" : "1-0");
         }
     }
 }
@@ -106,12 +107,12 @@ TEST(MatchNameTest, CzechAndSpacedNamesPlay) {
     const MatchProcess::Result r =
         RunMatch(Match(dir.Path() + "motor-?lu?ou?ký", dir.Path() + "two words", json), dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<JsonValue> records = Records(json);
+    const std::vector<Json> records = Records(json);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]["x"].text, "motor-Žluťoučký");
-    EXPECT_EQ(records[0]["o"].text, "two words");
-    for (const JsonValue& g : records) {
-        EXPECT_EQ(g["end"].text, "five");
+    EXPECT_EQ(records[0].at("x").get<std::string>(), "motor-Žluťoučký");
+    EXPECT_EQ(records[0].at("o").get<std::string>(), "two words");
+    for (const Json& g : records) {
+        EXPECT_EQ(g.at("end").get<std::string>(), "five");
     }
     EXPECT_NE(r.out.find("motor-Žluťoučký"), std::string::npos) << r.out;
 }

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/WaitFor.h"
 
 // A command-line tool of the project run as a child process with its standard output and error
 // captured in files of `dir` and TMPDIR set to `dir`, so its exchange directories land there too.
@@ -69,16 +70,11 @@ class ToolProcess {
     // test) and collects the output.
     Result Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
         Result r;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
         int wstatus = 0;
-        while (waitpid(m_pid, &wstatus, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &wstatus, 0);
-                r.err = "<killed: did not end in time>\n";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!WaitFor([&] { return waitpid(m_pid, &wstatus, WNOHANG) != 0; }, limit)) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &wstatus, 0);
+            r.err = "<killed: did not end in time>\n";
         }
         m_pid = -1;
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);

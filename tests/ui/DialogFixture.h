@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ScratchDir.h"
+#include "tests/support/WaitFor.h"
 #include "ui/GameDlg.h"
 
 // Records the region of every paint event of a widget.
@@ -32,9 +33,30 @@ class PaintRecorder : public QObject {
     QWidget* m_target;
 };
 
-// Lets every pending repaint happen.
+// Counts the paint events of every widget while it lives.
+class PaintCounter : public QObject {
+  public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// Lets every pending repaint and posted event happen: handles events until a round of them
+// paints nothing, within the tests' patience.
 inline void Settle() {
-    QTest::qWait(30);
+    PaintCounter paints;
+    const bool settled = WaitFor(
+        [&] {
+            const int before = paints.count;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            return paints.count == before;
+        },
+        kTestPatience, [] {});
+    EXPECT_TRUE(settled) << "the window kept repainting";
 }
 
 // A shown main dialog whose message boxes are recorded, and answered from `answers` (default:
