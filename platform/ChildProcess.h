@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // A started program, in a process group of its own (on Windows: a job object of its own, which
 // holds every process it starts), that is always killed and
@@ -26,6 +27,23 @@ class ChildProcess {
         int code = 0;
     };
 
+    // Where a started program's standard streams lead.
+    struct Streams {
+        // True: its standard input and output are pipes to us (Write, Read, CloseInput); false:
+        // both are the null device.
+        bool pipes = false;
+        // Its standard error is appended to this file (created with mode 0600 when missing); a
+        // file that cannot be opened makes the start fail. Empty: the null device.
+        std::string errorLog;
+    };
+
+    // How a Read ended.
+    enum class ReadResult {
+        Data,      // bytes were appended
+        Closed,    // the program closed its output or ended, and nothing is left to read
+        TimedOut,  // nothing came within the time
+    };
+
     ChildProcess() = default;
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -40,6 +58,9 @@ class ChildProcess {
     // be executed (missing, no permission, a directory, not a program) makes the start fail:
     // Started() is false then.
     static ChildProcess Start(const std::string& program, const std::string& workDir);
+    // The same with the standard streams given by `streams` (see Streams); the rest as above.
+    static ChildProcess Start(const std::string& program, const std::string& workDir,
+                              const Streams& streams);
 
     bool Started() const { return m_id > 0; }
     // The OS error code of a failed start; 0 after a successful one.
@@ -61,6 +82,19 @@ class ChildProcess {
     // has not been seen to end. Reads the process table: meant for diagnostics, not for every turn.
     int LiveGroupMembers() const;
 
+    // With pipes: writes all of `bytes` to the program's standard input, waiting at most
+    // `timeoutMs` for room in the pipe. False when the program does not take it all in time, has
+    // closed its input or has ended; never raises a signal in our process.
+    bool Write(std::string_view bytes, int timeoutMs);
+
+    // With pipes: waits at most `timeoutMs` for output of the program and appends what is there
+    // (at most a few kilobytes per call) to `out`. Wakes as soon as output comes or the program
+    // ends.
+    ReadResult Read(std::string& out, int timeoutMs);
+
+    // With pipes: closes the program's standard input, so it reads end of file.
+    void CloseInput();
+
     // Kills whatever is left of the process group (the process itself if it still runs) and
     // reaps it all. Afterwards Started() is false. Doing it twice is harmless.
     void Finish();
@@ -70,6 +104,8 @@ class ChildProcess {
     int m_waitFd = -1;          // POSIX: becomes readable when the process has ended
     void* m_process = nullptr;  // Windows: the process handle, signalled when it has ended
     void* m_job = nullptr;      // Windows: the job object holding the process and its descendants
+    int m_inFd = -1;            // POSIX, with pipes: our end of its standard input
+    int m_outFd = -1;           // POSIX, with pipes: our end of its standard output
     bool m_ended = false;
     int m_error = 0;
     ExitStatus m_status;

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
 constexpr int kFirstUnusedFd = 3;
+constexpr std::size_t kReadChunk = 4096;
 
 // Before the first start: descendants of our children that outlive their parents are handed to
 // us, so we can reap them; and a program that exits while children still run kills them on
@@ -40,13 +42,16 @@ void PrepareOnce() {
 // Spawn settings: RAII around the two POSIX spawn objects.
 class SpawnSettings {
   public:
-    explicit SpawnSettings(const std::string& workDir) {
+    // `inFd` and `outFd`: the child's ends of its input and output pipes, or -1 for the null
+    // device. `errorLog`: the file its standard error is appended to, or empty for the null device.
+    SpawnSettings(const std::string& workDir, int inFd, int outFd, const std::string& errorLog) {
         posix_spawn_file_actions_init(&m_actions);
         posix_spawnattr_init(&m_attr);
+        const char* errorPath = errorLog.empty() ? kNullDevice : errorLog.c_str();
+        const int errorFlags = errorLog.empty() ? O_WRONLY : O_WRONLY | O_APPEND | O_CREAT;
         m_ok = posix_spawn_file_actions_addchdir_np(&m_actions, workDir.c_str()) == 0 &&
-               posix_spawn_file_actions_addopen(&m_actions, 0, kNullDevice, O_RDONLY, 0) == 0 &&
-               posix_spawn_file_actions_addopen(&m_actions, 1, kNullDevice, O_WRONLY, 0) == 0 &&
-               posix_spawn_file_actions_addopen(&m_actions, 2, kNullDevice, O_WRONLY, 0) == 0 &&
+               Connect(0, inFd, O_RDONLY) && Connect(1, outFd, O_WRONLY) &&
+               posix_spawn_file_actions_addopen(&m_actions, 2, errorPath, errorFlags, 0600) == 0 &&
                posix_spawn_file_actions_addclosefrom_np(&m_actions, kFirstUnusedFd) == 0;
         sigset_t none, all;
         sigemptyset(&none);
@@ -72,6 +77,13 @@ class SpawnSettings {
     const posix_spawnattr_t* Attr() const { return &m_attr; }
 
   private:
+    // Standard stream `target` becomes `fd` (a pipe end), or the null device when fd is -1.
+    bool Connect(int target, int fd, int nullFlags) {
+        return fd >= 0 ? posix_spawn_file_actions_adddup2(&m_actions, fd, target) == 0
+                       : posix_spawn_file_actions_addopen(&m_actions, target, kNullDevice,
+                                                          nullFlags, 0) == 0;
+    }
+
     posix_spawn_file_actions_t m_actions;
     posix_spawnattr_t m_attr;
     bool m_ok = false;
@@ -125,11 +137,64 @@ bool IsLiveMemberOf(const char* pid, long group) {
     return pgrp == group && state != 'Z' && state != 'X';
 }
 
+// A pipe whose ends are closed when this goes out of scope, unless taken.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    bool Open() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return false;
+        }
+        read = fds[0];
+        write = fds[1];
+        return true;
+    }
+    static int Take(int& fd) { return std::exchange(fd, -1); }
+    ~Pipe() {
+        for (const int fd : {read, write}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+};
+
+void CloseFd(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}
+
+// write() that never raises SIGPIPE in this process: the signal is blocked in this thread for the
+// call, and one that the call itself raised is taken back before it is unblocked.
+ssize_t WriteQuietly(int fd, const char* data, std::size_t size) {
+    sigset_t pipeSignal, old, pending;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    const ssize_t n = write(fd, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE && !wasPending) {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return n;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : m_id(std::exchange(other.m_id, 0)),
       m_waitFd(std::exchange(other.m_waitFd, -1)),
+      m_inFd(std::exchange(other.m_inFd, -1)),
+      m_outFd(std::exchange(other.m_outFd, -1)),
       m_ended(std::exchange(other.m_ended, false)),
       m_error(other.m_error),
       m_status(std::exchange(other.m_status, {})) {}
@@ -139,6 +204,8 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         Finish();
         m_id = std::exchange(other.m_id, 0);
         m_waitFd = std::exchange(other.m_waitFd, -1);
+        m_inFd = std::exchange(other.m_inFd, -1);
+        m_outFd = std::exchange(other.m_outFd, -1);
         m_ended = std::exchange(other.m_ended, false);
         m_error = other.m_error;
         m_status = std::exchange(other.m_status, {});
@@ -147,9 +214,20 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 }
 
 ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir) {
+    return Start(program, workDir, Streams{});
+}
+
+ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir,
+                                 const Streams& streams) {
     PrepareOnce();
     ChildProcess child;
-    const SpawnSettings settings(workDir);
+    // Close-on-exec from the start: a child started meanwhile by another thread inherits none.
+    Pipe input, output;
+    if (streams.pipes && (!input.Open() || !output.Open())) {
+        child.m_error = errno;
+        return child;
+    }
+    const SpawnSettings settings(workDir, input.read, output.write, streams.errorLog);
     if (!settings.Ok()) {
         child.m_error = ENOMEM;
         return child;
@@ -174,6 +252,13 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     ChildGroups::EndStart();
     if (child.m_error != 0) {
         return child;
+    }
+    if (streams.pipes) {
+        // Our ends never block: every wait on them is a poll with a deadline.
+        child.m_inFd = Pipe::Take(input.write);
+        child.m_outFd = Pipe::Take(output.read);
+        fcntl(child.m_inFd, F_SETFL, O_NONBLOCK);
+        fcntl(child.m_outFd, F_SETFL, O_NONBLOCK);
     }
     child.m_waitFd = OpenPidFd(pid);  // close-on-exec by definition
     if (child.m_waitFd < 0) {
@@ -223,6 +308,8 @@ void ChildProcess::Finish() {
            errno == EINTR) {
     }
     close(m_waitFd);
+    CloseFd(m_inFd);
+    CloseFd(m_outFd);
     m_id = 0;
     m_waitFd = -1;
     m_ended = false;
@@ -246,4 +333,68 @@ int ChildProcess::LiveGroupMembers() const {
         }
     }
     return count;
+}
+
+bool ChildProcess::Write(std::string_view bytes, int timeoutMs) {
+    if (m_inFd < 0) {
+        return false;
+    }
+    const long long deadline = System::MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    while (!bytes.empty()) {
+        const ssize_t n = WriteQuietly(m_inFd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;  // EPIPE: nobody reads any more
+        }
+        pollfd pfd{m_inFd, POLLOUT, 0};
+        const long long left = deadline - System::MonotonicMs();
+        if (left <= 0 || (poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ChildProcess::ReadResult ChildProcess::Read(std::string& out, int timeoutMs) {
+    if (m_outFd < 0) {
+        return ReadResult::Closed;
+    }
+    const long long deadline = System::MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        char buffer[kReadChunk];
+        const ssize_t n = read(m_outFd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<std::size_t>(n));
+            return ReadResult::Data;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            return ReadResult::Closed;
+        }
+        if (m_ended) {
+            // Ended, and its output holds nothing more; a descendant keeping the pipe open does
+            // not keep the program alive.
+            return ReadResult::Closed;
+        }
+        pollfd pfds[2] = {{m_outFd, POLLIN, 0}, {m_waitFd, POLLIN, 0}};
+        const long long left = deadline - System::MonotonicMs();
+        if (left <= 0) {
+            return ReadResult::TimedOut;
+        }
+        const int r = poll(pfds, 2, static_cast<int>(left));
+        if (r < 0 && errno != EINTR) {
+            return ReadResult::Closed;
+        }
+        if (r > 0 && pfds[1].revents != 0) {
+            // Ended: take its status, then read once more what it wrote before it ended.
+            m_ended = true;
+            m_status = PeekExitStatus(m_waitFd);
+        }
+    }
+}
+
+void ChildProcess::CloseInput() {
+    CloseFd(m_inFd);
 }
