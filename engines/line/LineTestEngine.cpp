@@ -1,0 +1,89 @@
+// The line-protocol test engines: one program, built once per behaviour with LINE_TEST_MODE
+// naming it. Each plays the first empty cell in reading order and misbehaves in one way:
+//   no-ok       never answers START (it keeps reading until its input ends)
+//   error       answers START with "ERROR cannot play here"
+//   garbage     answers its first move with "hello there"
+//   occupied    answers its second move with the first occupied cell
+//   hang        answers two moves, then never answers again nor ends
+//   crash       answers two moves, then dies of SIGSEGV
+//   ignore-end  plays well, but neither END nor the end of its input makes it exit
+//   chatty      plays well, sends "MESSAGE 3,3" and "DEBUG 4,4" before every move and a line to
+//               standard error, ends its lines with a bare CR, and answers RESTART with UNKNOWN
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "engines/line/LineLoop.h"
+
+namespace {
+
+constexpr std::string_view kMode = LINE_TEST_MODE;
+
+void SleepForever() {
+    for (;;) {
+        pause();
+    }
+}
+
+std::string FirstOccupied(const line_loop::Cells& cells) {
+    for (int i = 0; i < line_loop::kSize * line_loop::kSize; ++i) {
+        if (cells[i] != line_loop::kEmpty) {
+            return std::to_string(i % line_loop::kSize) + "," +
+                   std::to_string(i / line_loop::kSize);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int main() {
+    using namespace line_loop;
+    Engine engine;
+    engine.about = R"(name="test-)" + std::string(kMode) + R"(", version="1", author="Quintor")";
+    engine.choose = [](const Cells& cells) {
+        for (int i = 0; i < kSize * kSize; ++i) {
+            if (cells[i] == kEmpty) {
+                return Move{i % kSize, i / kSize};
+            }
+        }
+        return Move{};
+    };
+    if (kMode == "no-ok") {
+        engine.startAnswer.clear();
+    } else if (kMode == "error") {
+        engine.startAnswer = "ERROR cannot play here";
+    } else if (kMode == "ignore-end") {
+        signal(SIGTERM, SIG_IGN);
+        engine.onEnd = [] { SleepForever(); };
+    }
+    engine.beforeMove = [&](const Cells& cells, int sent) -> std::string {
+        if (kMode == "garbage" && sent == 0) {
+            return "hello there";
+        }
+        if (kMode == "occupied" && sent == 1) {
+            return FirstOccupied(cells);
+        }
+        if ((kMode == "hang" || kMode == "crash") && sent == 2) {
+            if (kMode == "crash") {
+                raise(SIGSEGV);
+            }
+            SleepForever();
+        }
+        if (kMode == "chatty") {
+            std::fputs("MESSAGE 3,3\rDEBUG 4,4\r", stdout);
+            std::fputs("chatty is thinking\n", stderr);
+        }
+        return {};
+    };
+    if (kMode == "chatty") {
+        engine.restartAnswer = "UNKNOWN restart is not supported";
+    }
+    const int status = Run(engine);
+    if (kMode == "ignore-end") {
+        SleepForever();
+    }
+    return status;
+}
