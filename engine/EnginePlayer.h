@@ -28,14 +28,16 @@ class EnginePlayer {
 class FileEnginePlayer : public EnginePlayer {
   public:
     // `runner` runs the engine in its exchange directory; it must outlive the player.
-    FileEnginePlayer(std::string path, EngineRunner& runner)
-        : m_path(std::move(path)), m_runner(runner) {}
+    // `errorLog`: the file the engine's standard error is appended to; empty: discarded.
+    FileEnginePlayer(std::string path, EngineRunner& runner, std::string errorLog = {})
+        : m_path(std::move(path)), m_runner(runner), m_errorLog(std::move(errorLog)) {}
 
     EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>&) override {
-        return m_runner.Run(m_path, board, stone);
+        return m_runner.Run(m_path, board, stone, m_errorLog);
     }
 
   private:
     std::string m_path;
     EngineRunner& m_runner;
+    std::string m_errorLog;
 };

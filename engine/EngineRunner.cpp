@@ -31,7 +31,8 @@ EngineRunner::EngineRunner(std::string exchangeDir, EngineTiming timing)
     }
 }
 
-EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board, int stone) {
+EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board, int stone,
+                               const std::string& errorLog) {
     EngineAnswer answer;
     const ExchangeFiles files(m_exchangeDir);
     // A directory that others could enter would let them plant links or forge answers.
@@ -47,7 +48,7 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
         return answer;
     }
     const long long start = System::MonotonicMs();
-    ChildProcess engine = ChildProcess::Start(enginePath, m_exchangeDir);
+    ChildProcess engine = ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog});
     if (!engine.Started()) {
         answer.outcome = TurnOutcome::LaunchFailed;
         answer.startError = engine.StartError();

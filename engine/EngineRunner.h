@@ -44,8 +44,10 @@ class EngineRunner {
         m_tickMs = intervalMs;
     }
 
-    // Runs the engine at enginePath once for the player placing `stone` on `board`.
-    EngineAnswer Run(const std::string& enginePath, const Board& board, int stone);
+    // Runs the engine at enginePath once for the player placing `stone` on `board`; its standard
+    // error is appended to `errorLog` (created when missing), or discarded when that is empty.
+    EngineAnswer Run(const std::string& enginePath, const Board& board, int stone,
+                     const std::string& errorLog = {});
 
     // Whether Run counts the processes an engine leaves running when it ends
     // (EngineAnswer::leftoverProcesses). Off by default: counting reads the process table.

@@ -9,9 +9,13 @@ enum class TurnOutcome {
     LaunchFailed,    // the engine could not be started (message 105)
     BadAnswer,       // the move file is empty or not "x,y" (message 107)
     IllegalMove,     // the answer is outside the board or on an occupied cell (message 108)
+    // Only line engines (the window runs none):
+    Crashed,   // the engine ended, or closed its output, while its move was awaited
+    TimedOut,  // no move within the limit and its tolerance
 };
 
-// The message that reports an outcome; 0 for Answered.
+// The message that reports an outcome; 0 for Answered and for the outcomes that only line engines
+// have, which the window never shows.
 constexpr int MessageFor(TurnOutcome outcome) {
     switch (outcome) {
         case TurnOutcome::Answered:
@@ -24,12 +28,15 @@ constexpr int MessageFor(TurnOutcome outcome) {
             return IDS_BAD_ANSWER;
         case TurnOutcome::IllegalMove:
             return IDS_ILLEGAL_MOVE;
+        case TurnOutcome::Crashed:
+        case TurnOutcome::TimedOut:
+            return 0;
     }
     return 0;
 }
 
 // The name of an outcome in the tools' records and reports: "answered", "launch_failed",
-// "exchange_failed", "bad_answer", "illegal_move".
+// "exchange_failed", "bad_answer", "illegal_move", "crashed", "timeout".
 constexpr const char* OutcomeName(TurnOutcome outcome) {
     switch (outcome) {
         case TurnOutcome::Answered:
@@ -42,6 +49,10 @@ constexpr const char* OutcomeName(TurnOutcome outcome) {
             return "bad_answer";
         case TurnOutcome::IllegalMove:
             return "illegal_move";
+        case TurnOutcome::Crashed:
+            return "crashed";
+        case TurnOutcome::TimedOut:
+            return "timeout";
     }
     return "unknown";
 }

@@ -1,0 +1,14 @@
+#include "engine/EngineLog.h"
+
+EngineLog::EngineLog(std::string path) : m_path(std::move(path)) {
+    m_file.open(m_path, std::ios::binary | std::ios::app);
+    m_good = m_file.is_open();
+}
+
+void EngineLog::Write(const std::string& line) {
+    std::lock_guard lock(m_mutex);
+    if (m_good) {
+        // Flushed at once: the engine's own standard error goes to the same file.
+        m_file << line << '\n' << std::flush;
+    }
+}

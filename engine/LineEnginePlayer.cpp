@@ -1,0 +1,80 @@
+#include "engine/LineEnginePlayer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/ExchangeDir.h"
+
+LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
+                                   EngineLog* log)
+    : m_parent(std::move(parent)), m_timing(timing), m_engine(std::move(path), log) {}
+
+LineEnginePlayer::~LineEnginePlayer() {
+    m_engine.End(kLineEndGraceMs);
+    if (!m_dir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+}
+
+std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
+    return LineProtocol::Info("timeout_turn", timing.moveMs) +
+           LineProtocol::Info("timeout_match", timing.gameMs) +
+           LineProtocol::Info("max_memory", 0) + LineProtocol::Info("game_type", 1) +
+           LineProtocol::Info("rule", 0);
+}
+
+bool LineEnginePlayer::Prepare(EngineAnswer& failure) {
+    const int waitMs = m_timing.moveMs + LineToleranceMs(m_timing.moveMs);
+    if (m_engine.Running()) {
+        const LineEngine::Ack ack = m_engine.Restart(waitMs);
+        if (ack == LineEngine::Ack::Refused) {
+            m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
+        }
+    }
+    if (!m_engine.Running()) {
+        if (m_dir.empty()) {
+            m_dir = ExchangeDir::MakeGameDir(m_parent);
+        }
+        if (m_dir.empty() || m_engine.Start(m_dir, waitMs) != LineEngine::Ack::Ok) {
+            failure.outcome = TurnOutcome::LaunchFailed;
+            failure.startError = m_engine.StartError();
+            return false;
+        }
+    }
+    m_known = 0;
+    m_usedMs = 0;
+    return m_engine.Send(GameInfo(m_timing));
+}
+
+std::string LineEnginePlayer::Request(int stone, const std::vector<CellPos>& moves) const {
+    if (moves.empty()) {
+        return LineProtocol::Command("BEGIN");
+    }
+    if (moves.size() == m_known + 1) {
+        return LineProtocol::Turn(moves.back());
+    }
+    return LineProtocol::Board(moves, stone);
+}
+
+EngineAnswer LineEnginePlayer::Move(const Board&, int stone, const std::vector<CellPos>& moves) {
+    EngineAnswer answer;
+    if (m_newGame) {
+        if (!Prepare(answer)) {
+            return answer;
+        }
+        m_newGame = false;
+    }
+    int limit = m_timing.moveMs;
+    std::string commands;
+    if (m_timing.gameMs > 0) {
+        const long long left = std::max(0LL, m_timing.gameMs - m_usedMs);
+        commands = LineProtocol::Info("time_left", left);
+        limit = static_cast<int>(std::min<long long>(limit, left));
+    }
+    commands += Request(stone, moves);
+    answer = m_engine.Ask(commands, limit + LineToleranceMs(limit));
+    m_usedMs += answer.runMs;
+    m_known = moves.size() + 1;
+    return answer;
+}

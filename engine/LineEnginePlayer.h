@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineLog.h"
+#include "engine/EnginePlayer.h"
+#include "engine/EngineTiming.h"
+#include "engine/LineEngine.h"
+
+// An engine reached through the line protocol: one process for game after game. The process is
+// started at the first move (START 20, then OK), given its limits by INFO at the start of every
+// game, and asked for each move with BEGIN (empty board), TURN (the opponent's move, when it
+// knows the rest) or BOARD (any other position). Between games RESTART; an engine that answers it
+// with UNKNOWN or ERROR is ended and started again. An engine that fails a move has been killed;
+// the next game starts it again. It runs in a private working directory of its own, made inside
+// `parent` and removed with the player; the player ends the engine (END, then the grace period,
+// then the kill).
+class LineEnginePlayer : public EnginePlayer {
+  public:
+    LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log);
+    ~LineEnginePlayer() override;
+    LineEnginePlayer(const LineEnginePlayer&) = delete;
+    LineEnginePlayer& operator=(const LineEnginePlayer&) = delete;
+
+    EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>& moves) override;
+    void GameOver() override { m_newGame = true; }
+
+    // The INFO lines sent at the start of every game.
+    static std::string GameInfo(const LineTiming& timing);
+
+  private:
+    // Gets a process ready for a new game; LaunchFailed (with the start error) when it cannot.
+    bool Prepare(EngineAnswer& failure);
+    // The commands that ask for the move of `stone` after `moves`.
+    std::string Request(int stone, const std::vector<CellPos>& moves) const;
+
+    std::string m_parent;
+    std::string m_dir;  // the working directory; empty until made
+    LineTiming m_timing;
+    LineEngine m_engine;
+    bool m_newGame = true;
+    std::size_t m_known = 0;  // moves of this game the engine knows of
+    long long m_usedMs = 0;   // its time in this game
+};

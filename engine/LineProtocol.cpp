@@ -1,0 +1,191 @@
+#include "engine/LineProtocol.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+void SkipBlanks(std::string_view& s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+}
+
+// An optionally signed decimal integer at the start of `s`, clamped to int; consumes it.
+bool TakeInt(std::string_view& s, int& value) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) {
+        return false;
+    }
+    long long n = 0;
+    while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
+        n = std::min<long long>(n * 10 + (s.front() - '0'), 1LL << 40);
+        s.remove_prefix(1);
+    }
+    n = negative ? -n : n;
+    value = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+    return true;
+}
+
+bool ParseMove(std::string_view s, int& x, int& y) {
+    SkipBlanks(s);
+    if (!TakeInt(s, x)) {
+        return false;
+    }
+    SkipBlanks(s);
+    if (s.empty() || s.front() != ',') {
+        return false;
+    }
+    s.remove_prefix(1);
+    SkipBlanks(s);
+    if (!TakeInt(s, y)) {
+        return false;
+    }
+    SkipBlanks(s);
+    return s.empty();
+}
+
+// True when `line` is `keyword` alone or followed by a blank; `text` gets the rest after it.
+bool HasKeyword(std::string_view line, std::string_view keyword, std::string& text) {
+    if (line.substr(0, keyword.size()) != keyword ||
+        (line.size() > keyword.size() && !IsBlank(line[keyword.size()]))) {
+        return false;
+    }
+    line.remove_prefix(keyword.size());
+    SkipBlanks(line);
+    text = std::string(line);
+    return true;
+}
+
+}  // namespace
+
+namespace LineProtocol {
+
+std::string Command(std::string_view text) {
+    return std::string(text) + "\r\n";
+}
+
+std::string Turn(CellPos move) {
+    return Command("TURN " + std::to_string(move.x) + "," + std::to_string(move.y));
+}
+
+std::string Board(const std::vector<CellPos>& moves, int stone) {
+    std::string out = Command("BOARD");
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const int placedBy = i % 2 == 0 ? CELL_X : CELL_O;
+        out += Command(std::to_string(moves[i].x) + "," + std::to_string(moves[i].y) + "," +
+                       (placedBy == stone ? "1" : "2"));
+    }
+    return out + Command("DONE");
+}
+
+std::string Info(std::string_view key, long long value) {
+    return Command("INFO " + std::string(key) + " " + std::to_string(value));
+}
+
+Reply ParseReply(std::string_view line) {
+    Reply reply;
+    static constexpr struct {
+        std::string_view keyword;
+        ReplyKind kind;
+    } kKeywords[] = {{"MESSAGE", ReplyKind::Message},
+                     {"DEBUG", ReplyKind::Debug},
+                     {"UNKNOWN", ReplyKind::Unknown},
+                     {"ERROR", ReplyKind::Error}};
+    if (line == "OK") {
+        reply.kind = ReplyKind::Ok;
+        return reply;
+    }
+    for (const auto& k : kKeywords) {
+        if (HasKeyword(line, k.keyword, reply.text)) {
+            reply.kind = k.kind;
+            return reply;
+        }
+    }
+    if (ParseMove(line, reply.x, reply.y)) {
+        reply.kind = ReplyKind::Move;
+    }
+    return reply;
+}
+
+std::optional<std::map<std::string, std::string>> ParseAbout(std::string_view line) {
+    std::map<std::string, std::string> pairs;
+    SkipBlanks(line);
+    while (!line.empty()) {
+        std::size_t keyEnd = 0;
+        while (keyEnd < line.size() &&
+               (std::isalnum(static_cast<unsigned char>(line[keyEnd])) || line[keyEnd] == '_')) {
+            ++keyEnd;
+        }
+        if (keyEnd == 0 || line.substr(keyEnd, 2) != "=\"") {
+            return std::nullopt;
+        }
+        const std::size_t valueEnd = line.find('"', keyEnd + 2);
+        if (valueEnd == std::string_view::npos) {
+            return std::nullopt;
+        }
+        pairs[std::string(line.substr(0, keyEnd))] =
+            std::string(line.substr(keyEnd + 2, valueEnd - keyEnd - 2));
+        line.remove_prefix(valueEnd + 1);
+        SkipBlanks(line);
+        if (!line.empty()) {
+            if (line.front() != ',') {
+                return std::nullopt;
+            }
+            line.remove_prefix(1);
+            SkipBlanks(line);
+        }
+    }
+    if (pairs.empty()) {
+        return std::nullopt;
+    }
+    return pairs;
+}
+
+void LineSplitter::Feed(std::string_view bytes) {
+    if (m_start > 0 && m_start == m_buffer.size()) {
+        m_buffer.clear();
+        m_start = 0;
+    }
+    m_buffer.append(bytes);
+}
+
+bool LineSplitter::Next(std::string& line) {
+    if (m_skipLf && m_start < m_buffer.size()) {
+        m_skipLf = false;
+        if (m_buffer[m_start] == '\n') {
+            ++m_start;
+        }
+    }
+    const std::size_t end = m_buffer.find_first_of("\r\n", m_start);
+    if (end == std::string::npos) {
+        if (m_start > 0) {
+            m_buffer.erase(0, m_start);
+            m_start = 0;
+        }
+        return false;
+    }
+    line.assign(m_buffer, m_start, end - m_start);
+    m_start = end + 1;
+    if (m_buffer[end] == '\r') {
+        m_skipLf = true;
+        if (m_start < m_buffer.size()) {
+            m_skipLf = false;
+            if (m_buffer[m_start] == '\n') {
+                ++m_start;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace LineProtocol
