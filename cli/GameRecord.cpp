@@ -14,6 +14,10 @@ const char* EndName(GameEnd end) {
             return OutcomeName(TurnOutcome::IllegalMove);
         case GameEnd::FullBoard:
             return "full_board";
+        case GameEnd::Crashed:
+            return OutcomeName(TurnOutcome::Crashed);
+        case GameEnd::Timeout:
+            return OutcomeName(TurnOutcome::TimedOut);
     }
     return "unknown";
 }
@@ -38,6 +42,10 @@ GameEnd EndForOutcome(TurnOutcome outcome) {
             return GameEnd::ExchangeFailed;
         case TurnOutcome::IllegalMove:
             return GameEnd::IllegalMove;
+        case TurnOutcome::Crashed:
+            return GameEnd::Crashed;
+        case TurnOutcome::TimedOut:
+            return GameEnd::Timeout;
         case TurnOutcome::Answered:
         case TurnOutcome::BadAnswer:
             break;

@@ -14,9 +14,12 @@ enum class GameEnd {
     BadAnswer,       // the mover's engine left no readable answer (message 107); it lost
     IllegalMove,     // the mover's engine answered a taken cell or one off the board (108); it lost
     FullBoard,       // the board filled up without five: a draw
+    // Only line engines:
+    Crashed,  // the mover's engine ended or closed its output while its move was awaited; it lost
+    Timeout,  // the mover's engine gave no move within its time; it lost
 };
 
-inline constexpr int kGameEndCount = 6;
+inline constexpr int kGameEndCount = 8;
 
 enum class GameResult { XWins, OWins, Draw };
 
@@ -29,7 +32,7 @@ struct GameRecord {
     int oEngine = 1;    // index of the engine playing O
     GameResult result = GameResult::Draw;
     GameEnd end = GameEnd::FullBoard;
-    int message = 0;                // 105 to 108 for an engine failure, else 0
+    int message = 0;                // 105 to 108 for a failure that has a message, else 0
     int opening = 0;                // line of the opening in its file; 0: the game began empty
     int openingMoves = 0;           // how many of the first moves came from the opening
     std::vector<CellPos> moves;     // every placed stone in order, X first, the opening's first

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ExchangeDir.h"
+#include "engine/LineEnginePlayer.h"
 #include "platform/ChildGroups.h"
 #include "platform/FileSystem.h"
 
@@ -50,24 +51,46 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
 }
 
 void Match::Work() {
-    while (!m_stop) {
-        const int index = m_nextGame.fetch_add(1);
-        if (index >= static_cast<int>(m_config.games.size())) {
-            break;
+    {
+        std::vector<std::unique_ptr<EnginePlayer>> lines(m_config.engines.size());
+        while (!m_stop) {
+            const int index = m_nextGame.fetch_add(1);
+            if (index >= static_cast<int>(m_config.games.size())) {
+                break;
+            }
+            if (m_noNewGames) {
+                // Taken but not started: delivered as nothing, so the games after it still go
+                // out.
+                Deliver(index, std::nullopt);
+                break;
+            }
+            PlayOne(index, lines);
         }
-        if (m_noNewGames) {
-            // Taken but not started: delivered as nothing, so the games after it still go out.
-            Deliver(index, std::nullopt);
-            break;
-        }
-        PlayOne(index);
-    }
+    }  // the line engines end here
     std::lock_guard lock(m_mutex);
     --m_runningWorkers;
     m_workerDone.notify_all();
 }
 
-void Match::PlayOne(int index) {
+EnginePlayer& Match::PlayerFor(int engine, EngineRunner& runner,
+                               std::unique_ptr<EnginePlayer>& file,
+                               std::vector<std::unique_ptr<EnginePlayer>>& lines) {
+    const EngineSpec& spec = m_config.engines[engine];
+    EngineLog* log =
+        engine < static_cast<int>(m_config.logs.size()) ? m_config.logs[engine].get() : nullptr;
+    if (spec.link == EngineLink::Files) {
+        file = std::make_unique<FileEnginePlayer>(spec.path, runner,
+                                                  log != nullptr ? log->Path() : std::string());
+        return *file;
+    }
+    if (!lines[engine]) {
+        lines[engine] = std::make_unique<LineEnginePlayer>(spec.path, m_config.exchangeParent,
+                                                           m_config.lineTiming, log);
+    }
+    return *lines[engine];
+}
+
+void Match::PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines) {
     const std::string dir = ExchangeDir::MakeGameDir(m_config.exchangeParent);
     if (dir.empty()) {
         std::lock_guard lock(m_mutex);
@@ -79,8 +102,9 @@ void Match::PlayOne(int index) {
         const EngineSpec& x = m_config.engines[game.xEngine];
         const EngineSpec& o = m_config.engines[game.oEngine];
         EngineRunner runner(dir, m_config.timing);
-        FileEnginePlayer xPlayer(x.path, runner);
-        FileEnginePlayer oPlayer(o.path, runner);
+        std::unique_ptr<EnginePlayer> xFile, oFile;
+        EnginePlayer& xPlayer = PlayerFor(game.xEngine, runner, xFile, lines);
+        EnginePlayer& oPlayer = PlayerFor(game.oEngine, runner, oFile, lines);
         // Both games of a slot start from the slot's opening.
         const Opening* opening =
             m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;

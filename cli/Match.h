@@ -13,24 +13,30 @@
 #include "cli/MatchHost.h"
 #include "cli/OpeningSchedule.h"
 #include "cli/Schedule.h"
+#include "engine/EngineLog.h"
+#include "engine/EnginePlayer.h"
 #include "engine/EngineTiming.h"
 
 struct MatchConfig {
-    std::vector<EngineSpec> engines;  // resolved, in command-line order
+    std::vector<EngineSpec> engines;   // resolved, in command-line order
     std::vector<ScheduledGame> games;  // the games to play, in the order they are delivered
     int concurrency = 1;
     EngineTiming timing{};
     std::string exchangeParent;  // every game gets a fresh private directory inside it
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
+    LineTiming lineTiming{};                    // line engines
+    // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
+    std::vector<std::shared_ptr<EngineLog>> logs{};
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
 // flow, engine runner and exchange directory, and hands the finished games to a sink in the
-// order of MatchConfig::games, whatever the number of workers.
+// order of MatchConfig::games, whatever the number of workers. A line engine is one process per
+// worker, kept from game to game and ended when the worker ends.
 class Match {
   public:
-    // Called for every finished game, in the configured order, one call at a time. Returns false on an
-    // error that must end the match (a record that cannot be written).
+    // Called for every finished game, in the configured order, one call at a time. Returns false on
+    // an error that must end the match (a record that cannot be written).
     using Sink = std::function<bool(const GameRecord&)>;
 
     enum class Status {
@@ -55,7 +61,12 @@ class Match {
 
   private:
     void Work();
-    void PlayOne(int index);
+    // `lines`: the worker's line engines, by engine index, made at their first game.
+    void PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines);
+    // The player of engine `engine` for a game in `runner`'s directory: a file engine's made in
+    // `files`, a line engine's kept in `lines`.
+    EnginePlayer& PlayerFor(int engine, EngineRunner& runner, std::unique_ptr<EnginePlayer>& file,
+                            std::vector<std::unique_ptr<EnginePlayer>>& lines);
     void Deliver(int index, std::optional<GameRecord> record);
     // @pre m_mutex is held
     void FailLocked(const std::string& error);

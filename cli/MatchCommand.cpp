@@ -15,6 +15,7 @@
 #include "cli/Standings.h"
 #include "cli/Summary.h"
 #include "cli/SummaryText.h"
+#include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
@@ -60,17 +61,18 @@ class Tally {
   public:
     Tally(const std::vector<std::string>& names, int planned, bool withOpenings,
           const std::optional<SprtParams>& sprt)
-        : m_summary(names[0], names[1], planned, withOpenings), m_standings(names, planned),
-          m_names(names), m_planned(planned), m_two(names.size() == 2) {
+        : m_summary(names[0], names[1], planned, withOpenings),
+          m_standings(names, planned),
+          m_names(names),
+          m_planned(planned),
+          m_two(names.size() == 2) {
         if (sprt) {
             m_summary.EnableSprt(*sprt);
         }
     }
 
     // True once the sequential test (two engines only) has decided.
-    bool Decided() const {
-        return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue;
-    }
+    bool Decided() const { return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue; }
 
     void Add(const GameRecord& record) {
         if (m_two) {
@@ -83,8 +85,8 @@ class Tally {
         if (m_two) {
             return m_summary.ProgressLine();
         }
-        const std::string line = "game " + std::to_string(m_standings.Finished()) + " of " +
-                                 std::to_string(m_planned);
+        const std::string line =
+            "game " + std::to_string(m_standings.Finished()) + " of " + std::to_string(m_planned);
         const int leader = m_standings.Leader();
         if (leader < 0) {
             return line;
@@ -151,9 +153,10 @@ int MatchCommand::Run(const std::vector<std::string>& args,
 
 int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config,
                           std::vector<std::string>& names) {
-    config = {{}, {}, options.concurrency, options.timing, {}, std::nullopt};
+    config = {{}, {}, options.concurrency, options.timing, {}, std::nullopt, options.lineTiming};
     for (const std::string& engine : options.engines) {
-        config.engines.push_back({engine, {}});
+        const EngineOperand operand = ParseEngineOperand(engine);
+        config.engines.push_back({operand.name, {}, operand.link});
     }
     if (const auto missing = MatchHost::Resolve(config.engines)) {
         m_err << ToolText::EngineNotFound(kProgram, *missing);
@@ -169,12 +172,32 @@ int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config,
     for (std::size_t i = 0; i < names.size(); ++i) {
         config.engines[i].name = names[i];
     }
+    if (const int status = OpenEngineLogs(options, config); status != kExitOk) {
+        return status;
+    }
     config.exchangeParent = ExchangeDir::Fetch(kProgram);
     if (!ExchangeDir::IsSafe(config.exchangeParent)) {
         m_err << ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent);
         return kExitError;
     }
     return PrepareOpenings(options, config);
+}
+
+int MatchCommand::OpenEngineLogs(const MatchOptions& options, MatchConfig& config) {
+    if (options.engineLogDir.empty()) {
+        return kExitOk;
+    }
+    for (std::size_t i = 0; i < config.engines.size(); ++i) {
+        const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
+        config.logs.push_back(std::make_shared<EngineLog>(
+            (std::filesystem::path(options.engineLogDir) / name).string()));
+        if (!config.logs.back()->Good()) {
+            m_err << kProgram << ": cannot open the engine log "
+                  << Escape::Printable(config.logs.back()->Path()) << "\n";
+            return kExitError;
+        }
+    }
+    return kExitOk;
 }
 
 int MatchCommand::PrepareOpenings(const MatchOptions& options, MatchConfig& config) {
@@ -246,8 +269,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     config.games = games.Missing();
-    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(),
-                options.sprt);
+    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(), options.sprt);
     for (const GameRecord& record : games.Sorted()) {
         tally.Add(record);
     }

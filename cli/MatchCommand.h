@@ -34,6 +34,8 @@ class MatchCommand {
     int Prepare(const MatchOptions& options, MatchConfig& config, std::vector<std::string>& names);
     // Reads the openings and sets their order; kExitOk or the exit status.
     int PrepareOpenings(const MatchOptions& options, MatchConfig& config);
+    // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given.
+    int OpenEngineLogs(const MatchOptions& options, MatchConfig& config);
     // With --resume: takes the games already in the JSON records into `games`, after checking
     // them, and drops a cut-short last line of each record file. kExitOk or the exit status.
     int Resume(const MatchOptions& options, RecordSet& games);

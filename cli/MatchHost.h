@@ -8,15 +8,17 @@
 
 #include "cli/GameRecord.h"
 #include "cli/OpeningBook.h"
+#include "cmdline/EngineOperand.h"
 #include "engine/EnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 
-// One engine of a match: its name (before resolution, the name or pattern to search for) and the
-// file it resolved to.
+// One engine of a match: its name (before resolution, the name or pattern to search for), the
+// file it resolved to and the link it is reached through.
 struct EngineSpec {
     std::string name;
     std::string path;
+    EngineLink link = EngineLink::Files;
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link

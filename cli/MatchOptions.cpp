@@ -1,5 +1,6 @@
 #include "cli/MatchOptions.h"
 
+#include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
 #include "cmdline/ToolOptions.h"
@@ -88,6 +89,8 @@ std::vector<OptionParser::Option> Options(MatchOptions& o) {
             {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
+            {"tc", '\0', true, TimeControl(o.lineTiming, o.lineTimingGiven)},
+            {"engine-log", '\0', true, Path("engine-log", o.engineLogDir)},
             {"openings", '\0', true, Path("openings", o.openingsPath)},
             {"openings-format", '\0', true, Format(o.openingsFormat)},
             {"openings-order", '\0', true, Order(o.openingsOrder)},
@@ -165,13 +168,16 @@ ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
     if (result.error.empty()) {
         result.error = CheckOperands(result.operands, parsed.options);
     }
+    if (!parsed.options.lineTimingGiven) {
+        parsed.options.lineTiming = {parsed.options.timing.waitMs, 0};
+    }
     parsed.error = Escape::Printable(result.error);
     return parsed;
 }
 
 std::string MatchUsage(const std::string& program) {
-    return ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") +
-           "       " + program + " merge [--summary-json FILE] RECORDS.jsonl...\n" +
+    return ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " + program +
+           " merge [--summary-json FILE] RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
 tournament between more, and prints the score, the Elo and the failures of each
@@ -182,6 +188,10 @@ match is used), named by the file name of the executable found; when an earlier
 engine has the same file name, a later one is named NAME#2 (NAME#3, ...).
 Player X moves first. Each pairing plays --games games per round, the colours
 swapped from game to game: with two engines, ENGINE1 plays X in odd games.
+An engine talks through the exchange files (started once per move); with the
+prefix line: (line:ENGINE) it talks the line protocol on its standard input
+and output (one process for game after game). file:ENGINE names a file engine
+whose name begins with line: or file:. Both kinds may meet in one match.
 
 Options:
   -n, --games N          games of each pairing in one round (default 2)
@@ -192,6 +202,7 @@ Options:
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
 )" + ToolOptions::TimingHelp() +
+           LineLinkHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
@@ -225,7 +236,8 @@ shards or runs of one schedule, refuses duplicates and games of another
 schedule, names the missing games, and prints the summary of all of them.
 
 An engine that cannot be started, leaves no readable answer or plays an
-illegal move loses the game; a full board without five is a draw.
+illegal move loses the game; so does a line engine that crashes or exceeds its
+time. A full board without five is a draw.
 
 Opening files: blank lines and lines starting with # are skipped; every other
 line is one opening, its moves alternating from X, in one of three formats:

@@ -19,11 +19,14 @@ struct MatchOptions {
     TournamentKind tournament = TournamentKind::RoundRobin;
     int concurrency = 1;
     EngineTiming timing{};
-    std::string sgfPath;          // empty: no SGF records
-    std::string jsonPath;         // empty: no JSON records
-    std::string summaryJsonPath;  // empty: no summary document
-    bool resume = false;          // play only the games missing from jsonPath
-    int shardIndex = 1;           // --shard I/N: play only slice I of N
+    LineTiming lineTiming{};
+    bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move
+    std::string engineLogDir;      // empty: engines' standard error is discarded
+    std::string sgfPath;           // empty: no SGF records
+    std::string jsonPath;          // empty: no JSON records
+    std::string summaryJsonPath;   // empty: no summary document
+    bool resume = false;           // play only the games missing from jsonPath
+    int shardIndex = 1;            // --shard I/N: play only slice I of N
     int shardCount = 1;
     std::string openingsPath;  // empty: every game begins on an empty board
     // The options below are only allowed with --openings; nothing when not given.

@@ -47,7 +47,8 @@ std::uint64_t HashMoves(const std::vector<CellPos>& moves) {
 }
 
 constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
-                                     GameEnd::BadAnswer, GameEnd::IllegalMove};
+                                     GameEnd::BadAnswer,    GameEnd::IllegalMove,
+                                     GameEnd::Crashed,      GameEnd::Timeout};
 
 }  // namespace
 

@@ -353,19 +353,19 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         std::string engine;
         std::string end;
         int message;
-        std::string row;  // launch_failed exchange_failed bad_answer illegal_move
+        std::string row;  // launch_failed exchange_failed bad_answer illegal_move crashed timeout
     } cases[] = {
         {Script(dir.Path(), "not-executable", "echo 0,0 > tah.dat\n",
                 fs::perms::owner_read | fs::perms::owner_write),
-         "launch_failed", 105, " 2 0 0 0"},
+         "launch_failed", 105, " 2 0 0 0 0 0"},
         {Script(dir.Path(), "removes-move-file", "rm -f tah.dat\n"), "exchange_failed", 106,
-         " 0 2 0 0"},
-        {TestEngine("silent"), "bad_answer", 107, " 0 0 2 0"},
-        {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0"},
-        {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0"},
-        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0"},
-        {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2"},
-        {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2"},
+         " 0 2 0 0 0 0"},
+        {TestEngine("silent"), "bad_answer", 107, " 0 0 2 0 0 0"},
+        {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0 0 0"},
+        {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0 0 0"},
+        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0 0 0"},
+        {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2 0 0"},
+        {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2 0 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -386,9 +386,109 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
             ExpectConsistent(g);
         }
         EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
-        EXPECT_EQ(FailureRow(r.out, "trivial-engine"), " 0 0 0 0") << r.out;
+        EXPECT_EQ(FailureRow(r.out, "trivial-engine"), " 0 0 0 0 0 0") << r.out;
         EXPECT_EQ(FailureRow(r.out, NameOf(c.engine)), c.row) << r.out;
     }
+}
+
+// Processes whose working directory is below `dir` (the match's exchange directories live there):
+// what a match left running.
+int ProcessesIn(const std::string& dir) {
+    int count = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        std::error_code linkError;
+        const std::string cwd = fs::read_symlink(it->path() / "cwd", linkError).string();
+        count += !linkError && cwd.rfind(dir, 0) == 0;
+    }
+    return count;
+}
+
+// Each way a line engine fails ends the game against it with its kind (crashed and timeout with
+// no message), counted in its row, and nothing of it is left running.
+TEST(MatchRun, LineEngineFailureKinds) {
+    ScratchDir dir;
+    const struct {
+        std::string behaviour;
+        std::string end;
+        int message;  // 0: null
+        std::string row;
+    } cases[] = {
+        {"no-ok", "launch_failed", 105, " 2 0 0 0 0 0"},
+        {"error", "launch_failed", 105, " 2 0 0 0 0 0"},
+        {"garbage", "bad_answer", 107, " 0 0 2 0 0 0"},
+        {"occupied", "illegal_move", 108, " 0 0 0 2 0 0"},
+        {"crash", "crashed", 0, " 0 0 0 0 2 0"},
+        {"hang", "timeout", 0, " 0 0 0 0 0 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const std::string json = dir.Path() + "l.json", sgf = dir.Path() + "l.sgf";
+        fs::remove(json);
+        fs::remove(sgf);
+        const MatchProcess::Result r =
+            RunMatch(Fast({"--tc", "300", "--json", json, "--sgf", sgf, TrivialEngine(),
+                           "line:" + LineTestEngine(c.behaviour)}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 2u);
+        for (const Game& g : games) {
+            const bool failingIsX = g.json["x"].text == "test-" + c.behaviour;
+            EXPECT_EQ(g.json["result"].text, failingIsX ? "0-1" : "1-0");
+            EXPECT_EQ(g.json["end"].text, c.end);
+            if (c.message == 0) {
+                EXPECT_EQ(g.json["message"].kind, JsonValue::Kind::Null);
+            } else {
+                EXPECT_EQ(g.json["message"].Int(), c.message);
+            }
+            ExpectConsistent(g);
+        }
+        EXPECT_EQ(FailureRow(r.out, "test-" + c.behaviour), c.row) << r.out;
+        EXPECT_EQ(ProcessesIn(dir.Path()), 0);
+        ExpectNoExchangeLeftovers(dir.Path());
+    }
+}
+
+// File and line engines in one match, two games at once: the line fill engine and the file fill
+// engine fill the board to a draw whatever the colours (TURN after TURN for 200 moves), the
+// line sample engine plays its file twin, the chatty engine's move-like MESSAGE and DEBUG lines
+// and its standard error go to its log with --engine-log and are never played, and the engine
+// that ignores END is killed when the match ends.
+TEST(MatchRun, FileAndLineEnginesMeet) {
+    ScratchDir dir;
+    const std::string logs = dir.Path() + "logs";
+    fs::create_directory(logs);
+    const struct {
+        std::string engine1, engine2, end;
+    } cases[] = {
+        {"line:" + EnginePath("line-fill-engine"), FillEngine(), "full_board"},
+        {"line:" + EnginePath("sample-line-engine"), SampleEngine(), "five"},
+        {"line:" + LineTestEngine("chatty"), "line:" + LineTestEngine("ignore-end"), "five"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engine1 + " " + c.engine2);
+        const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
+        fs::remove(json);
+        fs::remove(sgf);
+        const MatchProcess::Result r =
+            RunMatch(Fast({"-n", "4", "-j", "2", "--engine-log", logs, "--json", json, "--sgf", sgf,
+                           c.engine1, c.engine2}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 4u);
+        for (const Game& g : games) {
+            EXPECT_EQ(g.json["end"].text, c.end);
+            ExpectConsistent(g);
+        }
+        EXPECT_EQ(ProcessesIn(dir.Path()), 0);
+    }
+    const std::string chatty = MatchProcess::ReadFile(logs + "/1-test-chatty.log");
+    EXPECT_NE(chatty.find("MESSAGE 3,3\n"), std::string::npos) << chatty;
+    EXPECT_NE(chatty.find("chatty is thinking\n"), std::string::npos) << chatty;
+    EXPECT_TRUE(fs::exists(logs + "/2-fill-engine.log"));
 }
 
 // A board filled without five is a draw after all 400 moves.

@@ -73,10 +73,12 @@ TEST(Summary, CountsFromEngine1sSide) {
     EXPECT_NE(text.find("Score of alpha vs beta: 2 - 1 - 1  [0.625]"), std::string::npos);
     EXPECT_NE(text.find("Elo difference: +88.7 +/- "), std::string::npos) << text;
     EXPECT_NE(text.find("Likelihood of superiority: "), std::string::npos);
-    EXPECT_NE(text.find("  alpha                 0                0           1             0\n"),
+    EXPECT_NE(text.find("  alpha                 0                0           1             0        0"
+                        "        0\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("  beta                  0                0           0             1\n"),
+    EXPECT_NE(text.find("  beta                  0                0           0             1        0"
+                        "        0\n"),
               std::string::npos)
         << text;
 }

@@ -1,0 +1,61 @@
+#include "cmdline/EngineOperand.h"
+
+namespace {
+
+constexpr std::string_view kLinePrefix = "line:";
+constexpr std::string_view kFilePrefix = "file:";
+
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+EngineOperand ParseEngineOperand(const std::string& operand) {
+    if (StartsWith(operand, kLinePrefix)) {
+        return {EngineLink::Line, operand.substr(kLinePrefix.size())};
+    }
+    if (StartsWith(operand, kFilePrefix)) {
+        return {EngineLink::Files, operand.substr(kFilePrefix.size())};
+    }
+    return {EngineLink::Files, operand};
+}
+
+std::string OperandPrefix(EngineLink link, const std::string& name) {
+    if (link == EngineLink::Line) {
+        return std::string(kLinePrefix);
+    }
+    return StartsWith(name, kLinePrefix) || StartsWith(name, kFilePrefix) ? std::string(kFilePrefix)
+                                                                          : std::string();
+}
+
+OptionParser::Setter TimeControl(LineTiming& timing, bool& given) {
+    return [&timing, &given](const std::string& value) -> std::string {
+        const std::size_t slash = value.find('/');
+        int move = 0, game = 0;
+        std::string error =
+            OptionParser::Number("tc", 1, kMaxTimeoutMs, move)(value.substr(0, slash));
+        if (error.empty() && slash != std::string::npos) {
+            error = OptionParser::Number("tc", 0, kMaxTimeoutMs, game)(value.substr(slash + 1));
+        }
+        if (!error.empty()) {
+            return "invalid value '" + value +
+                   "' for --tc (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)";
+        }
+        timing = {move, game};
+        given = true;
+        return {};
+    };
+}
+
+std::string LineLinkHelp() {
+    return R"(      --tc MOVE_MS[/GAME_MS]
+                         line engines: limit per move and, optionally, budget
+                         per game (default: --timeout-ms per move, no budget);
+                         an engine is stopped 100 ms plus a tenth of the
+                         limit past it, and loses by timeout
+      --engine-log DIR   append each engine's standard error (and a line
+                         engine's MESSAGE and DEBUG lines) to DIR/N-NAME.log,
+                         N its number on the command line; else discarded
+)";
+}
