@@ -78,7 +78,9 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
         wait = NextLine(start + waitMs, line);
     }
     answer.runMs = answer.wallMs = System::MonotonicMs() - start;
+    m_answerLine.clear();
     if (wait == Wait::Line) {
+        m_answerLine = line;
         const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
         if (reply.kind == LineProtocol::ReplyKind::Move) {
             answer.outcome = TurnOutcome::Answered;

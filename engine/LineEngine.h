@@ -68,6 +68,8 @@ class LineEngine {
     ChildProcess::ExitStatus Exit() const { return m_exit; }
     // The last line taken for an answer that was not one (for reports).
     const std::string& LastLine() const { return m_lastLine; }
+    // The line the last Ask took for its answer, a move or not; empty when none came.
+    const std::string& AnswerLine() const { return m_answerLine; }
     // Lines kept in the log (MESSAGE, DEBUG) during the last wait.
     int LoggedLines() const { return m_logged; }
     // Processes of its group still running when it exited after END (see End).
@@ -87,6 +89,7 @@ class LineEngine {
     int m_startError = 0;
     std::string m_refusal;
     std::string m_lastLine;
+    std::string m_answerLine;
     ChildProcess::ExitStatus m_exit;
     int m_logged = 0;
     int m_leftovers = 0;

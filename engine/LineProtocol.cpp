@@ -88,6 +88,19 @@ std::string Board(const std::vector<CellPos>& moves, int stone) {
     return out + Command("DONE");
 }
 
+std::string Position(const ::Board& board, int stone) {
+    std::string stones;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            if (const int cell = board.Cell(x, y); cell != CELL_EMPTY) {
+                stones += Command(std::to_string(x) + "," + std::to_string(y) + "," +
+                                  (cell == stone ? "1" : "2"));
+            }
+        }
+    }
+    return stones.empty() ? Command("BEGIN") : Command("BOARD") + stones + Command("DONE");
+}
+
 std::string Info(std::string_view key, long long value) {
     return Command("INFO " + std::string(key) + " " + std::to_string(value));
 }

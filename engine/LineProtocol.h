@@ -20,6 +20,9 @@ std::string Turn(CellPos move);
 // "BOARD\r\n", one "x,y,f\r\n" per stone of `moves` in order (f = 1 for the stones of the side
 // placing `stone`, 2 for the opponent's; X placed the first stone), then "DONE\r\n".
 std::string Board(const std::vector<CellPos>& moves, int stone);
+// The request for a move of the side placing `stone` on `board` when the order of play is not
+// known: "BEGIN\r\n" on the empty board, else BOARD with the stones in reading order.
+std::string Position(const ::Board& board, int stone);
 // "INFO key value\r\n".
 std::string Info(std::string_view key, long long value);
 

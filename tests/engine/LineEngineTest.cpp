@@ -84,7 +84,7 @@ TEST(LineEngineTest, OccupiedAnswerIsAMove) {
 // chatty engine's MESSAGE and DEBUG lines (move-like) go to the log and never count as moves, its
 // bare CR line ends are taken, and its UNKNOWN to RESTART gets it a fresh process.
 TEST(LineEngineTest, GamesFollowOneAnother) {
-    for (const std::string engine : {EnginePath("line-fill-engine"), LineTestEngine("chatty")}) {
+    for (const std::string& engine : {EnginePath("line-fill-engine"), LineTestEngine("chatty")}) {
         SCOPED_TRACE(engine);
         ScratchDir parent;
         EngineLog log(parent.Path() + "engine.log");
@@ -118,7 +118,7 @@ TEST(LineEngineTest, GamesFollowOneAnother) {
 // END: a good engine exits by itself; one that ignores END is killed after the grace period.
 TEST(LineEngineTest, EndWaitsTheGraceThenKills) {
     ScratchDir dir;
-    for (const std::string engine :
+    for (const std::string& engine :
          {EnginePath("line-fill-engine"), LineTestEngine("ignore-end")}) {
         SCOPED_TRACE(engine);
         LineEngine line(engine, nullptr);
