@@ -194,7 +194,9 @@ Check ExchangeDirectory(const std::vector<RunRecord>& all) {
         return check;
     }
     check.verdict = Verdict::Pass;
-    check.evidence = "wrote only \"tah.dat\" and left \"plocha.dat\" as it was written";
+    check.evidence = !runs.empty() && runs.front()->run.line
+                         ? "left its working directory empty"
+                         : "wrote only \"tah.dat\" and left \"plocha.dat\" as it was written";
     return check;
 }
 

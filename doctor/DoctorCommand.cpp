@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "cmdline/EngineOperand.h"
 #include "cmdline/ToolText.h"
 #include "doctor/DoctorOptions.h"
 #include "doctor/DoctorReport.h"
@@ -28,9 +29,10 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         return kExitOk;
     }
     // Found the way the window and the runner find engines.
-    const std::string path = FileSearch::FindFirstMatch(options.engine);
+    const EngineOperand engine = ParseEngineOperand(options.engine);
+    const std::string path = FileSearch::FindFirstMatch(engine.name);
     if (path.empty()) {
-        m_err << ToolText::EngineNotFound(kProgram, options.engine);
+        m_err << ToolText::EngineNotFound(kProgram, engine.name);
         return kExitUsage;
     }
     const std::string parent = ExchangeDir::Fetch(kProgram);
@@ -44,7 +46,7 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
         return kExitFail;
     }
-    Examination examination(EngineProbe(path, own, options.timing));
+    Examination examination(EngineProbe(path, own, options.timing, engine.link));
     const bool progress = m_progress && !options.quiet;
     examination.Run([&](int done, int total, const std::string& position) {
         if (progress) {

@@ -47,8 +47,15 @@ with the evidence.
   robustness  the same position twice gives a legal answer both times (whether
               the answers are the same is reported, not required)
 
+  protocol    line engines only: legal answers to BEGIN, TURN and BOARD, OK to
+              RESTART (WARN on UNKNOWN or ERROR), the ABOUT line, exit after
+              END, MESSAGE and DEBUG lines never taken for moves
+
 ENGINE is an engine executable: a path, or a pattern with * and ? (the first
-match is used). Each run gets a fresh private exchange directory.
+match is used). Each run gets a fresh private exchange directory. line:ENGINE
+examines a line engine (the line protocol on standard input and output; each
+run starts it, gives it the position and ends it with END); file:ENGINE names
+a file engine whose name begins with line: or file:.
 
 Options:
       --json             print the report as one JSON object instead of text

@@ -6,6 +6,8 @@
 
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
+#include "engine/LineEngine.h"
+#include "engine/LineEnginePlayer.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
@@ -35,10 +37,12 @@ bool IsLegal(const EngineAnswer& answer, const Board& board) {
 
 }  // namespace
 
-EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing)
+EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing,
+                         EngineLink link)
     : m_enginePath(std::move(enginePath)),
       m_exchangeParent(std::move(exchangeParent)),
-      m_timing(timing) {}
+      m_timing(timing),
+      m_link(link) {}
 
 ProbeRun EngineProbe::Run(const Board& board, int stone) const {
     ProbeRun run;
@@ -47,14 +51,57 @@ ProbeRun EngineProbe::Run(const Board& board, int stone) const {
         run.setUp = false;
         return run;
     }
-    EngineRunner runner(dir, m_timing);
-    runner.SetCountLeftovers(true);
-    run.answer = runner.Run(m_enginePath, board, stone);
-    run.legal = IsLegal(run.answer, board);
-    Inspect(dir, board, run);
+    if (m_link == EngineLink::Line) {
+        run.line = true;
+        RunLine(dir, board, stone, run);
+        run.legal = IsLegal(run.answer, board);
+        InspectDir(dir, run);
+    } else {
+        EngineRunner runner(dir, m_timing);
+        runner.SetCountLeftovers(true);
+        run.answer = runner.Run(m_enginePath, board, stone);
+        run.legal = IsLegal(run.answer, board);
+        Inspect(dir, board, run);
+    }
     // Links inside are removed, never followed.
     FileSystem::RemoveDir(dir);
     return run;
+}
+
+void EngineProbe::RunLine(const std::string& dir, const Board& board, int stone,
+                          ProbeRun& run) const {
+    LineEngine engine(m_enginePath, nullptr);
+    const int waitMs = m_timing.waitMs + LineToleranceMs(m_timing.waitMs);
+    const LineEngine::Ack ack = engine.Start(dir, waitMs);
+    if (ack != LineEngine::Ack::Ok) {
+        run.answer.outcome = TurnOutcome::LaunchFailed;
+        run.answer.startError = engine.StartError();
+        if (engine.StartError() == 0) {
+            run.startFailure =
+                ack == LineEngine::Ack::Refused
+                    ? "it answered START 20 with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
+                    : "no OK to START 20 within " + std::to_string(waitMs) + " ms";
+        }
+        return;
+    }
+    engine.Send(LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
+    run.answer = engine.Ask(LineProtocol::Position(board, stone), waitMs);
+    run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
+    run.moveSize = static_cast<long long>(engine.AnswerLine().size());
+    if (engine.Running()) {
+        engine.End(kLineEndGraceMs);
+        run.answer.exit = engine.Exit();
+        run.answer.leftoverProcesses = engine.Leftovers();
+    }
+}
+
+void EngineProbe::InspectDir(const std::string& dir, ProbeRun& run) const {
+    std::error_code error;
+    run.dirOpened = !ExchangeDir::IsSafe(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        run.otherFiles.push_back(entry.path().filename().string());
+    }
+    std::sort(run.otherFiles.begin(), run.otherFiles.end());
 }
 
 void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& run) const {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdline/EngineOperand.h"
 #include "engine/EngineRunner.h"
 #include "game/Board.h"
 
@@ -17,27 +18,40 @@ struct ProbeRun {
     bool dirOpened = false;     // the exchange directory is no longer private
     bool modesChanged = false;  // an exchange file its owner may no longer read or write
     std::vector<std::string> otherFiles;  // names the engine added to the exchange directory
+    bool line = false;  // a line engine's run: no exchange files, its answer line in moveBytes
+    // A line engine that started but did not take START: what it did instead (empty otherwise).
+    std::string startFailure;
 
     // True when the engine was started (a run that could not start shows nothing else).
     bool Started() const { return setUp && answer.outcome != TurnOutcome::LaunchFailed; }
 };
 
 // Runs an engine through the real engine link, each time in a fresh private exchange directory
-// inside `exchangeParent`, and inspects what the run left there before removing it.
+// inside `exchangeParent`, and inspects what the run left there before removing it. A line
+// engine is started for each run (START 20, the limits by INFO), shown the position (BEGIN on the
+// empty board, else BOARD with the stones in reading order) and ended (END); its answer line
+// stands for the move file's bytes, and its exit after END for its exit status.
 class EngineProbe {
   public:
     static constexpr std::size_t kMoveBytesShown = 64;
 
-    EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing);
+    EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing,
+                EngineLink link = EngineLink::Files);
 
     ProbeRun Run(const Board& board, int stone) const;
 
     const EngineTiming& Timing() const { return m_timing; }
+    EngineLink Link() const { return m_link; }
+    const std::string& EnginePath() const { return m_enginePath; }
+    const std::string& ExchangeParent() const { return m_exchangeParent; }
 
   private:
+    void RunLine(const std::string& dir, const Board& board, int stone, ProbeRun& run) const;
     void Inspect(const std::string& dir, const Board& board, ProbeRun& run) const;
+    void InspectDir(const std::string& dir, ProbeRun& run) const;
 
     std::string m_enginePath;
     std::string m_exchangeParent;
     EngineTiming m_timing;
+    EngineLink m_link;
 };

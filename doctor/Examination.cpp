@@ -4,6 +4,7 @@
 #include "doctor/ContractChecks.h"
 #include "doctor/Evidence.h"
 #include "doctor/PositionCheck.h"
+#include "doctor/ProtocolChecks.h"
 #include "platform/System.h"
 
 namespace {
@@ -57,6 +58,11 @@ void Examination::Judge(const std::vector<Position>& positions) {
             m_checks.push_back(PositionCheck::Judge(p, RunsOf(p)));
         }
     }
+    if (m_probe.Link() == EngineLink::Line) {
+        for (Check& check : ProtocolChecks::Examine(m_probe)) {
+            m_checks.push_back(std::move(check));
+        }
+    }
 }
 
 Check Examination::JudgeStart() const {
@@ -65,6 +71,10 @@ Check Examination::JudgeStart() const {
     if (!last.setUp) {
         check.verdict = Verdict::Fail;
         check.evidence = "no private exchange directory could be made to run it in";
+    } else if (!last.startFailure.empty()) {
+        check.verdict = Verdict::Fail;
+        check.evidence = "it started but " + last.startFailure + "; " +
+                         Evidence::WindowMessage(TurnOutcome::LaunchFailed);
     } else if (last.answer.outcome == TurnOutcome::LaunchFailed) {
         check.verdict = Verdict::Fail;
         check.evidence = System::ErrorText(last.answer.startError) +
@@ -72,8 +82,10 @@ Check Examination::JudgeStart() const {
                          "\"#!\" line, with its run permission set; " +
                          Evidence::WindowMessage(TurnOutcome::LaunchFailed);
     } else {
-        check.evidence = "started " + std::to_string(m_runs.size()) +
-                         " times, with no arguments, in a fresh private exchange directory";
+        check.evidence =
+            "started " + std::to_string(m_runs.size()) +
+            " times, with no arguments, in a fresh private exchange directory" +
+            (m_probe.Link() == EngineLink::Line ? ", and took START 20 each time" : "");
     }
     return check;
 }

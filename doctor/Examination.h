@@ -19,7 +19,8 @@ struct RunRecord {
 // The doctor's examination of one engine: runs it on every position of the battery through the
 // engine link and judges what it did. Checks come in report order: the contract (the start, the
 // contract positions, then what all runs showed: answer bytes, exit status, the exchange
-// directory, processes left running, time per move), the tactics, the robustness.
+// directory, processes left running, time per move), the tactics, the robustness, and for a line
+// engine the protocol (see ProtocolChecks.h).
 class Examination {
   public:
     // Called before each run: how many runs are done, how many there are, the position's name.

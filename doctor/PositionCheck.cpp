@@ -34,8 +34,9 @@ std::string Failure(const ProbeRun& run) {
     }
     switch (a.outcome) {
         case TurnOutcome::LaunchFailed:
-            return "could not be started: " + System::ErrorText(a.startError) + "; " +
-                   Evidence::WindowMessage(a.outcome);
+            return "could not be started: " +
+                   (run.startFailure.empty() ? System::ErrorText(a.startError) : run.startFailure) +
+                   "; " + Evidence::WindowMessage(a.outcome);
         case TurnOutcome::ExchangeFailed:
             return "the move file could not be read afterwards: it is no longer a plain file" +
                    TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome);
@@ -45,6 +46,13 @@ std::string Failure(const ProbeRun& run) {
                    Evidence::Bytes(run.moveBytes, run.moveSize) +
                    (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + MarkInFront(run) +
                    TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome);
+        case TurnOutcome::Crashed:
+            return "ended while its move was awaited" +
+                   (Evidence::Exit(a.exit).empty() ? "" : ": " + Evidence::Exit(a.exit)) +
+                   "; the match runner scores it as crashed";
+        case TurnOutcome::TimedOut:
+            return "gave no move within the limit and its tolerance and was killed; the match "
+                   "runner scores it as timeout";
         case TurnOutcome::Answered:
         case TurnOutcome::IllegalMove:
             break;
