@@ -9,6 +9,13 @@
 //    concurrency 1 and 2. Target: close to 2x on 2 cores. Beside it, the same for bare starts
 //    of the engine on one and on two threads: the most the machine gives to process starts.
 //
+// 3. Line link. The same 400-move game between two line-protocol fill engines (one process each,
+//    a line written and a line read per move) beside the file game of 1, and beside 400 bare
+//    round trips to a child (a line written to cat, the line read back) measured in the same
+//    run. A line move alone comes from the difference between a match of 26 such games and one
+//    (the later games run in the processes of the first). Targets: a line move within 2x of a bare
+//    round trip, and at least 10x faster than a file move (even with the starts counted).
+//
 // Each measurement is taken `rounds` times (default 5), alternating, and the fastest is shown,
 // which is the least disturbed by other work on the machine.
 #include <algorithm>
@@ -39,14 +46,18 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Plays `games` games of `engine` against itself; returns the wall time and the moves played.
-double PlayMatch(const std::string& engine, int games, int concurrency, long long& moves) {
+// Plays `games` games of `engine` against itself through `link`; returns the wall time and the
+// moves played.
+double PlayMatch(const std::string& engine, int games, int concurrency, long long& moves,
+                 EngineLink link = EngineLink::Files) {
     const Schedule schedule({2, TournamentKind::RoundRobin, games, 1});
-    MatchConfig config{{{engine, engine}, {engine, engine}},
+    MatchConfig config{{{engine, engine, link}, {engine, engine, link}},
                        {},
                        concurrency,
                        EngineTiming{30000, 0},
-                       ExchangeDir::Fetch("quintor-bench")};
+                       ExchangeDir::Fetch("quintor-bench"),
+                       std::nullopt,
+                       LineTiming{30000, 0}};
     for (int n = 1; n <= schedule.Size(); ++n) {
         config.games.push_back(schedule.Game(n));
     }
@@ -104,6 +115,58 @@ void TurnOverhead(int rounds) {
         bare * 1000 / kFullGameMoves, game / bare);
 }
 
+// Seconds for `count` round trips of one line to a child that echoes it (cat), through the same
+// pipes as a line engine's.
+double BareRoundTrips(int count) {
+    ChildProcess child = ChildProcess::Start("/bin/cat", "/", {true, {}});
+    if (!child.Started()) {
+        std::fprintf(stderr, "cannot start /bin/cat\n");
+        std::exit(1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        child.Write("TURN 10,10\r\n", 30000);
+        std::string line;
+        while (line.find('\n') == std::string::npos &&
+               child.Read(line, 30000) == ChildProcess::ReadResult::Data) {
+        }
+    }
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    child.Finish();
+    return seconds;
+}
+
+void LineLink(int rounds) {
+    constexpr int kMoreGames = 25;
+    const std::string fill = Engine("fill-engine");
+    const std::string lineFill = Engine("line-fill-engine");
+    double file = 1e9, line = 1e9, lineTwo = 1e9, bare = 1e9;  // seconds
+    long long fileMoves = 0, lineMoves = 0, twoMoves = 0;
+    for (int i = 0; i < rounds; ++i) {
+        file = std::min(file, PlayMatch(fill, 1, 1, fileMoves));
+        line = std::min(line, PlayMatch(lineFill, 1, 1, lineMoves, EngineLink::Line));
+        lineTwo = std::min(lineTwo,
+                           PlayMatch(lineFill, 1 + kMoreGames, 1, twoMoves, EngineLink::Line));
+        bare = std::min(bare, BareRoundTrips(kFullGameMoves));
+    }
+    if (fileMoves != kFullGameMoves || lineMoves != kFullGameMoves ||
+        twoMoves != (1 + kMoreGames) * kFullGameMoves) {
+        std::fprintf(stderr, "the fill games had %lld, %lld and %lld moves\n", fileMoves,
+                     lineMoves, twoMoves);
+        std::exit(1);
+    }
+    const double perFile = file * 1000 / kFullGameMoves, perGame = line * 1000 / kFullGameMoves,
+                 perBare = bare * 1000 / kFullGameMoves;
+    // The later games of a match run in the processes of the first (RESTART): the difference of
+    // the two matches is kMoreGames games of moves alone, without the starts and END.
+    const double perMove = std::max(lineTwo - line, 0.0) * 1000 / (kMoreGames * kFullGameMoves);
+    std::printf(
+        "line link: file move %.3f ms; line move %.4f ms (%.4f ms with the engines' starts and END "
+        "spread over the game); bare round trip %.4f ms; line / bare %.2f (target <= 2); "
+        "file / line %.0f (target >= 10)\n",
+        perFile, perMove, perGame, perBare, perMove / perBare, perFile / perGame);
+}
+
 // Seconds for `threads` threads doing `count` bare starts each.
 double ParallelBareStarts(const std::string& engine, int count, int threads) {
     const auto start = std::chrono::steady_clock::now();
@@ -145,5 +208,6 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TurnOverhead(rounds);
     Concurrency(rounds);
+    LineLink(rounds);
     return 0;
 }
