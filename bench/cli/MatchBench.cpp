@@ -57,7 +57,8 @@ double PlayMatch(const std::string& engine, int games, int concurrency, long lon
                        EngineTiming{30000, 0},
                        ExchangeDir::Fetch("quintor-bench"),
                        std::nullopt,
-                       LineTiming{30000, 0}};
+                       LineTiming{30000, 0},
+                       {}};
     for (int n = 1; n <= schedule.Size(); ++n) {
         config.games.push_back(schedule.Game(n));
     }
