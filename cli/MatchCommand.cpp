@@ -1,5 +1,6 @@
 #include "cli/MatchCommand.h"
 
+#include <filesystem>
 #include <random>
 
 #include "cli/EngineNames.h"
