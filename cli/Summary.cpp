@@ -7,6 +7,7 @@
 #include "cli/EloStats.h"
 #include "cli/NumberText.h"
 #include "cli/PairReport.h"
+#include "cli/SummaryText.h"
 #include "cmdline/Escape.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::string Printable(const std::string& name) {
 
 using NumberText::Fixed;
 using NumberText::SignedElo;
+using SummaryText::kFailureKinds;
 
 // Width of a text as shown: UTF-8 continuation bytes take no column.
 std::size_t Columns(const std::string& text) {
@@ -45,10 +47,6 @@ std::uint64_t HashMoves(const std::vector<CellPos>& moves) {
     }
     return hash;
 }
-
-constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
-                                     GameEnd::BadAnswer,    GameEnd::IllegalMove,
-                                     GameEnd::Crashed,      GameEnd::Timeout};
 
 }  // namespace
 

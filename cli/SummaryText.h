@@ -20,6 +20,7 @@ std::string PadLeft(const std::string& text, std::size_t width);
 
 // The ends that are an engine's failure, in the order of the failure tables.
 inline constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
-                                            GameEnd::BadAnswer, GameEnd::IllegalMove};
+                                            GameEnd::BadAnswer,    GameEnd::IllegalMove,
+                                            GameEnd::Crashed,      GameEnd::Timeout};
 
 }  // namespace SummaryText
