@@ -64,7 +64,7 @@ class Match {
     // `lines`: the worker's line engines, by engine index, made at their first game.
     void PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines);
     // The player of engine `engine` for a game in `runner`'s directory: a file engine's made in
-    // `files`, a line engine's kept in `lines`.
+    // `file`, a line engine's kept in `lines`.
     EnginePlayer& PlayerFor(int engine, EngineRunner& runner, std::unique_ptr<EnginePlayer>& file,
                             std::vector<std::unique_ptr<EnginePlayer>>& lines);
     void Deliver(int index, std::optional<GameRecord> record);

@@ -62,18 +62,17 @@ class Tally {
   public:
     Tally(const std::vector<std::string>& names, int planned, bool withOpenings,
           const std::optional<SprtParams>& sprt)
-        : m_summary(names[0], names[1], planned, withOpenings),
-          m_standings(names, planned),
-          m_names(names),
-          m_planned(planned),
-          m_two(names.size() == 2) {
+        : m_summary(names[0], names[1], planned, withOpenings), m_standings(names, planned),
+          m_names(names), m_planned(planned), m_two(names.size() == 2) {
         if (sprt) {
             m_summary.EnableSprt(*sprt);
         }
     }
 
     // True once the sequential test (two engines only) has decided.
-    bool Decided() const { return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue; }
+    bool Decided() const {
+        return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue;
+    }
 
     void Add(const GameRecord& record) {
         if (m_two) {
@@ -86,8 +85,8 @@ class Tally {
         if (m_two) {
             return m_summary.ProgressLine();
         }
-        const std::string line =
-            "game " + std::to_string(m_standings.Finished()) + " of " + std::to_string(m_planned);
+        const std::string line = "game " + std::to_string(m_standings.Finished()) + " of " +
+                                 std::to_string(m_planned);
         const int leader = m_standings.Leader();
         if (leader < 0) {
             return line;
@@ -270,7 +269,8 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     config.games = games.Missing();
-    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(), options.sprt);
+    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(),
+                options.sprt);
     for (const GameRecord& record : games.Sorted()) {
         tally.Add(record);
     }

@@ -23,7 +23,8 @@ class MergeCommand {
   private:
     // Reads every file into `games` (made from the first record found). The exit status, or
     // nothing when all were read.
-    std::optional<int> Read(const std::vector<std::string>& files, std::optional<RecordSet>& games);
+    std::optional<int> Read(const std::vector<std::string>& files,
+                            std::optional<RecordSet>& games);
 
     std::ostream& m_out;
     std::ostream& m_err;

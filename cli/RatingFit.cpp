@@ -175,8 +175,7 @@ void RatingFit::Fit(const std::vector<int>& engines) {
             for (std::size_t c = 0; c < m; ++c) {
                 const int n = m_games[engines[a]][engines[c]];
                 if (a != c && n > 0) {
-                    gradient[a] +=
-                        m_points[engines[a]][engines[c]] - n * Sigmoid(beta[a] - beta[c]);
+                    gradient[a] += m_points[engines[a]][engines[c]] - n * Sigmoid(beta[a] - beta[c]);
                 }
             }
         }

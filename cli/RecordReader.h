@@ -21,9 +21,9 @@ struct Entry {
 // A whole record file.
 struct File {
     std::vector<Entry> entries;
-    std::string error;             // "FILE:LINE: reason" for the first bad line, or why the file
-                                   // cannot be read; empty when every complete line was read
-    bool cutShort = false;         // the last line has no line end: a write cut short
+    std::string error;            // "FILE:LINE: reason" for the first bad line, or why the file
+                                  // cannot be read; empty when every complete line was read
+    bool cutShort = false;        // the last line has no line end: a write cut short
     std::uintmax_t wholeSize = 0;  // bytes up to and including the last line end
 };
 

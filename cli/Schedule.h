@@ -29,7 +29,7 @@ struct ScheduledGame {
     int pairing = 0;  // index into Schedule::Pairings()
     int xEngine = 0;  // engine index (command-line order, from 0) playing X, who moves first
     int oEngine = 1;
-    int slot = 0;  // the pair of its pairing's games it belongs to, from 0; it picks the opening
+    int slot = 0;     // the pair of its pairing's games it belongs to, from 0; it picks the opening
 };
 
 // The games of a match or tournament in their fixed order: a pure function of the shape, so the

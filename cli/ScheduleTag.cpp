@@ -30,8 +30,7 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
     const auto add = [&hash](int value) {
         for (int shift = 0; shift < 32; shift += 8) {
-            hash =
-                (hash ^ ((static_cast<std::uint32_t>(value) >> shift) & 0xFF)) * 1099511628211ull;
+            hash = (hash ^ ((static_cast<std::uint32_t>(value) >> shift) & 0xFF)) * 1099511628211ull;
         }
     };
     const int count = openings.Book().Size();

@@ -48,10 +48,10 @@ class Standings {
     std::string Crosstable(const std::vector<int>& order) const;
     std::string FailureTable(const std::vector<int>& order) const;
 
-    std::vector<std::string> m_names;        // printable
+    std::vector<std::string> m_names;  // printable
     std::vector<std::string> m_recordNames;  // as in the records
     int m_planned;
     int m_finished = 0;
-    std::vector<std::vector<Pair>> m_pairs;                  // [row][column]
+    std::vector<std::vector<Pair>> m_pairs;                   // [row][column]
     std::vector<std::array<int, kGameEndCount>> m_failures;  // [engine][end kind]
 };
