@@ -1,11 +1,10 @@
 #include "doctor/ProtocolChecks.h"
 
-#include <filesystem>
-
 #include "doctor/Evidence.h"
 #include "engine/ExchangeDir.h"
 #include "engine/LineEngine.h"
 #include "engine/LineEnginePlayer.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -223,8 +222,7 @@ std::vector<Check> Examine(const EngineProbe& probe) {
         session.Messages();
         checks = std::move(session).Checks();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    FileSystem::RemoveDir(dir);
     return checks;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/LineEnginePlayer.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/ExchangeDir.h"
+#include "platform/FileSystem.h"
 
 LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
                                    EngineLog* log)
@@ -12,8 +12,7 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
     if (!m_dir.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
+        FileSystem::RemoveDir(m_dir);
     }
 }
 

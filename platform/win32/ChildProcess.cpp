@@ -280,3 +280,26 @@ int ChildProcess::LiveGroupMembers() const {
     }
     return LiveProcesses(AsHandle(m_job), static_cast<DWORD>(m_id));
 }
+
+// The line protocol's pipes and the error log are not on the Win32 side yet: a start that asks
+// for pipes fails with ERROR_NOT_SUPPORTED (a line engine loses its game as not started), and an
+// error log is not kept (standard error stays on the null device).
+ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir,
+                                 const Streams& streams) {
+    if (streams.pipes) {
+        ChildProcess child;
+        child.m_error = ERROR_NOT_SUPPORTED;
+        return child;
+    }
+    return Start(program, workDir);
+}
+
+bool ChildProcess::Write(std::string_view, int) {
+    return false;
+}
+
+ChildProcess::ReadResult ChildProcess::Read(std::string&, int) {
+    return ReadResult::Closed;
+}
+
+void ChildProcess::CloseInput() {}
