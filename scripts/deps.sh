@@ -25,6 +25,8 @@ if [ ${#missing[@]} -gt 0 ]; then
             $sudo dpkg --add-architecture "$arch"
         fi
     done
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Waits for another apt-get (a second checkout installing its packages) instead of failing.
+    lock=(-o DPkg::Lock::Timeout=600)
+    $sudo apt-get "${lock[@]}" update -q
+    $sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
