@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/ChildGroups.h"
+#include "platform/System.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int kLongWaitMs = 10000;  // only ever reached when something is broken
+constexpr int kShortWaitMs = 200;   // a deadline that is meant to pass: nothing comes
 
 // Process ids of the hang engines, from their "pids.txt".
 std::vector<long> HangPids(const std::string& dir) {
