@@ -435,13 +435,13 @@ TEST(MatchRun, LineEngineFailureKinds) {
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 2u);
         for (const Game& g : games) {
-            const bool failingIsX = g.json["x"].text == "test-" + c.behaviour;
-            EXPECT_EQ(g.json["result"].text, failingIsX ? "0-1" : "1-0");
-            EXPECT_EQ(g.json["end"].text, c.end);
+            const bool failingIsX = g.json.at("x").get<std::string>() == "test-" + c.behaviour;
+            EXPECT_EQ(g.json.at("result").get<std::string>(), failingIsX ? "0-1" : "1-0");
+            EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
             if (c.message == 0) {
-                EXPECT_EQ(g.json["message"].kind, JsonValue::Kind::Null);
+                EXPECT_TRUE(g.json.at("message").is_null());
             } else {
-                EXPECT_EQ(g.json["message"].Int(), c.message);
+                EXPECT_EQ(g.json.at("message").get<int>(), c.message);
             }
             ExpectConsistent(g);
         }
@@ -480,7 +480,7 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 4u);
         for (const Game& g : games) {
-            EXPECT_EQ(g.json["end"].text, c.end);
+            EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
             ExpectConsistent(g);
         }
         EXPECT_EQ(ProcessesIn(dir.Path()), 0);
