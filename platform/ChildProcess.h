@@ -56,7 +56,9 @@ class ChildProcess {
     // standard input, output and error on the null device and no other open descriptor, in a new
     // process group. Signals start with their default actions and none blocked. A file that cannot
     // be executed (missing, no permission, a directory, not a program) makes the start fail:
-    // Started() is false then.
+    // Started() is false then. On Linux a Windows program (named "*.exe" in any case, starting
+    // with the mark "MZ") runs through Wine (`wine` on $PATH) as `wine <program>`, in the same
+    // group; without Wine its start fails with ENOEXEC.
     static ChildProcess Start(const std::string& program, const std::string& workDir);
     // The same with the standard streams given by `streams` (see Streams); the rest as above.
     static ChildProcess Start(const std::string& program, const std::string& workDir,
@@ -109,4 +111,5 @@ class ChildProcess {
     bool m_ended = false;
     int m_error = 0;
     ExitStatus m_status;
+    std::string m_wineMark;  // POSIX: a Windows program run through Wine is marked (see Finish)
 };

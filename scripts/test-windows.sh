@@ -33,5 +33,18 @@ if [ "$answer" != "0,0" ]; then
     exit 1
 fi
 
+# Windows engines on Linux: the Linux build (when there is one, as in scripts/test.sh) runs the
+# Windows-built engines through Wine, in its engine tests and in a match.
+linux_build="${QUINTOR_BUILD_DIR:-$root/build}"
+if [ -x "$linux_build/cli/quintor-match" ] && [ -x "$linux_build/tests/engine/engine_tests" ]; then
+    echo "== Windows engines in the Linux build =="
+    QUINTOR_WINDOWS_ENGINES="$build/engines" "$linux_build/tests/engine/engine_tests" \
+        --gtest_filter='WineEngineTest.*' --gtest_brief=1
+    out="$("$linux_build/cli/quintor-match" --games 2 "$build/engines/sample-engine.exe" \
+        "$linux_build/engines/trivial-engine")"
+    echo "$out"
+    grep -q "Score of sample-engine.exe vs trivial-engine: 2 - 0 - 0" <<<"$out"
+fi
+
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -7,17 +7,22 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
@@ -88,6 +93,45 @@ class SpawnSettings {
     posix_spawnattr_t m_attr;
     bool m_ok = false;
 };
+
+constexpr std::string_view kWindowsSuffix = ".exe";
+constexpr std::string_view kWindowsMagic = "MZ";  // the first bytes of every Windows executable
+constexpr const char* kWineMarkName = "QUINTOR_WINE_ENGINE";
+constexpr const char* kWineSystemDir = "C:\\windows\\";  // as Wine names its system programs
+constexpr std::string_view kConsoleHost = "conhost.exe";
+
+// True if `program` names a Windows executable: ".exe" in any case, and the executable's mark.
+bool IsWindowsProgram(const std::string& program, const std::string& workDir) {
+    if (program.size() <= kWindowsSuffix.size() ||
+        strcasecmp(program.c_str() + program.size() - kWindowsSuffix.size(),
+                   kWindowsSuffix.data()) != 0) {
+        return false;
+    }
+    const std::string path = program[0] == '/' ? program : workDir + '/' + program;
+    char magic[2] = {};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const bool read2 = fd >= 0 && read(fd, magic, sizeof magic) == sizeof magic;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return read2 && std::string_view(magic, sizeof magic) == kWindowsMagic;
+}
+
+// The path of the `wine` program on $PATH; empty when Wine is not installed.
+std::string FindWine() {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "";
+    while (!dirs.empty()) {
+        const size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+        const std::string candidate = std::string(dir.empty() ? "." : dir) + "/wine";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
+}
 
 // waitid's id type for a pidfd (Linux 5.4); glibc 2.36 does not name it.
 constexpr idtype_t kIdTypePidFd = static_cast<idtype_t>(3);
@@ -188,6 +232,57 @@ ssize_t WriteQuietly(int fd, const char* data, std::size_t size) {
     return n;
 }
 
+// The whole content of a small file of the process table ("" when it cannot be read).
+std::string ProcFile(const char* pid, const char* name) {
+    const std::string path = std::string("/proc/") + pid + "/" + name;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"),
+                                                         std::fclose);
+    std::string content;
+    char buffer[4096];
+    for (size_t n; file && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+        content.append(buffer, n);
+    }
+    return content;
+}
+
+// A mark for the environment of a Windows engine run through Wine, unique in this program.
+std::string NewWineMark() {
+    static std::atomic<long> count{0};
+    return std::string(kWineMarkName) + "=" + std::to_string(getpid()) + "." +
+           std::to_string(++count);
+}
+
+// Wine starts every Windows process in a session of its own, out of the engine's group and
+// away from its parent, but with the environment of the process that started it. So the
+// processes a Windows engine started carry its mark `mark` ("NAME=value"): kills them all and
+// returns their ids. Wine's own server and system processes (its services, the console host)
+// are left alone, even when the engine's start was what started them: other Windows programs
+// use them too. The engine's console host goes with it (and so is reaped, not left a zombie).
+std::vector<pid_t> KillMarkedProcesses(const std::string& mark) {
+    std::vector<pid_t> killed;
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    const std::string needle = std::string(1, '\0') + mark + '\0';
+    while (const dirent* entry = proc ? readdir(proc.get()) : nullptr) {
+        const char* pid = entry->d_name;
+        if (pid[0] < '1' || pid[0] > '9') {
+            continue;
+        }
+        if (('\0' + ProcFile(pid, "environ")).find(needle) == std::string::npos) {
+            continue;
+        }
+        const std::string command = ProcFile(pid, "cmdline");
+        const bool system =
+            command.find("wineserver") != std::string::npos ||
+            (strncasecmp(command.c_str(), kWineSystemDir, strlen(kWineSystemDir)) == 0 &&
+             command.find(kConsoleHost) == std::string::npos);
+        if (!system) {
+            kill(static_cast<pid_t>(std::atol(pid)), SIGKILL);
+            killed.push_back(static_cast<pid_t>(std::atol(pid)));
+        }
+    }
+    return killed;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
@@ -197,7 +292,9 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       m_outFd(std::exchange(other.m_outFd, -1)),
       m_ended(std::exchange(other.m_ended, false)),
       m_error(other.m_error),
-      m_status(std::exchange(other.m_status, {})) {}
+
+      m_status(std::exchange(other.m_status, {})),
+      m_wineMark(std::exchange(other.m_wineMark, {})) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -208,6 +305,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         m_outFd = std::exchange(other.m_outFd, -1);
         m_ended = std::exchange(other.m_ended, false);
         m_error = other.m_error;
+        m_wineMark = std::exchange(other.m_wineMark, {});
         m_status = std::exchange(other.m_status, {});
     }
     return *this;
@@ -232,7 +330,29 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
         child.m_error = ENOMEM;
         return child;
     }
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    // A Windows engine runs through Wine, which sees the exchange directory as its current
+    // directory (drive Z:) and runs the engine as a process of the same group. Without Wine
+    // it cannot start.
+    std::string wine;
+    if (IsWindowsProgram(program, workDir) && (wine = FindWine()).empty()) {
+        child.m_error = ENOEXEC;
+        return child;
+    }
+    const std::string& executable = wine.empty() ? program : wine;
+    char* const nativeArgv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const wineArgv[] = {const_cast<char*>(wine.c_str()), const_cast<char*>(program.c_str()),
+                              nullptr};
+    char* const* argv = wine.empty() ? nativeArgv : wineArgv;
+    // A Windows engine's environment carries its mark, which Wine hands on to every process it
+    // starts.
+    const std::string wineMark = wine.empty() ? std::string() : NewWineMark();
+    std::vector<char*> marked;
+    for (char** e = environ; !wine.empty() && *e != nullptr; ++e) {
+        marked.push_back(*e);
+    }
+    marked.push_back(const_cast<char*>(wineMark.c_str()));
+    marked.push_back(nullptr);
+    char* const* envp = wine.empty() ? environ : marked.data();
     if (!ChildGroups::BeginStart()) {
         child.m_error = ECANCELED;  // the program is stopping
         return child;
@@ -240,9 +360,10 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     pid_t pid = 0;
     // glibc reports a failed exec (ENOENT, EACCES, ENOEXEC ...) as the result of posix_spawn.
     child.m_error =
-        posix_spawn(&pid, program.c_str(), settings.Actions(), settings.Attr(), argv, environ);
+        posix_spawn(&pid, executable.c_str(), settings.Actions(), settings.Attr(), argv, envp);
     if (child.m_error == 0) {
         child.m_id = pid;
+        child.m_wineMark = wineMark;
         if (!ChildGroups::Add(pid) && ChildGroups::Stopping()) {
             // The program is stopping and has killed every listed child already: this one too.
             kill(-pid, SIGKILL);
@@ -293,6 +414,10 @@ void ChildProcess::Finish() {
     if (!Started()) {
         return;
     }
+    // What a Windows engine started is out of its group: found by its mark, and reaped below
+    // (it comes back to us as the subreaper).
+    const std::vector<pid_t> descendants =
+        m_wineMark.empty() ? std::vector<pid_t>() : KillMarkedProcesses(m_wineMark);
     // Until the process is reaped its id cannot be reused, so both kills reach only ours: the
     // group, and the process itself in case it has moved to another group.
     kill(static_cast<pid_t>(-m_id), SIGKILL);
@@ -307,11 +432,16 @@ void ChildProcess::Finish() {
     while (waitid(kIdTypePidFd, static_cast<id_t>(m_waitFd), &info, WEXITED) != 0 &&
            errno == EINTR) {
     }
+    for (const pid_t pid : descendants) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     close(m_waitFd);
     CloseFd(m_inFd);
     CloseFd(m_outFd);
     m_id = 0;
     m_waitFd = -1;
+    m_wineMark.clear();
     m_ended = false;
     m_status = {};
 }
