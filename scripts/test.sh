@@ -33,6 +33,10 @@ echo "== full build =="
 bash "$root/scripts/build.sh"
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+echo "== Debian package: built, installed, run, removed =="
+(cd "$build" && cpack -G DEB >/dev/null)
+bash "$root/scripts/check-package.sh" "$build/quintor_$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")_$(dpkg --print-architecture).deb"
+
 if [ "${QUINTOR_SKIP_WINDOWS:-0}" != 1 ]; then
     echo "== Windows build, tested under Wine =="
     bash "$root/scripts/test-windows.sh"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian package given (a path to quintor_<version>_<arch>.deb) with apt-get, runs
+# the installed programs and removes the package again: quintor-match plays 2 games between two
+# installed sample engines, quintor-doctor examines it, and the window starts offscreen.
+set -euo pipefail
+deb="$(realpath "$1")"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+scratch="$(mktemp -d)"
+cleanup() {
+    $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y -q quintor >/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "$deb" >/dev/null
+engine=/usr/bin/quintor-sample-engine
+cd "$scratch"
+TMPDIR="$scratch" /usr/bin/quintor-match -q -n 2 --settle-ms 0 "$engine" "$engine"
+TMPDIR="$scratch" /usr/bin/quintor-doctor -q "$engine" | tail -n 3
+# The window: started offscreen, it must still run once it has made its exchange directory.
+TMPDIR="$scratch" QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch" /usr/bin/quintor &
+window=$!
+for _ in $(seq 200); do
+    if compgen -G "$scratch/quintor-*/pid-$window" >/dev/null; then
+        break
+    fi
+    kill -0 "$window" 2>/dev/null || break
+    sleep 0.05
+done
+if ! kill -0 "$window" 2>/dev/null || ! compgen -G "$scratch/quintor-*/pid-$window" >/dev/null; then
+    echo "FAIL: the installed window did not start" >&2
+    exit 1
+fi
+kill -TERM "$window"
+wait "$window" || true
+echo "installed package: match, doctor and window ran"
