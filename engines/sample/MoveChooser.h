@@ -2,45 +2,36 @@
 
 #include <array>
 
-// The sample engine's move choice on a 20 x 20 board. Every empty cell near the stones is scored
-// for both sides by the threats a stone there would make in each of the four directions (five,
-// open four, four, open three, three, twos), and the best cell wins: a five first, then blocking
-// the opponent's five, then an unstoppable threat of our own, then blocking the opponent's,
-// then double threes, and otherwise the sum of the smaller threats, ours ahead of the
-// opponent's. Ties go to the cell nearest the centre, then the first in reading order.
-class MoveChooser {
-  public:
-    static constexpr int kSize = 20;
-    enum Cell : char { kEmpty = 0, kOwn = 1, kOpponent = 2 };
+// The sample engine's move choice, apart from any way of talking to the engine: a position and
+// the mark to play in, a move out. The same position, mark and node budget always give the same
+// move.
+namespace sample {
 
-    struct Move {
-        int x = -1;
-        int y = -1;
-    };
+constexpr int kBoardSize = 20;
 
-    void Set(int x, int y, Cell c) { m_cells[y * kSize + x] = c; }
-    Cell At(int x, int y) const { return m_cells[y * kSize + x]; }
+// A position as read from the board: each cell '-' (empty), 'x' or 'o', row by row, (0, 0)
+// first; any other character counts as empty.
+using Board = std::array<std::array<char, kBoardSize>, kBoardSize>;
 
-    // The chosen cell; the centre on an empty board; (-1, -1) when the board is full.
-    Move Choose() const;
-
-  private:
-    // What a stone of one side at a cell makes along one line.
-    enum class Shape { None, Two, Three, OpenThree, Four, OpenFour, Five };
-
-    // The nine cells of a line centred on the cell, seen by one side.
-    enum class Seen : char { Mine, Free, Blocked };
-    using Line = std::array<Seen, 9>;
-
-    long long Score(int x, int y) const;
-    long long SideScore(int x, int y, Cell side) const;
-    Line LineAt(int x, int y, int dx, int dy, Cell side) const;
-    bool NearStones(int x, int y) const;
-
-    static Shape Classify(Line line);
-    static int FivePoints(const Line& line);
-    static bool HasFive(const Line& line);
-    static int Potential(const Line& line);
-
-    std::array<Cell, kSize * kSize> m_cells{};
+struct Choice {
+    int x = -1;  // (-1, -1) when the board is full
+    int y = -1;
+    int depth = 0;                // the deepest full iteration of the alpha-beta search
+    long long nodes = 0;          // search nodes spent
+    bool winByFours = false;      // the move starts a win by continuous fours
+    bool opponentFours = false;   // the opponent threatened a win by continuous fours
 };
+
+// The default number of search nodes per move.
+constexpr long long kDefaultNodeBudget = 60'000;
+// The environment variable that changes the node budget.
+constexpr const char* kNodeBudgetVariable = "QUINTOR_SAMPLE_NODES";
+
+// The node budget a value of kNodeBudgetVariable asks for: a whole number from 1 to 10^12,
+// else (unset, empty, not a number, out of range) kDefaultNodeBudget.
+long long NodeBudgetFrom(const char* text);
+
+// The move for `mark` ('x' or 'o') on `board` within `nodeBudget` search nodes.
+Choice ChooseMove(const Board& board, char mark, long long nodeBudget);
+
+}  // namespace sample
