@@ -291,14 +291,25 @@ int Searcher::Pvs(int depth, int alpha, int beta, int ply) {
     return best;
 }
 
-// The window score for the side to move, with a bonus for having the move.
+// The window score for the side to move, with what the threats on the board are worth when it
+// is this side's turn: its own double three is close to a win when the opponent has no four to
+// answer with, while the opponent's open three and combinations must be answered now.
 int Searcher::Evaluate() const {
     const Position& p = m_position;
-    const int side = p.ToMove();
+    const int side = p.ToMove(), other = 3 - side;
     int score = p.WindowScore(side) + 30;
-    // An open three of the opponent's must be answered at once; ours wins a tempo.
     score += 150 * std::min(p.CountAtLeast(side, kThree), 4);
-    score -= 60 * std::min(p.CountAtLeast(3 - side, kThree), 4);
+    score -= 60 * std::min(p.CountAtLeast(other, kThree), 4);
+    if (p.CountAtLeast(side, kDoubleThree) > p.CountAtLeast(side, kFour) &&
+        p.CountAtLeast(other, kFour) == 0) {
+        score += 2500;
+    }
+    if (p.CountAtLeast(other, kFlexFour) > 0) {
+        score -= 400;
+    }
+    if (p.CountAtLeast(other, kDoubleThree) > 0) {
+        score -= 600;
+    }
     return std::clamp(score, -kWinBound + 1, kWinBound - 1);
 }
 
