@@ -17,11 +17,13 @@ cmake --build "$build" -j"$(nproc)"
 stage="$build/zip/quintor-windows-i686"
 rm -rf "$build/zip"
 mkdir -p "$stage" "$root/dist"
-for exe in app/quintor.exe cli/quintor-match.exe doctor/quintor-doctor.exe \
+for exe in ui/win32/quintor.exe cli/quintor-match.exe doctor/quintor-doctor.exe \
     engines/sample-engine.exe; do
-    if [ -f "$build/$exe" ]; then
-        cp "$build/$exe" "$stage/"
+    if [ ! -f "$build/$exe" ]; then
+        echo "The Windows build made no $exe." >&2
+        exit 1
     fi
+    cp "$build/$exe" "$stage/"
 done
 sed 's/$/\r/' "$root/docs/README-windows.txt" > "$stage/README.txt"
 rm -f "$root/dist/quintor-windows-i686.zip"

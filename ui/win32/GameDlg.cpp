@@ -1,0 +1,476 @@
+#include "ui/win32/GameDlg.h"
+
+#include <commctrl.h>
+
+#include "engine/EngineTiming.h"
+#include "engine/EngineTurn.h"
+#include "game/StringId.h"
+#include "game/StringTable.h"
+#include "platform/System.h"
+#include "platform/win32/WideText.h"
+#include "ui/win32/resource.h"
+
+namespace {
+
+constexpr int kCellPx = 16;
+constexpr int kShift = 20 * kCellPx + 10;  // room for the board left of the controls
+constexpr UINT kCmdAbout = 16;             // the About item of the system menu
+constexpr int kPaintWhileWaitingMs = 50;   // how often paints run while an engine works
+
+constexpr int kSettingsControls[] = {IDC_P1_HUMAN, IDC_P1_ENGINE, IDC_P1_NAME, IDC_P1_STARTS,
+                                     IDC_P2_HUMAN, IDC_P2_ENGINE, IDC_P2_NAME, IDC_P2_STARTS};
+
+HINSTANCE Instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+std::wstring Text(int id) {
+    return WideText::FromUtf8(StringTable::Text(id));
+}
+
+// Text `id` with `arg` in place of its placeholder ("%1" or "%s"), wherever it stands.
+std::wstring Format(int id, const std::string& arg) {
+    const std::string text = StringTable::Text(id);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == 's')) {
+            out += arg;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return WideText::FromUtf8(out);
+}
+
+// Line `n` (0-based) of a text whose lines are separated by '\n'; empty past the last.
+std::wstring Line(const std::wstring& text, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        start = text.find(L'\n', start);
+        if (start == std::wstring::npos) {
+            return {};
+        }
+        ++start;
+    }
+    return text.substr(start, text.find(L'\n', start) - start);
+}
+
+// Paints waiting for this thread's windows; no other message is taken from the queue.
+void PumpPaint() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+}
+
+std::string ControlText(HWND dlg, int id) {
+    HWND control = GetDlgItem(dlg, id);
+    std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
+    text.resize(GetWindowTextW(control, text.data(), static_cast<int>(text.size())));
+    return WideText::ToUtf8(text);
+}
+
+// Index of the checked button of the radio pair starting at `first`; -1 if none is checked.
+int RadioIndex(HWND dlg, int first) {
+    for (int i = 0; i < 2; ++i) {
+        if (IsDlgButtonChecked(dlg, first + i) == BST_CHECKED) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The About box: OK or Esc closes it.
+INT_PTR CALLBACK AboutProc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(box, LOWORD(wParam));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+}  // namespace
+
+CGameDlg::CGameDlg(std::string exchangeDir) : m_runner(std::move(exchangeDir)) {
+    m_icon = static_cast<HICON>(
+        LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 32, 32, 0));
+    m_smallIcon = static_cast<HICON>(
+        LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 16, 16, 0));
+    m_runner.SetWaitIndicator([](bool waiting) {
+        SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
+    });
+    // A slow engine must not leave an uncovered board unpainted for its whole turn.
+    m_runner.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
+}
+
+CGameDlg::~CGameDlg() {
+    if (m_hwnd != nullptr) {
+        DestroyWindow(m_hwnd);
+    }
+    if (m_tiles != nullptr) {
+        ImageList_Destroy(m_tiles);
+    }
+}
+
+// A modeless dialog with a loop of its own, so keys can be taken from the controls while a game
+// runs (PreTranslate) before the dialog's keyboard navigation sees them.
+void CGameDlg::Run() {
+    m_hwnd = CreateDialogParamW(Instance(), MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc,
+                                reinterpret_cast<LPARAM>(this));
+    if (m_hwnd == nullptr) {
+        return;
+    }
+    ShowWindow(m_hwnd, SW_SHOW);
+    MSG msg;
+    while (!m_done && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!PreTranslate(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    DestroyWindow(m_hwnd);
+    m_hwnd = nullptr;
+}
+
+// True when the message was dealt with. While a game runs, the arrows and Enter go to the dialog
+// itself, whichever control has the focus; everything else gets the dialog's navigation.
+bool CGameDlg::PreTranslate(MSG& msg) {
+    if (m_flow.Running() == 1 && msg.message == WM_KEYDOWN &&
+        (msg.wParam == VK_DOWN || msg.wParam == VK_UP || msg.wParam == VK_LEFT ||
+         msg.wParam == VK_RIGHT || msg.wParam == VK_RETURN)) {
+        msg.hwnd = m_hwnd;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        return true;
+    }
+    return IsDialogMessageW(m_hwnd, &msg) != 0;
+}
+
+INT_PTR CALLBACK CGameDlg::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<CGameDlg*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        self->m_hwnd = hwnd;
+        self->InitDialog();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<CGameDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    return self != nullptr ? self->Handle(msg, wParam, lParam) : FALSE;
+}
+
+INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    CellPos cell{};
+    switch (msg) {
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == kCmdAbout) {
+                DialogBoxW(Instance(), MAKEINTRESOURCEW(IDD_ABOUT), m_hwnd, AboutProc);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_PAINT:
+            OnPaint();
+            return TRUE;
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(m_icon);
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                OnCommand(LOWORD(wParam));
+            }
+            return TRUE;
+        case WM_KEYDOWN:
+            OnKeyDown(wParam);
+            return TRUE;
+        case WM_MOUSEMOVE:
+            if (!BoardCell(lParam, cell)) {
+                return FALSE;
+            }
+            m_flow.SetCursor(cell);
+            MoveCursor(0);
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            if (!BoardCell(lParam, cell)) {
+                return FALSE;
+            }
+            m_flow.PlayMove(cell.x, cell.y);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CGameDlg::InitDialog() {
+    ExchangeToControls();
+    const std::wstring about = Text(IDS_ABOUT);
+    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
+    if (!about.empty() && menu != nullptr) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, kCmdAbout, about.c_str());
+    }
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
+    m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), kCellPx, 1,
+                                   RGB(0, 0, 0), IMAGE_BITMAP, 0);
+    m_flow.Reset();
+    InvalidateRect(m_hwnd, &m_boardRect, TRUE);
+    MakeRoomForBoard();
+    UpdateControls();
+}
+
+// The defaults of both players into the controls.
+void CGameDlg::ExchangeToControls() {
+    const auto& players = m_flow.Players();
+    const int ids[2][3] = {{IDC_P1_NAME, IDC_P1_STARTS, IDC_P1_HUMAN},
+                           {IDC_P2_NAME, IDC_P2_STARTS, IDC_P2_HUMAN}};
+    for (int i = 0; i < 2; ++i) {
+        SetDlgItemTextW(m_hwnd, ids[i][0], WideText::FromUtf8(players[i].name).c_str());
+        CheckDlgButton(m_hwnd, ids[i][1], players[i].starts == 1 ? BST_CHECKED : BST_UNCHECKED);
+        for (int k = 0; k < 2; ++k) {
+            CheckDlgButton(m_hwnd, ids[i][2] + k,
+                           players[i].isEngine == k ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+}
+
+// Widens the client area by the board and moves every control to the right of it.
+void CGameDlg::MakeRoomForBoard() {
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    client.right += kShift;
+    if (client.bottom - client.top < kShift) {
+        client.bottom = client.top + kShift;
+    }
+    AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+    SetWindowPos(m_hwnd, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    for (int id = IDC_P1_HUMAN; id <= IDC_P2_GROUP; ++id) {
+        HWND control = GetDlgItem(m_hwnd, id);
+        if (control == nullptr) {
+            continue;
+        }
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(control, nullptr, r.left + kShift, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        InvalidateRect(control, nullptr, TRUE);
+    }
+}
+
+void CGameDlg::OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    if (IsIconic(m_hwnd)) {
+        SendMessageW(m_hwnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        RECT client;
+        GetClientRect(m_hwnd, &client);
+        DrawIcon(dc, (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2,
+                 (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2, m_icon);
+    } else {
+        DrawBoard(dc);
+    }
+    EndPaint(m_hwnd, &ps);
+}
+
+// All 400 tiles; while a human is to move, the cursor cell is raised.
+void CGameDlg::DrawBoard(HDC dc) {
+    const Board& board = m_flow.GetBoard();
+    const bool showCursor = m_flow.Running() == 1 && m_flow.AwaitingHuman() == 1;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int v = board.Cell(x, y);
+            int tile = v & 3;
+            if (showCursor && m_flow.Cursor() == CellPos{x, y}) {
+                const int s = m_flow.CurrentPlayer().stone;
+                tile = (v == 0 || v == s) ? s + 8 : v + 4;
+            }
+            ImageList_Draw(m_tiles, tile, dc, m_boardRect.left + kCellPx * x,
+                           m_boardRect.top + kCellPx * y, ILD_NORMAL);
+        }
+    }
+}
+
+void CGameDlg::InvalidateCell(CellPos cell) {
+    const int left = m_boardRect.left + kCellPx * cell.x;
+    const int top = m_boardRect.top + kCellPx * cell.y;
+    const RECT r{left, top, left + 20, top + 20};
+    InvalidateRect(m_hwnd, &r, FALSE);
+}
+
+void CGameDlg::OnCommand(int id) {
+    switch (id) {
+        case IDOK:  // Enter on a control that does not take it: the dialog stays.
+            break;
+        case IDCANCEL:
+            OnCancel();
+            break;
+        case IDC_GAME:
+            if (m_flow.Running() == 1) {
+                m_flow.AbortGame();
+            } else {
+                m_flow.StartGame();
+            }
+            break;
+        case IDC_CONTINUE:
+            m_flow.ContinueGame();
+            break;
+        case IDC_P1_STARTS:
+        case IDC_P2_STARTS: {
+            const int other = id == IDC_P1_STARTS ? IDC_P2_STARTS : IDC_P1_STARTS;
+            CheckDlgButton(m_hwnd, other, Checked(id) ? BST_UNCHECKED : BST_CHECKED);
+            break;
+        }
+        case IDC_P1_HUMAN:
+        case IDC_P1_ENGINE:
+        case IDC_P2_HUMAN:
+        case IDC_P2_ENGINE:
+            UpdateSingleStep();
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameDlg::OnKeyDown(WPARAM key) {
+    if (m_flow.Running() != 1 || m_flow.AwaitingHuman() != 1) {
+        MoveCursor(0);
+        return;
+    }
+    auto wrap = [](int v) { return (v + BOARD_SIZE) % BOARD_SIZE; };
+    CellPos c = m_flow.Cursor();
+    switch (key) {
+        case VK_RETURN:
+            m_flow.PlayMove(c.x, c.y);
+            break;
+        case VK_LEFT:
+            c.x = wrap(c.x - 1);
+            break;
+        case VK_RIGHT:
+            c.x = wrap(c.x + 1);
+            break;
+        case VK_UP:
+            c.y = wrap(c.y - 1);
+            break;
+        case VK_DOWN:
+            c.y = wrap(c.y + 1);
+            break;
+        default:
+            return;
+    }
+    if (key != VK_RETURN) {
+        m_flow.SetCursor(c);
+    }
+    MoveCursor(0);
+}
+
+// True when a human is to move and `point` (client pixels) lies on the board; `cell` is its cell.
+bool CGameDlg::BoardCell(LPARAM point, CellPos& cell) const {
+    const POINT p{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    if (m_flow.Running() != 1 || m_flow.AwaitingHuman() != 1 || !PtInRect(&m_boardRect, p)) {
+        return false;
+    }
+    cell = CellPos{(p.x - m_boardRect.left) / kCellPx, (p.y - m_boardRect.top) / kCellPx};
+    return true;
+}
+
+// Esc, the close box or Close on the system menu: leave after a Yes.
+void CGameDlg::OnCancel() {
+    if (ShowMessage(IDS_CONFIRM_QUIT, {}, MsgButtons::YesNo) == MsgResult::Yes) {
+        m_done = true;
+        PostMessageW(nullptr, WM_NULL, 0, 0);
+    }
+}
+
+// One move at a time is offered only to two engines.
+void CGameDlg::UpdateSingleStep() {
+    EnableWindow(GetDlgItem(m_hwnd, IDC_SINGLE_STEP),
+                 Checked(IDC_P1_ENGINE) && Checked(IDC_P2_ENGINE));
+}
+
+bool CGameDlg::Checked(int id) const {
+    return IsDlgButtonChecked(m_hwnd, id) == BST_CHECKED;
+}
+
+bool CGameDlg::ReadSettings(std::array<PlayerSlot, 2>& players) {
+    players[0].name = ControlText(m_hwnd, IDC_P1_NAME);
+    players[0].starts = Checked(IDC_P1_STARTS) ? 1 : 0;
+    players[0].isEngine = RadioIndex(m_hwnd, IDC_P1_HUMAN);
+    players[1].name = ControlText(m_hwnd, IDC_P2_NAME);
+    players[1].starts = Checked(IDC_P2_STARTS) ? 1 : 0;
+    players[1].isEngine = RadioIndex(m_hwnd, IDC_P2_HUMAN);
+    return true;
+}
+
+bool CGameDlg::ResolveEngines(std::array<PlayerSlot, 2>& players) {
+    return ::ResolveEngines(players, *this);
+}
+
+void CGameDlg::RunEngineTurn() {
+    ::RunEngineTurn(m_flow, *this, m_runner);
+}
+
+// Only paints run here: input, buttons and the close box wait in the queue until the turn chain
+// stops.
+void CGameDlg::FlushPaint() {
+    PumpPaint();
+    Sleep(kPaintPauseMs);
+}
+
+MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, MsgButtons buttons) {
+    const std::wstring caption = WideText::FromUtf8(System::ApplicationName());
+    UINT type = MB_ICONWARNING;
+    switch (buttons) {
+        case MsgButtons::Ok:
+            type |= MB_OK;
+            break;
+        case MsgButtons::OkCancel:
+            type |= MB_OKCANCEL;
+            break;
+        case MsgButtons::YesNo:
+            type |= MB_YESNO;
+            break;
+    }
+    switch (MessageBoxW(m_hwnd, Format(id, arg).c_str(), caption.c_str(), type)) {
+        case IDCANCEL:
+            return MsgResult::Cancel;
+        case IDYES:
+            return MsgResult::Yes;
+        case IDNO:
+            return MsgResult::No;
+        default:
+            return MsgResult::Ok;
+    }
+}
+
+void CGameDlg::UpdateControls() {
+    const int running = m_flow.Running();
+    for (int id : kSettingsControls) {
+        EnableWindow(GetDlgItem(m_hwnd, id), running == 0);
+    }
+    SetDlgItemTextW(m_hwnd, IDC_GAME, Line(Text(IDS_NEW_OR_ABORT), running).c_str());
+}
+
+void CGameDlg::MoveCursor(int force) {
+    if (force == 0 && m_flow.Cursor() == m_flow.PrevCursor()) {
+        return;
+    }
+    InvalidateCell(m_flow.PrevCursor());
+    InvalidateCell(m_flow.Cursor());
+    m_flow.SetPrevCursor(m_flow.Cursor());
+}
+
+void CGameDlg::InvalidateBoard() {
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+bool CGameDlg::IsSingleStepChecked() {
+    return Checked(IDC_SINGLE_STEP);
+}
+
+void CGameDlg::EnableContinue(bool enable) {
+    EnableWindow(GetDlgItem(m_hwnd, IDC_CONTINUE), enable);
+}
+
+void CGameDlg::FocusContinue() {
+    SetFocus(GetDlgItem(m_hwnd, IDC_CONTINUE));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "engine/EngineRunner.h"
+#include "game/GameFlow.h"
+#include "game/GameHost.h"
+
+// The main dialog on Windows (template IDD_MAIN): the board on the left, painted tile by tile
+// from the strip IDB_TILES straight onto the client area, the players' settings on the right. It
+// hosts the game flow as the Qt window does on Linux. Run() shows it and returns when the user
+// has confirmed leaving.
+class CGameDlg : public GameHost {
+  public:
+    explicit CGameDlg(std::string exchangeDir);
+    ~CGameDlg() override;
+    CGameDlg(const CGameDlg&) = delete;
+    CGameDlg& operator=(const CGameDlg&) = delete;
+
+    void Run();
+
+    // GameHost
+    bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
+    bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
+    void RunEngineTurn() override;
+    void FlushPaint() override;
+    MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override;
+    void UpdateControls() override;
+    void MoveCursor(int force) override;
+    void InvalidateBoard() override;
+    bool IsSingleStepChecked() override;
+    void EnableContinue(bool enable) override;
+    void FocusContinue() override;
+
+  private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool PreTranslate(MSG& msg);
+
+    void InitDialog();
+    void ExchangeToControls();
+    void MakeRoomForBoard();
+    void OnPaint();
+    void DrawBoard(HDC dc);
+    void InvalidateCell(CellPos cell);
+    void OnCommand(int id);
+    void OnKeyDown(WPARAM key);
+    bool BoardCell(LPARAM point, CellPos& cell) const;
+    void OnCancel();
+    void UpdateSingleStep();
+    bool Checked(int id) const;
+
+    HWND m_hwnd = nullptr;
+    GameFlow m_flow{*this};
+    EngineRunner m_runner;
+    HIMAGELIST m_tiles = nullptr;
+    RECT m_boardRect{5, 5, 325, 325};
+    HICON m_icon = nullptr;
+    HICON m_smallIcon = nullptr;
+    bool m_done = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The remembered names of the Windows window, kept per user in the registry:
+// HKEY_CURRENT_USER\software\Afx\<application name>\MRUNames, REG_SZ values mru1 to mru20.
+// A key that cannot be opened or written reads as empty and is silently not written.
+namespace RecentNames {
+
+// The non-empty values mru1 .. mru20 in that order.
+std::vector<std::string> Read(const std::string& appName);
+
+// Writes all 20 values: the names in order, then empty texts.
+void Write(const std::string& appName, const std::vector<std::string>& names);
+
+}  // namespace RecentNames

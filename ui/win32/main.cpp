@@ -1,0 +1,29 @@
+// quintor.exe: the Windows window. Reads the remembered names, runs the main dialog once in an
+// exchange directory of its own, and writes the names back when the user leaves.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ExchangeDir.h"
+#include "platform/System.h"
+#include "ui/win32/GameDlg.h"
+#include "ui/win32/RecentNames.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    const std::string appName = System::ApplicationName();
+    const std::vector<std::string> recentNames = RecentNames::Read(appName);
+    // Empty when it cannot be made; the first engine turn then fails with message 106.
+    const std::string tempDir = ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(appName));
+    {
+        CGameDlg dialog(tempDir);
+        dialog.Run();
+    }
+    RecentNames::Write(appName, recentNames);
+    ExchangeDir::RemoveProcessDir(tempDir);
+    return 0;
+}
