@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The Windows window as a user drives it, under Wine on a virtual X server (run through xvfb-run):
+# player 2 becomes the trivial engine, X plays five in row 4 by mouse while the engine answers
+# along row 0, the winner box comes and goes, then Esc asks to leave and Yes ends the program,
+# which leaves the 20 remembered-name values in the registry.
+#   window_under_wine.sh <quintor.exe> <trivial-engine.exe>
+set -euo pipefail
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+    fi
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$1" "$2" "$work/"
+cd "$work"
+
+# A Wine prefix of the test's own: Wine's desktop belongs to the first program of a prefix, and
+# in the shared one that is a test without a display, whose windows would go nowhere.
+export WINEPREFIX="$work/wine"
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
+
+# On failure the screen is kept as an xwd dump in $QUINTOR_WINDOW_SHOT, when that is set.
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${QUINTOR_WINDOW_SHOT:-}" ]; then
+        xwd -root -silent >"$QUINTOR_WINDOW_SHOT" || true
+    fi
+    exit 1
+}
+# wait_for <seconds> <command>...: runs the command until it succeeds or the time is up.
+wait_for() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.2
+    done
+}
+# Visible windows titled "quintor" in any case: the dialog ("Quintor") and the message boxes
+# (captioned with the program's name, "quintor").
+windows() { xdotool search --onlyvisible --name '^quintor$' 2>/dev/null | wc -l; }
+shown() { [ "$(windows)" -ge 1 ]; }
+box_open() { [ "$(windows)" -ge 2 ]; }
+box_closed() { [ "$(windows)" -eq 1 ]; }
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# cell_is <x> <y> <r,g,b>: some pixel of board cell (x, y) has that colour (the stone's: blue for
+# X, red for O, flat or raised).
+cell_is() {
+    xwd -root -silent | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+height, order, size, bpl = h[5], h[7], h[11] // 8, h[12]
+left, top = int(sys.argv[1]), int(sys.argv[2])
+want = tuple(int(c) for c in sys.argv[3].split(","))
+base = len(d) - bpl * height
+for y in range(top, top + 16):
+    for x in range(left, left + 16):
+        start = base + y * bpl + x * size
+        v = int.from_bytes(d[start:start + size], "little" if order == 0 else "big")
+        if ((v >> 16) & 255, (v >> 8) & 255, v & 255) == want:
+            sys.exit(0)
+sys.exit(1)' $((left + 5 + 16 * $1)) $((top + 5 + 16 * $2)) "$3"
+}
+blue=0,0,255
+red=255,0,0
+
+wine quintor.exe >/dev/null 2>&1 &
+pid=$!
+wait_for 90 shown || fail "the window did not appear"
+win="$(xdotool search --onlyvisible --name '^quintor$' | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+left=$X
+top=$Y
+echo "window at $left,$top"
+xdotool windowfocus "$win" 2>/dev/null || true
+
+# Player 2: the engine (Alt+M), its name in the box after it, then a new game (Alt+H).
+xdotool key --delay 100 alt+m Tab ctrl+a
+xdotool type --delay 20 trivial-engine.exe
+xdotool key alt+h
+sleep 0.5
+
+for k in 0 1 2 3 4; do
+    xdotool mousemove --window "$win" $((5 + 16 * (3 + k) + 8)) $((5 + 16 * 4 + 8)) click 1
+    wait_for 20 cell_is $((3 + k)) 4 "$blue" || fail "the click on ($((3 + k)),4) placed no X"
+    if [ "$k" -lt 4 ]; then
+        wait_for 30 cell_is "$k" 0 "$red" || fail "the engine did not answer at ($k,0)"
+    fi
+done
+wait_for 20 box_open || fail "no winner box"
+xdotool key Return
+wait_for 20 box_closed || fail "the winner box did not close"
+
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key Escape
+wait_for 20 box_open || fail "Esc did not ask about leaving"
+xdotool key Return  # Yes
+wait_for 30 ended || fail "Yes did not end the program"
+wait "$pid" || fail "the program ended with an error"
+pid=""
+
+names="$(wine reg query 'HKCU\software\Afx\quintor\MRUNames' 2>/dev/null | tr -d '\r')"
+[ "$(grep -c 'mru[0-9]*  *REG_SZ' <<<"$names")" -eq 20 ] || fail "not 20 remembered-name values"
+echo "The window played a game under Wine"
