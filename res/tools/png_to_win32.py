@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the window's PNGs into what a Win32 resource script takes, for the Windows build:
    png_to_win32.py bmp tiles.png tiles.bmp          a bottom-up BMP with the PNG's palette
-   png_to_win32.py ico icon32.png icon16.png x.ico  an icon file holding the PNGs as they are
+   png_to_win32.py ico icon32.png icon16.png x.ico  an icon file with both sizes, palette kept
 Reads only the non-interlaced 8-bit palette PNGs that res/tools/make_resources draws."""
 import struct
 import sys
@@ -69,15 +69,37 @@ def write_bmp(src, dst):
     open(dst, "wb").write(header + info + table + pixels)
 
 
+def dib(width, height, palette, rows):
+    """An icon image: the header, the palette, the colour bits and an all-opaque mask."""
+    bits = 4 if len(palette) <= 16 else 8
+    colours = 1 << bits
+    palette = palette + [(0, 0, 0)] * (colours - len(palette))
+    stride = ((width * bits + 31) // 32) * 4
+    pixels = b""
+    for row in reversed(rows):
+        if bits == 4:
+            packed = bytes((row[i] << 4) | (row[i + 1] if i + 1 < width else 0)
+                           for i in range(0, width, 2))
+        else:
+            packed = row
+        pixels += packed + b"\0" * (stride - len(packed))
+    mask = b"\0" * (((width + 31) // 32) * 4 * height)
+    table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, bits, 0, len(pixels) + len(mask),
+                       0, 0, 0, 0)
+    return info + table + pixels + mask, colours, bits
+
+
 def write_ico(sources, dst):
-    images = [open(path, "rb").read() for path in sources]
+    images = [dib(*read_palette_png(path)) for path in sources]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for path, image in zip(sources, images):
-        width, height = struct.unpack(">II", image[16:24])
-        out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(image), offset)
+    for path, (image, colours, bits) in zip(sources, images):
+        width, height, _, _ = read_palette_png(path)
+        out += struct.pack("<BBBBHHII", width % 256, height % 256, colours % 256, 0, 1, bits,
+                           len(image), offset)
         offset += len(image)
-    open(dst, "wb").write(out + b"".join(images))
+    open(dst, "wb").write(out + b"".join(image for image, _, _ in images))
 
 
 if __name__ == "__main__":
