@@ -8,33 +8,16 @@
 #include "cli/NumberText.h"
 #include "cli/PairReport.h"
 #include "cli/SummaryText.h"
-#include "cmdline/Escape.h"
 
 namespace {
 
-// Valid UTF-8 with control characters escaped, so a name cannot break the layout.
-std::string Printable(const std::string& name) {
-    return Escape::Printable(Escape::ValidUtf8(name));
-}
-
 using NumberText::Fixed;
 using NumberText::SignedElo;
+using SummaryText::Columns;
 using SummaryText::kFailureKinds;
-
-// Width of a text as shown: UTF-8 continuation bytes take no column.
-std::size_t Columns(const std::string& text) {
-    return std::count_if(text.begin(), text.end(),
-                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    return text + std::string(columns < width ? width - columns : 0, ' ');
-}
-
-std::string PadLeft(const std::string& text, std::size_t width) {
-    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
-}
+using SummaryText::PadLeft;
+using SummaryText::PadRight;
+using SummaryText::Printable;
 
 // FNV-1a over the moves: equal move lists give equal hashes; a collision among the games of one
 // match is too unlikely to matter for a warning.
