@@ -37,4 +37,30 @@ std::string Text(int id) {
     return {};
 }
 
+std::string Format(int id, const std::string& arg) {
+    const std::string text = Text(id);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == 's')) {
+            out += arg;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Line(const std::string& text, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        start = text.find('\n', start);
+        if (start == std::string::npos) {
+            return {};
+        }
+        ++start;
+    }
+    return n < 0 ? std::string() : text.substr(start, text.find('\n', start) - start);
+}
+
 }  // namespace StringTable

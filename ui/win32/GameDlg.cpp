@@ -2,10 +2,13 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "engine/EngineTiming.h"
 #include "engine/EngineTurn.h"
 #include "game/StringId.h"
 #include "game/StringTable.h"
+#include "game/Version.h"
 #include "platform/System.h"
 #include "platform/win32/WideText.h"
 #include "ui/win32/resource.h"
@@ -28,32 +31,8 @@ std::wstring Text(int id) {
     return WideText::FromUtf8(StringTable::Text(id));
 }
 
-// Text `id` with `arg` in place of its placeholder ("%1" or "%s"), wherever it stands.
 std::wstring Format(int id, const std::string& arg) {
-    const std::string text = StringTable::Text(id);
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == 's')) {
-            out += arg;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return WideText::FromUtf8(out);
-}
-
-// Line `n` (0-based) of a text whose lines are separated by '\n'; empty past the last.
-std::wstring Line(const std::wstring& text, int n) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        start = text.find(L'\n', start);
-        if (start == std::wstring::npos) {
-            return {};
-        }
-        ++start;
-    }
-    return text.substr(start, text.find(L'\n', start) - start);
+    return WideText::FromUtf8(StringTable::Format(id, arg));
 }
 
 // Paints waiting for this thread's windows; no other message is taken from the queue.
@@ -81,13 +60,40 @@ int RadioIndex(HWND dlg, int first) {
     return -1;
 }
 
-// The About box: OK or Esc closes it.
+// Puts `box` over the middle of its owner, kept inside the owner's monitor's work area. (A
+// popup template at 0, 0 would open over the owner's caption.)
+void CenterOnOwner(HWND box) {
+    HWND owner = GetWindow(box, GW_OWNER);
+    RECT outer;
+    RECT inner;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (owner == nullptr || !GetWindowRect(owner, &outer) || !GetWindowRect(box, &inner) ||
+        !GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return;
+    }
+    const RECT& work = monitor.rcWork;
+    const LONG width = inner.right - inner.left;
+    const LONG height = inner.bottom - inner.top;
+    LONG x = (outer.left + outer.right - width) / 2;
+    LONG y = (outer.top + outer.bottom - height) / 2;
+    x = std::max(work.left, std::min(x, work.right - width));
+    y = std::max(work.top, std::min(y, work.bottom - height));
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The About box, over the middle of the main window: OK or Esc closes it.
 INT_PTR CALLBACK AboutProc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetDlgItemTextW(box, IDC_ABOUT_VERSION, WideText::FromUtf8(kQuintorVersionLine).c_str());
+        CenterOnOwner(box);
+        return TRUE;
+    }
     if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(box, LOWORD(wParam));
         return TRUE;
     }
-    return msg == WM_INITDIALOG ? TRUE : FALSE;
+    return FALSE;
 }
 
 }  // namespace
@@ -447,7 +453,8 @@ void CGameDlg::UpdateControls() {
     for (int id : kSettingsControls) {
         EnableWindow(GetDlgItem(m_hwnd, id), running == 0);
     }
-    SetDlgItemTextW(m_hwnd, IDC_GAME, Line(Text(IDS_NEW_OR_ABORT), running).c_str());
+    const std::string caption = StringTable::Line(StringTable::Text(IDS_NEW_OR_ABORT), running);
+    SetDlgItemTextW(m_hwnd, IDC_GAME, WideText::FromUtf8(caption).c_str());
 }
 
 void CGameDlg::MoveCursor(int force) {
