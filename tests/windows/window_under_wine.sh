@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows window as a user drives it, under Wine on a virtual X server (run through xvfb-run):
-# player 2 becomes the trivial engine, X plays five in row 4 by mouse while the engine answers
-# along row 0, the winner box comes and goes, then Esc asks to leave and Yes ends the program,
-# which leaves the 20 remembered-name values in the registry.
+# the About box opens from the system menu and closes, player 2 becomes the trivial engine, X
+# plays five in row 4 by mouse while the engine answers along row 0, the winner box comes and
+# goes, then Esc asks to leave and Yes ends the program, which leaves the 20 remembered-name
+# values in the registry.
 #   window_under_wine.sh <quintor.exe> <trivial-engine.exe>
 set -euo pipefail
 work="$(mktemp -d)"
@@ -80,6 +81,16 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 left=$X
 top=$Y
 echo "window at $left,$top"
+xdotool windowfocus "$win" 2>/dev/null || true
+
+# The system menu's About item opens the About box; Enter closes it.
+about_open() { xdotool search --onlyvisible --name '^About Quintor$' >/dev/null 2>&1; }
+xdotool key alt+space
+sleep 0.5
+xdotool key o
+wait_for 20 about_open || fail "the system menu's About item opened no About box"
+xdotool key Return
+wait_for 20 eval '! about_open' || fail "Enter did not close the About box"
 xdotool windowfocus "$win" 2>/dev/null || true
 
 # Player 2: the engine (Alt+M), its name in the box after it, then a new game (Alt+H).
