@@ -17,7 +17,17 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 mkdir -p "$WINEPREFIX"  # the server starts in the prefix: on a fresh clone it does not exist yet
-wineserver -p </dev/null >/dev/null 2>&1
+# A persistent server still running for this prefix (an earlier run that was killed outright)
+# makes the start fail without a word: say so, stop it and start afresh.
+if ! wineserver -p </dev/null >/dev/null 2>&1; then
+    echo "A Wine server was still running for $WINEPREFIX (left by an earlier run?): restarting it." >&2
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    if ! wineserver -p </dev/null >/dev/null 2>&1; then
+        echo "Cannot start a Wine server for $WINEPREFIX." >&2
+        exit 1
+    fi
+fi
 wine wineboot </dev/null >/dev/null 2>&1
 
 # Without its 32-bit half Wine "runs" a 32-bit program by doing nothing and exiting with 0, which
