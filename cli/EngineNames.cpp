@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/FileSystem.h"
+
 std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     for (const std::string& path : paths) {
-        names.push_back(std::filesystem::path(path).filename().string());
+        names.push_back(FileSystem::PathText(FileSystem::NativePath(path).filename()));
     }
     // Names that are taken: every plain file name (so "a#2" given as a file keeps its name), and
     // every suffixed name handed out so far.

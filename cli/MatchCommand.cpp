@@ -20,6 +20,7 @@
 #include "cmdline/Escape.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -190,7 +191,8 @@ int MatchCommand::OpenEngineLogs(const MatchOptions& options, MatchConfig& confi
     for (std::size_t i = 0; i < config.engines.size(); ++i) {
         const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
         config.logs.push_back(std::make_shared<EngineLog>(
-            (std::filesystem::path(options.engineLogDir) / name).string()));
+            FileSystem::PathText(FileSystem::NativePath(options.engineLogDir) /
+                                 FileSystem::NativePath(name))));
         if (!config.logs.back()->Good()) {
             m_err << kProgram << ": cannot open the engine log "
                   << Escape::Printable(config.logs.back()->Path()) << "\n";

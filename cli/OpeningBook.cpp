@@ -8,6 +8,7 @@
 
 #include "cli/DefaultOpenings.h"
 #include "cmdline/Escape.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ struct FileCloser {
 
 // The whole file, or nothing with `error` set.
 std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(FileSystem::OpenFile(path, "rb"));
     std::string text;
     if (file) {
         char buffer[65536];

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileSystem.h"
+
 bool RecordFile::Open(const std::string& path) {
     m_path = path;
-    m_file.reset(std::fopen(path.c_str(), "ab"));
+    m_file.reset(FileSystem::OpenFile(path, "ab"));
     if (!m_file) {
         m_error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
@@ -33,7 +35,7 @@ bool RecordFile::Append(std::string_view record) {
 
 bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::string& error) {
     dropped = false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FileSystem::NativePath(path), std::ios::binary);
     if (!in) {
         if (errno == ENOENT) {
             return true;
@@ -49,7 +51,7 @@ bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::s
     }
     const std::size_t lastEnd = text.rfind('\n');
     std::error_code ec;
-    std::filesystem::resize_file(path, lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
+    std::filesystem::resize_file(FileSystem::NativePath(path), lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
     if (ec) {
         error = "cannot shorten " + path + ": " + ec.message();
         return false;

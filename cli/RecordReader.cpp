@@ -1,6 +1,7 @@
 #include "cli/RecordReader.h"
 
 #include "cli/MatchOptions.h"
+#include "platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -94,7 +95,7 @@ std::optional<Entry> ParseLine(const std::string& line, std::string& error) {
 
 File ReadFile(const std::string& path, bool missingIsEmpty) {
     File file;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FileSystem::NativePath(path), std::ios::binary);
     if (!in) {
         if (!(missingIsEmpty && errno == ENOENT)) {
             file.error = "cannot read " + path + ": " + std::strerror(errno);

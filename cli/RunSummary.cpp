@@ -6,6 +6,7 @@
 
 #include "cli/Standings.h"
 #include "cli/Summary.h"
+#include "platform/FileSystem.h"
 
 namespace RunSummary {
 
@@ -37,7 +38,7 @@ std::string Json(const RecordSet& games, bool interrupted) {
 }
 
 std::string WriteJson(const std::string& path, const RecordSet& games, bool interrupted) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FileSystem::NativePath(path), std::ios::binary | std::ios::trunc);
     if (!out) {
         return "cannot open " + path + ": " + std::strerror(errno);
     }

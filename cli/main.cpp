@@ -1,6 +1,5 @@
 // quintor-match: plays a match of five-in-a-row games between two engines without a window.
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -26,7 +25,7 @@ extern "C" void OnStopSignal(int signal) {
 int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> args = System::Arguments(argc, argv);
     // The progress line is for a person watching a terminal, never for a log file.
     MatchCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
     return command.Run(args, [] { return g_signal.load(); });

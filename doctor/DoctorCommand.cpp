@@ -9,6 +9,7 @@
 #include "doctor/Examination.h"
 #include "engine/ExchangeDir.h"
 #include "platform/FileSearch.h"
+#include "platform/FileSystem.h"
 
 DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress)
     : m_out(out), m_err(err), m_progress(progress) {}
@@ -59,7 +60,8 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         m_err << ToolText::ClearProgress() << std::flush;
     }
     ExchangeDir::RemoveProcessDir(own);
-    const DoctorReport report(std::filesystem::path(path).filename().string(), path, examination);
+    const std::string name = FileSystem::PathText(FileSystem::NativePath(path).filename());
+    const DoctorReport report(name, path, examination);
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;
     return report.HasFail() ? kExitFail : kExitOk;
 }

@@ -1,6 +1,5 @@
 // quintor-doctor: examines one engine and reports what it does wrong.
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,7 +18,7 @@ int main(int argc, char** argv) {
         ExchangeDir::RemoveProcessDir(
             ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(DoctorCommand::kProgram)));
     });
-    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> args = System::Arguments(argc, argv);
     // The progress line is for a person watching a terminal, never for a log file.
     DoctorCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
     return command.Run(args);

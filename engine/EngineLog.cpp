@@ -1,7 +1,9 @@
 #include "engine/EngineLog.h"
 
+#include "platform/FileSystem.h"
+
 EngineLog::EngineLog(std::string path) : m_path(std::move(path)) {
-    m_file.open(m_path, std::ios::binary | std::ios::app);
+    m_file.open(FileSystem::NativePath(m_path), std::ios::binary | std::ios::app);
     m_good = m_file.is_open();
 }
 

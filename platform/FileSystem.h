@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,5 +47,14 @@ bool RemoveUnlessPlainFile(const std::string& path);
 // hold an engine's directory for a moment after the engine's exit). True if nothing of that name
 // is left.
 bool RemoveDir(const std::string& path);
+
+// Every path in the program is UTF-8 text. The standard library's narrow functions read text in
+// the ANSI code page on Windows, so a path goes to std::filesystem and the file streams only
+// through NativePath, comes back only through PathText, and is opened as a C stream with
+// OpenFile. On POSIX all three take the bytes as they are.
+std::filesystem::path NativePath(const std::string& path);
+std::string PathText(const std::filesystem::path& path);
+// std::fopen of a UTF-8 path; null with errno set on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
 
 }  // namespace FileSystem

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Facts about the running program and the simplest OS services.
 namespace System {
@@ -33,5 +34,10 @@ std::string ErrorText(int code);
 
 // The name of signal number `signal` ("SIGSEGV"); "signal N" for a number without one.
 std::string SignalName(int signal);
+
+// The command-line arguments after the program's own name, as UTF-8 text. POSIX: `argv` as it
+// is. Windows: read again from the wide command line, because `argv` holds them in the ANSI code
+// page, which cannot spell every file name.
+std::vector<std::string> Arguments(int argc, char** argv);
 
 }  // namespace System

@@ -103,4 +103,16 @@ bool RemoveDir(const std::string& path) {
     return !error;
 }
 
+std::filesystem::path NativePath(const std::string& path) {
+    return std::filesystem::path(path);
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    return path.string();
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 }  // namespace FileSystem

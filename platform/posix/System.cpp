@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kFallbackName = "quintor";
@@ -90,6 +92,10 @@ std::string ErrorText(int code) {
 std::string SignalName(int signal) {
     const char* name = sigabbrev_np(signal);
     return name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal);
+}
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + std::max(argc, 1));
 }
 
 }  // namespace System

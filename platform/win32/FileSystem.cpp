@@ -274,4 +274,16 @@ bool RemoveDir(const std::string& path) {
     return RemoveTree(WithoutTrailingSeparators(WideText::Path(path)));
 }
 
+std::filesystem::path NativePath(const std::string& path) {
+    return std::filesystem::path(WideText::FromUtf8(path));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    return WideText::ToUtf8(path.native());
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(WideText::FromUtf8(path).c_str(), WideText::FromUtf8(mode).c_str());
+}
+
 }  // namespace FileSystem

@@ -1,6 +1,8 @@
 #include "platform/System.h"
 
 #include <windows.h>
+// windows.h first: this needs its types.
+#include <shellapi.h>
 
 #include <csignal>
 #include <cstdio>
@@ -133,6 +135,17 @@ std::string SignalName(int signal) {
     char hex[32];
     std::snprintf(hex, sizeof hex, "exception 0x%08lX", static_cast<unsigned long>(signal));
     return static_cast<DWORD>(signal) >= 0xC0000000u ? hex : "signal " + std::to_string(signal);
+}
+
+std::vector<std::string> Arguments(int, char**) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        args.push_back(WideText::ToUtf8(wide[i]));
+    }
+    LocalFree(wide);
+    return args;
 }
 
 }  // namespace System
