@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     const std::vector<std::string> args = System::Arguments(argc, argv);
+    System::UseUtf8Console();
     // The progress line is for a person watching a terminal, never for a log file.
     MatchCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
     return command.Run(args, [] { return g_signal.load(); });

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
             ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(DoctorCommand::kProgram)));
     });
     const std::vector<std::string> args = System::Arguments(argc, argv);
+    System::UseUtf8Console();
     // The progress line is for a person watching a terminal, never for a log file.
     DoctorCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
     return command.Run(args);

@@ -40,4 +40,9 @@ std::string SignalName(int signal);
 // page, which cannot spell every file name.
 std::vector<std::string> Arguments(int argc, char** argv);
 
+// Makes a console show the UTF-8 text the program writes. Windows: a console's output code page
+// becomes UTF-8, and the one it had comes back when the program exits normally. POSIX: nothing
+// to do.
+void UseUtf8Console();
+
 }  // namespace System

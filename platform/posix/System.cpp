@@ -98,4 +98,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + std::min(argc, 1), argv + std::max(argc, 1));
 }
 
+void UseUtf8Console() {}
+
 }  // namespace System

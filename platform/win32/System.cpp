@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -36,6 +37,9 @@ constexpr struct {
     {SIGTERM, "SIGTERM"}, {SIGABRT, "SIGABRT"}, {SIGBREAK, "SIGBREAK"},
 };
 
+
+// The console's output code page before UseUtf8Console, given back at exit.
+UINT g_consoleCodePage = 0;
 }  // namespace
 
 namespace System {
@@ -146,6 +150,17 @@ std::vector<std::string> Arguments(int, char**) {
     }
     LocalFree(wide);
     return args;
+}
+
+void UseUtf8Console() {
+    const UINT current = GetConsoleOutputCP();
+    if (current == 0 || current == CP_UTF8) {
+        return;  // no console, or one that shows UTF-8 already
+    }
+    if (SetConsoleOutputCP(CP_UTF8)) {
+        g_consoleCodePage = current;
+        std::atexit([] { SetConsoleOutputCP(g_consoleCodePage); });
+    }
 }
 
 }  // namespace System
