@@ -47,16 +47,14 @@ void PrepareOnce() {
 // Spawn settings: RAII around the two POSIX spawn objects.
 class SpawnSettings {
   public:
-    // `inFd` and `outFd`: the child's ends of its input and output pipes, or -1 for the null
-    // device. `errorLog`: the file its standard error is appended to, or empty for the null device.
-    SpawnSettings(const std::string& workDir, int inFd, int outFd, const std::string& errorLog) {
+    // `inFd` and `outFd`: the child's ends of its input and output pipes, and `errorFd` the
+    // error log opened for it; -1 for the null device.
+    SpawnSettings(const std::string& workDir, int inFd, int outFd, int errorFd) {
         posix_spawn_file_actions_init(&m_actions);
         posix_spawnattr_init(&m_attr);
-        const char* errorPath = errorLog.empty() ? kNullDevice : errorLog.c_str();
-        const int errorFlags = errorLog.empty() ? O_WRONLY : O_WRONLY | O_APPEND | O_CREAT;
         m_ok = posix_spawn_file_actions_addchdir_np(&m_actions, workDir.c_str()) == 0 &&
                Connect(0, inFd, O_RDONLY) && Connect(1, outFd, O_WRONLY) &&
-               posix_spawn_file_actions_addopen(&m_actions, 2, errorPath, errorFlags, 0600) == 0 &&
+               Connect(2, errorFd, O_WRONLY) &&
                posix_spawn_file_actions_addclosefrom_np(&m_actions, kFirstUnusedFd) == 0;
         sigset_t none, all;
         sigemptyset(&none);
@@ -82,7 +80,8 @@ class SpawnSettings {
     const posix_spawnattr_t* Attr() const { return &m_attr; }
 
   private:
-    // Standard stream `target` becomes `fd` (a pipe end), or the null device when fd is -1.
+    // Standard stream `target` becomes `fd` (a pipe end or the error log), or the null device
+    // when fd is -1.
     bool Connect(int target, int fd, int nullFlags) {
         return fd >= 0 ? posix_spawn_file_actions_adddup2(&m_actions, fd, target) == 0
                        : posix_spawn_file_actions_addopen(&m_actions, target, kNullDevice,
@@ -200,6 +199,19 @@ struct Pipe {
             if (fd >= 0) {
                 close(fd);
             }
+        }
+    }
+};
+
+// A descriptor that is closed when this goes out of scope.
+struct OwnedFd {
+    int fd = -1;
+    OwnedFd() = default;
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() {
+        if (fd >= 0) {
+            close(fd);
         }
     }
 };
@@ -325,7 +337,16 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
         child.m_error = errno;
         return child;
     }
-    const SpawnSettings settings(workDir, input.read, output.write, streams.errorLog);
+    // The error log is opened here, not in the child: a relative path counts from our current
+    // directory, not from the work directory.
+    OwnedFd errorLog;
+    if (!streams.errorLog.empty() &&
+        (errorLog.fd = open(streams.errorLog.c_str(),
+                               O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600)) < 0) {
+        child.m_error = errno;
+        return child;
+    }
+    const SpawnSettings settings(workDir, input.read, output.write, errorLog.fd);
     if (!settings.Ok()) {
         child.m_error = ENOMEM;
         return child;
