@@ -32,8 +32,10 @@ class ChildProcess {
         // True: its standard input and output are pipes to us (Write, Read, CloseInput); false:
         // both are the null device.
         bool pipes = false;
-        // Its standard error is appended to this file (created with mode 0600 when missing); a
-        // file that cannot be opened makes the start fail. Empty: the null device.
+        // Its standard error is appended to this file (created when missing: with mode 0600 on
+        // POSIX, with the access its directory hands down on Windows); a relative path counts
+        // from our current directory, not the work directory. A file that cannot be opened makes
+        // the start fail. Empty: the null device.
         std::string errorLog;
     };
 
@@ -108,6 +110,9 @@ class ChildProcess {
     void* m_job = nullptr;      // Windows: the job object holding the process and its descendants
     int m_inFd = -1;            // POSIX, with pipes: our end of its standard input
     int m_outFd = -1;           // POSIX, with pipes: our end of its standard output
+    void* m_input = nullptr;    // Windows, with pipes: our end of its standard input (overlapped)
+    void* m_output = nullptr;   // Windows, with pipes: our end of its standard output (overlapped)
+    void* m_ioEvent = nullptr;  // Windows, with pipes: signalled when an I/O on our ends completes
     bool m_ended = false;
     int m_error = 0;
     ExitStatus m_status;

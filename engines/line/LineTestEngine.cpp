@@ -5,15 +5,18 @@
 //   garbage     answers its first move with "hello there"
 //   occupied    answers its second move with the first occupied cell
 //   hang        answers two moves, then never answers again nor ends
-//   crash       answers two moves, then dies of SIGSEGV
+//   crash       answers two moves, then dies of a memory fault (SIGSEGV; on Windows an access
+//               violation)
 //   ignore-end  plays well, but neither END nor the end of its input makes it exit
 //   chatty      plays well, sends "MESSAGE 3,3" and "DEBUG 4,4" before every move and a line to
 //               standard error, ends its lines with a bare CR, and answers RESTART with UNKNOWN
-#include <signal.h>
-#include <unistd.h>
-
+// The same source builds for Linux and Windows.
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "engines/line/LineLoop.h"
 
@@ -21,10 +24,18 @@ namespace {
 
 constexpr std::string_view kMode = LINE_TEST_MODE;
 
-void SleepForever() {
+[[noreturn]] void SleepForever() {
     for (;;) {
-        pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
     }
+}
+
+// A store through a null pointer the compiler cannot see as null: a real fault, not a trap it
+// would put in its place.
+[[noreturn]] void Crash() {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+    std::abort();
 }
 
 std::string FirstOccupied(const line_loop::Cells& cells) {
@@ -56,7 +67,7 @@ int main() {
     } else if (kMode == "error") {
         engine.startAnswer = "ERROR cannot play here";
     } else if (kMode == "ignore-end") {
-        signal(SIGTERM, SIG_IGN);
+        std::signal(SIGTERM, SIG_IGN);
         engine.onEnd = [] { SleepForever(); };
     }
     engine.beforeMove = [&](const Cells& cells, int sent) -> std::string {
@@ -68,13 +79,14 @@ int main() {
         }
         if ((kMode == "hang" || kMode == "crash") && sent == 2) {
             if (kMode == "crash") {
-                raise(SIGSEGV);
+                Crash();
             }
             SleepForever();
         }
         if (kMode == "chatty") {
             std::fputs("MESSAGE 3,3\rDEBUG 4,4\r", stdout);
             std::fputs("chatty is thinking\n", stderr);
+            std::fflush(stderr);  // the Windows C runtime buffers it when it is a file
         }
         return {};
     };

@@ -4,10 +4,15 @@
 //   hang-child  starts a copy of itself that never ends, then never ends either; writes nothing
 //   crash       dies of an access violation without writing
 //   leave-child starts a copy of itself that never ends, answers "0,0" and ends
+//   pipe-child  starts a copy of itself that never ends and holds its standard handles (a line
+//               engine's pipes), writes "OK" on its standard output (a line engine's answer to
+//               START), then never ends either
+//   pipe-orphan starts such a copy of itself, then ends
 //   report      writes facts about how it was started into "report.txt" and answers "0,0":
 //               its argument count, its current directory, what its standard handles are, and
 //               whether the handle whose value $QUINTOR_TEST_HANDLE gives is open in it
-// The hang engines write their process ids (the engine's, then the child's) into "pids.txt".
+// The engines that hang or leave a child write their process ids (the engine's, then the
+// child's) into "pids.txt".
 #include <windows.h>
 
 #include <cstdio>
@@ -34,15 +39,22 @@ void WriteFile(const char* path, const std::string& bytes) {
 }
 
 // Starts this program again with the argument "child"; returns its process id, 0 on failure.
-DWORD StartChild() {
+// `shareStandardHandles`: the child inherits this program's standard handles.
+DWORD StartChild(bool shareStandardHandles = false) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kChildArgument;
     STARTUPINFOW start{};
     start.cb = sizeof start;
+    if (shareStandardHandles) {
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        start.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &start, &info)) {
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, shareStandardHandles,
+                        CREATE_NO_WINDOW, nullptr, nullptr, &start, &info)) {
         return 0;
     }
     CloseHandle(info.hThread);
@@ -107,6 +119,14 @@ int main(int argc, char**) {
     } else if (kMode == "leave-child") {
         StartChild();
         WriteFile("tah.dat", "0,0");
+    } else if (kMode == "pipe-child" || kMode == "pipe-orphan") {
+        const DWORD child = StartChild(true);
+        WriteFile("pids.txt", std::to_string(GetCurrentProcessId()) + " " + std::to_string(child));
+        if (kMode == "pipe-child") {
+            DWORD written = 0;
+            ::WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "OK\r\n", 4, &written, nullptr);
+            Hang();
+        }
     } else if (kMode == "crash") {
         volatile int* nowhere = nullptr;
         *nowhere = 1;

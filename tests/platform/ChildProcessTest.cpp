@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/ChildGroups.h"
@@ -26,17 +25,6 @@
 namespace {
 
 constexpr int kLongWaitMs = 10000;  // only ever reached when something is broken
-constexpr int kShortWaitMs = 200;   // a deadline that is meant to pass: nothing comes
-
-// Process ids of the hang engines, from their "pids.txt".
-std::vector<long> HangPids(const std::string& dir) {
-    std::istringstream in(ReadBytes(dir + "pids.txt"));
-    std::vector<long> pids;
-    for (long p; in >> p;) {
-        pids.push_back(p);
-    }
-    return pids;
-}
 
 // Waits until the hang engine in `dir` has written `count` process ids (its own, then its
 // child's): it runs, and so does its child. The ids; fewer when it never got that far.
@@ -249,49 +237,6 @@ TEST(ChildProcessTest, LiveGroupMembersCountsWhatOutlivesTheProcess) {
     }
     EXPECT_TRUE(ProcessGone(std::stol(ReadBytes(dir.Path() + "leftover.txt"))));
     EXPECT_TRUE(NoChildren());
-}
-
-// With pipes: a line written reaches the child's standard input and its answer comes back on
-// its output; its standard error is appended to the log; a child that has ended reads as Closed,
-// and writing to it fails without a SIGPIPE for us.
-TEST(ChildProcessTest, PipesCarryLinesBothWays) {
-    ScratchDir dir;
-    const std::string log = dir.Path() + "engine.log";
-    ChildProcess child =
-        ChildProcess::Start(EnginePath("line/test-chatty"), dir.Path(), {true, log});
-    ASSERT_TRUE(child.Started()) << child.StartError();
-    ASSERT_TRUE(child.Write("START 20\r\nBEGIN\r\n", kLongWaitMs));
-    std::string out;
-    while (out.find("\r\n", out.find("OK\r\n") + 4) == std::string::npos) {
-        ASSERT_EQ(child.Read(out, kLongWaitMs), ChildProcess::ReadResult::Data) << out;
-    }
-    EXPECT_EQ(out, "OK\r\nMESSAGE 3,3\rDEBUG 4,4\r0,0\r\n");
-    EXPECT_EQ(child.Read(out, kShortWaitMs), ChildProcess::ReadResult::TimedOut);
-    EXPECT_EQ(ReadBytes(log), "chatty is thinking\n");
-    ASSERT_TRUE(child.Write("END\r\n", kLongWaitMs));
-    child.CloseInput();
-    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
-    EXPECT_EQ(child.Read(out, kShortWaitMs), ChildProcess::ReadResult::Closed);
-    EXPECT_FALSE(child.Write("START 20\r\n", kShortWaitMs));
-    child.Finish();
-    EXPECT_TRUE(NoChildren());
-}
-
-// A child that crashes mid-exchange: the read wakes at its end, not at the deadline.
-TEST(ChildProcessTest, ReadWakesWhenTheChildDies) {
-    ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(EnginePath("line/test-crash"), dir.Path(), {true, {}});
-    ASSERT_TRUE(child.Started());
-    ASSERT_TRUE(child.Write("START 20\r\nBEGIN\r\nTURN 9,9\r\nTURN 9,8\r\n", kLongWaitMs));
-    std::string out;
-    const long long start = System::MonotonicMs();
-    while (child.Read(out, kLongWaitMs) == ChildProcess::ReadResult::Data) {
-    }
-    EXPECT_LT(System::MonotonicMs() - start, kLongWaitMs);
-    EXPECT_EQ(out, "OK\r\n0,0\r\n1,0\r\n");
-    ASSERT_TRUE(child.WaitFor(kLongWaitMs));
-    EXPECT_EQ(child.Status().kind, ChildProcess::ExitStatus::Kind::Signaled);
-    EXPECT_EQ(child.Status().code, SIGSEGV);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <errno.h>
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
-// Small looks at the outside world for tests.
+// Small looks at the outside world for tests. The same names on Linux and Windows; the process
+// probes are written once per OS (tests/support/posix/Probes.cpp, tests/support/win32/Probes.cpp).
 
 // The whole content of a file, byte for byte; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path) {
@@ -16,23 +15,29 @@ inline std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// True if no process `pid` exists any more, not even as a zombie.
-inline bool ProcessGone(long pid) {
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// True if this process has no child at all, running or zombie.
-inline bool NoChildren() {
-    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
-}
-
-// True if process `pid` has ended: gone, or a zombie that nobody has reaped yet (an orphan
-// whose adoptive parent does not reap).
-inline bool ProcessEnded(long pid) {
-    if (ProcessGone(pid)) {
-        return true;
+// The process ids a test engine wrote into "pids.txt" in `dir` (which ends with a separator):
+// the hang engines write their own, then their child's.
+inline std::vector<long> HangPids(const std::string& dir) {
+    std::istringstream in(ReadBytes(dir + "pids.txt"));
+    std::vector<long> pids;
+    for (long p; in >> p;) {
+        pids.push_back(p);
     }
-    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+    return pids;
 }
+
+// True if no process `pid` exists any more: on Linux not even as a zombie, on Windows none that
+// runs.
+bool ProcessGone(long pid);
+
+// True if this process has no child at all: on Linux none running nor a zombie, on Windows none
+// that runs.
+bool NoChildren();
+
+// True if process `pid` has ended: gone, or (on Linux) a zombie that nobody has reaped yet (an
+// orphan whose adoptive parent does not reap).
+bool ProcessEnded(long pid);
+
+// The status code (ChildProcess::ExitStatus::code, of kind Signaled) of a program that died of a
+// memory fault: SIGSEGV on Linux, STATUS_ACCESS_VIOLATION on Windows.
+int MemoryFaultStatus();

@@ -3,13 +3,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <string>
 
 #include "engine/EngineRunner.h"
 #include "engine/ExchangeDir.h"
+#include "engine/LineEnginePlayer.h"
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
 #include "tests/engine/EngineGameHost.h"
+#include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
@@ -77,6 +80,31 @@ TEST(EngineWin32Test, SampleEngineBeatsTrivialEngine) {
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().id, IDS_WINNER);
     EXPECT_EQ(host.messages.back().arg, std::string(QUINTOR_ENGINES_DIR) + "/SAMPLE-*.EXE");
+}
+
+// A line engine that hangs at its move after starting a process that holds its pipes is killed
+// at its time limit together with that process, and the move is lost on time.
+TEST(EngineWin32Test, HangingLineEngineIsKilledWithItsChildren) {
+    ScratchDir parent;
+    std::vector<long> pids;
+    {
+        LineEnginePlayer player(TestEngine("pipe-child"), parent.Path(), {300, 0}, nullptr);
+        const long long start = System::MonotonicMs();
+        const EngineAnswer answer = player.Move(Board(), CELL_X, {});
+        EXPECT_EQ(answer.outcome, TurnOutcome::TimedOut);
+        EXPECT_LT(System::MonotonicMs() - start, 5000);
+        // The engine's ids, from its private directory under the parent.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(parent.Path())) {
+            if (entry.path().filename() == "pids.txt") {
+                pids = HangPids(entry.path().parent_path().string() + "/");
+            }
+        }
+        ASSERT_EQ(pids.size(), 2u);
+        EXPECT_TRUE(ProcessGone(pids[0]));
+        EXPECT_TRUE(ProcessGone(pids[1]));
+        EXPECT_TRUE(NoChildren());
+    }
+    EXPECT_EQ(ChildGroups::Count(), 0);
 }
 
 }  // namespace

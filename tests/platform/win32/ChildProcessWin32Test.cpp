@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
-#include "tests/platform/win32/WinProbes.h"
+#include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -27,25 +29,36 @@ std::string AsCurrentDir(std::string dir) {
     return dir;
 }
 
-// The engine runs hidden in the work directory, with no arguments, the null device as its
-// standard handles and none of our handles, not even one made inheritable.
+// The engine runs hidden in the work directory, with no arguments, and none of our handles
+// (not even one made inheritable) besides its standard handles: the null device, or the pipes
+// and the error log when asked for.
 TEST(ChildProcessWin32Test, StartsCleanInTheWorkDirectory) {
     ScratchDir dir;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE leaked = CreateEventW(&inherit, TRUE, FALSE, nullptr);
     ASSERT_NE(leaked, nullptr);
     const std::string value = std::to_string(reinterpret_cast<std::uintptr_t>(leaked));
-    SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", value.c_str());
-    ChildProcess child = ChildProcess::Start(TestEngine("report"), dir.Path());
-    SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", nullptr);
+    const struct {
+        bool pipes;
+        std::string errorLog;
+        std::string handles;
+    } cases[] = {
+        {false, "", "stdin device\nstdout device\nstderr device\n"},
+        {true, dir.Path() + "engine.log", "stdin pipe\nstdout pipe\nstderr file\n"},
+    };
+    for (const auto& c : cases) {
+        SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", value.c_str());
+        ChildProcess child = ChildProcess::Start(TestEngine("report"), dir.Path(), {c.pipes, c.errorLog});
+        SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", nullptr);
+        ASSERT_TRUE(child.Started()) << System::ErrorText(child.StartError());
+        EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+        child.Finish();
+        EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
+                  "argc 1\ncwd " + AsCurrentDir(dir.Path()) + "\n" + c.handles +
+                      "test handle closed\n");
+        EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
+    }
     CloseHandle(leaked);
-    ASSERT_TRUE(child.Started()) << System::ErrorText(child.StartError());
-    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
-    child.Finish();
-    EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
-              "argc 1\ncwd " + AsCurrentDir(dir.Path()) +
-                  "\nstdin device\nstdout device\nstderr device\ntest handle closed\n");
-    EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
 }
 
 // Files that cannot run make the start fail with the system's error, and so does a work
@@ -145,6 +158,38 @@ TEST(ChildProcessWin32Test, LiveGroupMembersCountsWhatOutlivesTheProcess) {
     ChildProcess clean = ChildProcess::Start(TestEngine("report"), dir.Path());
     ASSERT_TRUE(clean.WaitFor(kLongWaitMs));
     EXPECT_EQ(clean.LiveGroupMembers(), 0);
+}
+
+// A descendant that holds the program's pipes keeps nothing alive: while the program hangs, a
+// read times out and Finish ends both; once the program has ended, a read says Closed at once
+// although the descendant still holds its output.
+TEST(ChildProcessWin32Test, PipesHeldByDescendants) {
+    using Result = ChildProcess::ReadResult;
+    ScratchDir dir;
+    ChildProcess hang = ChildProcess::Start(TestEngine("pipe-child"), dir.Path(), {true, {}});
+    ASSERT_TRUE(hang.Started());
+    std::string out;
+    ASSERT_EQ(hang.Read(out, kLongWaitMs), Result::Data);
+    EXPECT_EQ(out, "OK\r\n");
+    std::vector<long> pids;
+    ASSERT_TRUE(WaitFor([&] { return (pids = HangPids(dir.Path())).size() == 2; }));
+    EXPECT_EQ(hang.Read(out, kShortWaitMs), Result::TimedOut);
+    hang.Finish();
+    EXPECT_TRUE(ProcessGone(pids[0]));
+    EXPECT_TRUE(ProcessGone(pids[1]));
+
+    std::remove((dir.Path() + "pids.txt").c_str());
+    ChildProcess orphan = ChildProcess::Start(TestEngine("pipe-orphan"), dir.Path(), {true, {}});
+    ASSERT_TRUE(orphan.Started());
+    const long long start = System::MonotonicMs();
+    EXPECT_EQ(orphan.Read(out, kLongWaitMs), Result::Closed);
+    EXPECT_LT(System::MonotonicMs() - start, kLongWaitMs);
+    pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_FALSE(ProcessGone(pids[1])) << "it holds the pipes";
+    orphan.Finish();
+    EXPECT_TRUE(ProcessGone(pids[1]));
+    EXPECT_TRUE(NoChildren());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/WideText.h"
-#include "tests/platform/win32/WinProbes.h"
+#include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
