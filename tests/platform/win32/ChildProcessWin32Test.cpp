@@ -34,8 +34,17 @@ std::string AsCurrentDir(std::string dir) {
 // and the error log when asked for.
 TEST(ChildProcessWin32Test, StartsCleanInTheWorkDirectory) {
     ScratchDir dir;
+    // The handle's value lies above every handle the child opens of its own (made after a few
+    // hundred others), so one open there under that value can only be ours, inherited.
+    std::vector<HANDLE> below;
+    for (int i = 0; i < 500; ++i) {
+        below.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE leaked = CreateEventW(&inherit, TRUE, FALSE, nullptr);
+    for (HANDLE h : below) {
+        CloseHandle(h);
+    }
     ASSERT_NE(leaked, nullptr);
     const std::string value = std::to_string(reinterpret_cast<std::uintptr_t>(leaked));
     const struct {
