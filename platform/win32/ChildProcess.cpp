@@ -521,8 +521,11 @@ ChildProcess::ReadResult ChildProcess::Read(std::string& out, int timeoutMs) {
             return ReadResult::TimedOut;
         } else if (end.error != 0) {
             return ReadResult::Closed;  // ERROR_BROKEN_PIPE: its output is closed
+        } else if (MsUntil(deadline) == 0) {
+            // A write of nothing completes a read with nothing: read again, but not past the
+            // deadline, however many such writes come.
+            return ReadResult::TimedOut;
         }
-        // (A write of nothing completes a read with nothing: read again.)
     }
 }
 
