@@ -51,7 +51,8 @@ bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::s
     }
     const std::size_t lastEnd = text.rfind('\n');
     std::error_code ec;
-    std::filesystem::resize_file(FileSystem::NativePath(path), lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
+    std::filesystem::resize_file(FileSystem::NativePath(path),
+                                 lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
     if (ec) {
         error = "cannot shorten " + path + ": " + ec.message();
         return false;

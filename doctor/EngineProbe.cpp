@@ -98,7 +98,8 @@ void EngineProbe::RunLine(const std::string& dir, const Board& board, int stone,
 void EngineProbe::InspectDir(const std::string& dir, ProbeRun& run) const {
     std::error_code error;
     run.dirOpened = !ExchangeDir::IsSafe(dir);
-    for (const auto& entry : std::filesystem::directory_iterator(FileSystem::NativePath(dir), error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(FileSystem::NativePath(dir), error)) {
         run.otherFiles.push_back(FileSystem::PathText(entry.path().filename()));
     }
     std::sort(run.otherFiles.begin(), run.otherFiles.end());
@@ -108,7 +109,8 @@ void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& 
     const ExchangeFiles files(dir);
     std::string move;
     std::error_code error;
-    const auto size = std::filesystem::file_size(FileSystem::NativePath(files.MoveFilePath()), error);
+    const auto size =
+        std::filesystem::file_size(FileSystem::NativePath(files.MoveFilePath()), error);
     if (ReadPlain(files.MoveFilePath(), kMoveBytesShown, move) && !error) {
         run.moveSize = static_cast<long long>(size);
         run.moveBytes = move;
@@ -120,7 +122,8 @@ void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& 
     run.dirOpened = !ExchangeDir::IsSafe(dir);
     run.modesChanged =
         OwnerLockedOut(files.BoardFilePath()) || OwnerLockedOut(files.MoveFilePath());
-    for (const auto& entry : std::filesystem::directory_iterator(FileSystem::NativePath(dir), error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(FileSystem::NativePath(dir), error)) {
         const std::string name = FileSystem::PathText(entry.path().filename());
         if (name != kBoardFileName && name != kMoveFileName) {
             run.otherFiles.push_back(name);

@@ -3,8 +3,8 @@
 #include <string>
 
 // The program's texts by number (StringId), UTF-8, spelled exactly as the program shows them.
-// The windows turn them into their own strings (ui/Texts, ui/win32); tools without a window, like the engine
-// doctor, quote the engine messages from here, so both always say the same.
+// The windows turn them into their own strings (ui/Texts, ui/win32); tools without a window, like
+// the engine doctor, quote the engine messages from here, so both always say the same.
 namespace StringTable {
 
 // The text of `id`; empty for a number without a text.

@@ -5,8 +5,8 @@
 #include <shellapi.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/win32/CurrentUser.h"
@@ -37,9 +37,9 @@ constexpr struct {
     {SIGTERM, "SIGTERM"}, {SIGABRT, "SIGABRT"}, {SIGBREAK, "SIGBREAK"},
 };
 
-
 // The console's output code page before UseUtf8Console, given back at exit.
 UINT g_consoleCodePage = 0;
+
 }  // namespace
 
 namespace System {
