@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/EngineRunner.h"
+#include "engine/LineEnginePlayer.h"
 #include "tests/engine/EngineGameHost.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -83,6 +84,25 @@ TEST_F(WineEngineTest, TimeOutKillsEverythingTheEngineStarted) {
     EXPECT_TRUE(a.timedOut);
     EXPECT_EQ(a.outcome, TurnOutcome::BadAnswer);
     EXPECT_EQ(ProcessesNamed("test-hang-child"), 0);
+}
+
+// A Windows line engine runs through Wine on its pipes: the sample engine built for Windows
+// answers its move; one that hangs at its move after starting a process that holds its pipes is
+// killed with that process at its limit.
+TEST_F(WineEngineTest, LineEnginesRunThroughWine) {
+    {
+        LineEnginePlayer player(WindowsEngine("sample-line-engine.exe"), scratch.Path(),
+                                {kWineTiming.waitMs, 0}, nullptr);
+        const EngineAnswer a = player.Move(Board(), CELL_X, {});
+        ASSERT_EQ(a.outcome, TurnOutcome::Answered);
+        EXPECT_EQ(CellPos({a.x, a.y}), CellPos({10, 10}));
+    }
+    {
+        LineEnginePlayer player(WindowsEngine("test/test-pipe-child.exe"), scratch.Path(),
+                                {kHangTiming.waitMs, 0}, nullptr);
+        EXPECT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::TimedOut);
+        EXPECT_EQ(ProcessesNamed("test-pipe-child"), 0);
+    }
 }
 
 // Without Wine a Windows engine cannot start: message 105 as for any engine that cannot.
