@@ -342,7 +342,7 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     OwnedFd errorLog;
     if (!streams.errorLog.empty() &&
         (errorLog.fd = open(streams.errorLog.c_str(),
-                               O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600)) < 0) {
+                            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600)) < 0) {
         child.m_error = errno;
         return child;
     }

@@ -82,11 +82,10 @@ bool MakePipe(bool toUs, HANDLE& ours, HANDLE& theirs) {
     const std::wstring name = L"\\\\.\\pipe\\quintor-" + std::to_wstring(GetCurrentProcessId()) +
                               L"-" + std::to_wstring(++count);
     const DWORD direction = toUs ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND;
-    ours = CreateNamedPipeW(name.c_str(),
-                            direction | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
-                                PIPE_REJECT_REMOTE_CLIENTS,
-                            1, kPipeBytes, kPipeBytes, 0, nullptr);
+    ours = CreateNamedPipeW(
+        name.c_str(), direction | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kPipeBytes,
+        kPipeBytes, 0, nullptr);
     if (ours == INVALID_HANDLE_VALUE) {
         ours = nullptr;
         return false;
@@ -271,7 +270,6 @@ int LiveProcesses(HANDLE job, DWORD self) {
     return live;
 }
 
-
 // Milliseconds from now until `deadline` (a MonotonicMs time); 0 once it has passed.
 DWORD MsUntil(long long deadline) {
     const long long left = deadline - System::MonotonicMs();
@@ -297,7 +295,8 @@ IoEnd CompleteIo(HANDLE file, OVERLAPPED& io, DWORD startError, HANDLE process, 
     }
     if (startError == ERROR_IO_PENDING) {
         const HANDLE handles[2] = {io.hEvent, process};  // the I/O first: it wins a tie
-        const DWORD woke = WaitForMultipleObjects(process != nullptr ? 2 : 1, handles, FALSE, waitMs);
+        const DWORD woke =
+            WaitForMultipleObjects(process != nullptr ? 2 : 1, handles, FALSE, waitMs);
         if (woke != WAIT_OBJECT_0) {
             end.processEnded = woke == WAIT_OBJECT_0 + 1;
             CancelIoEx(file, &io);
@@ -392,8 +391,7 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     }
     // Listed before it runs; when the program is stopping it never runs at all. (A child beyond
     // the list's capacity runs unlisted: its job still ends it when the program ends.)
-    const bool listed =
-        inJob && (ChildGroups::Add(AsGroupId(job)) || !ChildGroups::Stopping());
+    const bool listed = inJob && (ChildGroups::Add(AsGroupId(job)) || !ChildGroups::Stopping());
     ChildGroups::EndStart();
     if (!listed) {
         if (inJob) {  // stopping
@@ -479,7 +477,8 @@ bool ChildProcess::Write(std::string_view bytes, int timeoutMs) {
         io.hEvent = AsHandle(m_ioEvent);
         const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kPipeBytes));
         const BOOL done = WriteFile(pipe, bytes.data(), size, nullptr, &io);
-        const IoEnd end = CompleteIo(pipe, io, done ? 0 : GetLastError(), process, MsUntil(deadline));
+        const IoEnd end =
+            CompleteIo(pipe, io, done ? 0 : GetLastError(), process, MsUntil(deadline));
         bytes.remove_prefix(end.bytes);
         if (end.error != 0 || end.processEnded) {
             return false;  // ERROR_NO_DATA: nobody reads any more
@@ -506,9 +505,9 @@ ChildProcess::ReadResult ChildProcess::Read(std::string& out, int timeoutMs) {
         io.hEvent = AsHandle(m_ioEvent);
         const BOOL done = ReadFile(pipe, buffer, sizeof buffer, nullptr, &io);
         // After the end the bytes are there already and the read completes at once.
-        const IoEnd end = CompleteIo(pipe, io, done ? 0 : GetLastError(),
-                                     m_ended ? nullptr : AsHandle(m_process),
-                                     m_ended ? kKillWaitMs : MsUntil(deadline));
+        const IoEnd end =
+            CompleteIo(pipe, io, done ? 0 : GetLastError(), m_ended ? nullptr : AsHandle(m_process),
+                       m_ended ? kKillWaitMs : MsUntil(deadline));
         if (end.bytes > 0) {
             out.append(buffer, end.bytes);
             return ReadResult::Data;

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/EngineRunner.h"
 #include "engine/ExchangeDir.h"

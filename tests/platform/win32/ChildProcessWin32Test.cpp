@@ -57,14 +57,15 @@ TEST(ChildProcessWin32Test, StartsCleanInTheWorkDirectory) {
     };
     for (const auto& c : cases) {
         SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", value.c_str());
-        ChildProcess child = ChildProcess::Start(TestEngine("report"), dir.Path(), {c.pipes, c.errorLog});
+        ChildProcess child =
+            ChildProcess::Start(TestEngine("report"), dir.Path(), {c.pipes, c.errorLog});
         SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", nullptr);
         ASSERT_TRUE(child.Started()) << System::ErrorText(child.StartError());
         EXPECT_TRUE(child.WaitFor(kLongWaitMs));
         child.Finish();
-        EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
-                  "argc 1\ncwd " + AsCurrentDir(dir.Path()) + "\n" + c.handles +
-                      "test handle closed\n");
+        EXPECT_EQ(
+            ReadBytes(dir.Path() + "report.txt"),
+            "argc 1\ncwd " + AsCurrentDir(dir.Path()) + "\n" + c.handles + "test handle closed\n");
         EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
     }
     CloseHandle(leaked);
