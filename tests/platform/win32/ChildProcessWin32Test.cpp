@@ -202,4 +202,41 @@ TEST(ChildProcessWin32Test, PipesHeldByDescendants) {
     EXPECT_TRUE(NoChildren());
 }
 
+// Our ends of the pipes, their event and the log go with Finish, with a move, and with a failed
+// start: rounds of them leave as many handles open as before.
+TEST(ChildProcessWin32Test, PipesLeaveNoHandleBehind) {
+    ScratchDir dir;
+    const auto round = [&dir] {
+        ChildProcess child = ChildProcess::Start(LineTestEngine("chatty"), dir.Path(),
+                                                 {true, dir.Path() + "engine.log"});
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(child.Write("START 20\r\n", kLongWaitMs));
+        std::string out;
+        ASSERT_EQ(child.Read(out, kLongWaitMs), ChildProcess::ReadResult::Data);
+        ChildProcess moved = std::move(child);
+        moved = ChildProcess::Start(LineTestEngine("chatty"), dir.Path(), {true, {}});
+        moved.CloseInput();
+        moved.Finish();
+        EXPECT_FALSE(ChildProcess::Start(LineTestEngine("chatty"), dir.Path(),
+                                         {true, dir.Path() + "missing/engine.log"})
+                         .Started());
+    };
+    // How many handles this process has open, found by their values (multiples of 4, far
+    // below 0x4000 in a test that holds a few hundred at most).
+    const auto openHandles = [] {
+        int count = 0;
+        DWORD flags = 0;
+        for (std::uintptr_t value = 4; value < 0x4000; value += 4) {
+            count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
+        }
+        return count;
+    };
+    round();  // the first start may open what the system keeps for later ones
+    const int before = openHandles();
+    for (int i = 0; i < 3; ++i) {
+        round();
+    }
+    EXPECT_EQ(openHandles(), before);
+}
+
 }  // namespace
