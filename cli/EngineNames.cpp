@@ -1,6 +1,5 @@
 #include "cli/EngineNames.h"
 
-#include <filesystem>
 #include <set>
 
 #include "platform/FileSystem.h"
@@ -8,7 +7,7 @@
 std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     for (const std::string& path : paths) {
-        names.push_back(FileSystem::PathText(FileSystem::NativePath(path).filename()));
+        names.push_back(FileSystem::FileName(path));
     }
     // Names that are taken: every plain file name (so "a#2" given as a file keeps its name), and
     // every suffixed name handed out so far.

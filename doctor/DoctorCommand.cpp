@@ -1,7 +1,5 @@
 #include "doctor/DoctorCommand.h"
 
-#include <filesystem>
-
 #include "cmdline/EngineOperand.h"
 #include "cmdline/ToolText.h"
 #include "doctor/DoctorOptions.h"
@@ -60,8 +58,7 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         m_err << ToolText::ClearProgress() << std::flush;
     }
     ExchangeDir::RemoveProcessDir(own);
-    const std::string name = FileSystem::PathText(FileSystem::NativePath(path).filename());
-    const DoctorReport report(name, path, examination);
+    const DoctorReport report(FileSystem::FileName(path), path, examination);
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;
     return report.HasFail() ? kExitFail : kExitOk;
 }

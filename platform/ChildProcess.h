@@ -61,7 +61,9 @@ class ChildProcess {
     // Started() is false then. On Linux a Windows program (named "*.exe" in any case, starting
     // with the mark "MZ") runs through Wine (`wine` on $PATH) as `wine <program>`, in the same
     // group; without Wine its start fails with ENOEXEC.
-    static ChildProcess Start(const std::string& program, const std::string& workDir);
+    static ChildProcess Start(const std::string& program, const std::string& workDir) {
+        return Start(program, workDir, Streams{});
+    }
     // The same with the standard streams given by `streams` (see Streams); the rest as above.
     static ChildProcess Start(const std::string& program, const std::string& workDir,
                               const Streams& streams);

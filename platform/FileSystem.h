@@ -56,5 +56,7 @@ std::filesystem::path NativePath(const std::string& path);
 std::string PathText(const std::filesystem::path& path);
 // std::fopen of a UTF-8 path; null with errno set on failure.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+// The last part of `path`, without its directory ("engine.exe" of "dir/engine.exe").
+std::string FileName(const std::string& path);
 
 }  // namespace FileSystem

@@ -338,10 +338,6 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     return *this;
 }
 
-ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir) {
-    return Start(program, workDir, Streams{});
-}
-
 ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir,
                                  const Streams& streams) {
     ChildProcess child;

@@ -47,8 +47,9 @@ def read_palette_png(path):
     return width, height, palette, rows
 
 
-def write_bmp(src, dst):
-    width, height, palette, rows = read_palette_png(src)
+def packed_pixels(width, palette, rows):
+    """The bottom-up colour bits of a palette image, 4 bits a pixel for up to 16 colours and 8
+    bits above, each row padded to 4 bytes: (bits, colours, colour table, pixels)."""
     bits = 4 if len(palette) <= 16 else 8
     colours = 1 << bits
     palette = palette + [(0, 0, 0)] * (colours - len(palette))
@@ -62,6 +63,12 @@ def write_bmp(src, dst):
             packed = row
         pixels += packed + b"\0" * (stride - len(packed))
     table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    return bits, colours, table, pixels
+
+
+def write_bmp(src, dst):
+    width, height, palette, rows = read_palette_png(src)
+    bits, colours, table, pixels = packed_pixels(width, palette, rows)
     offset = 14 + 40 + len(table)
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 2835, 2835,
@@ -71,31 +78,19 @@ def write_bmp(src, dst):
 
 def dib(width, height, palette, rows):
     """An icon image: the header, the palette, the colour bits and an all-opaque mask."""
-    bits = 4 if len(palette) <= 16 else 8
-    colours = 1 << bits
-    palette = palette + [(0, 0, 0)] * (colours - len(palette))
-    stride = ((width * bits + 31) // 32) * 4
-    pixels = b""
-    for row in reversed(rows):
-        if bits == 4:
-            packed = bytes((row[i] << 4) | (row[i + 1] if i + 1 < width else 0)
-                           for i in range(0, width, 2))
-        else:
-            packed = row
-        pixels += packed + b"\0" * (stride - len(packed))
+    bits, colours, table, pixels = packed_pixels(width, palette, rows)
     mask = b"\0" * (((width + 31) // 32) * 4 * height)
-    table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
     info = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, bits, 0, len(pixels) + len(mask),
                        0, 0, 0, 0)
     return info + table + pixels + mask, colours, bits
 
 
 def write_ico(sources, dst):
-    images = [dib(*read_palette_png(path)) for path in sources]
+    pngs = [read_palette_png(path) for path in sources]
+    images = [dib(*png) for png in pngs]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for path, (image, colours, bits) in zip(sources, images):
-        width, height, _, _ = read_palette_png(path)
+    for (width, height, _, _), (image, colours, bits) in zip(pngs, images):
         out += struct.pack("<BBBBHHII", width % 256, height % 256, colours % 256, 0, 1, bits,
                            len(image), offset)
         offset += len(image)
