@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/EngineTurn.h"
 #include "platform/FileSearch.h"
 
 MatchHost::MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
@@ -35,28 +36,12 @@ void MatchHost::RunEngineTurn() {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    const PlayerSlot& mover = m_flow->CurrentPlayer();
-    const EngineAnswer answer =
-        m_players[m_flow->Current()]->Move(m_flow->GetBoard(), mover.stone, m_record.moves);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (m_stop.load() && answer.outcome != TurnOutcome::Answered) {
-        // The failure may be our own doing: the stop kills running engines.
-        m_interrupted = true;
-        m_flow->StopGame();
-        return;
-    }
-    if (answer.outcome != TurnOutcome::Answered) {
-        Fail(answer.outcome);
-        return;
-    }
-    m_record.moves.push_back({answer.x, answer.y});
-    m_record.moveMs.push_back(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-    // The move is placed; the game flow takes the next turn once this one has returned.
-    if (m_flow->PlayMove(answer.x, answer.y) != 1) {
-        m_record.moves.pop_back();
-        m_record.moveMs.pop_back();
-        Fail(TurnOutcome::IllegalMove);
+    const std::size_t placed = m_flow->Moves().size();
+    ::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
+    if (m_flow->Moves().size() > placed) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        m_record.moveMs.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     }
 }
 
@@ -68,33 +53,22 @@ bool MatchHost::PlaceOpeningMove() {
     // A turn of the flow like an engine's: the move passes through PlayMove, which hands the turn
     // to the other side, so the side to move after the opening follows from its length.
     const CellPos move = m_opening->moves[m_record.openingMoves++];
-    m_record.moves.push_back(move);
     m_record.moveMs.push_back(0);
     m_flow->PlayMove(move.x, move.y);
     return true;
 }
 
-void MatchHost::Fail(TurnOutcome outcome) {
-    const bool xMoves = m_flow->Current() == 0;
-    Finish(xMoves ? GameResult::OWins : GameResult::XWins, EndForOutcome(outcome),
-           MessageFor(outcome));
-    m_flow->StopGame();
-}
-
-MsgResult MatchHost::ShowMessage(int id, const std::string&, MsgButtons) {
-    if (id == IDS_FULL_BOARD) {
-        Finish(GameResult::Draw, GameEnd::FullBoard, 0);
-    } else if (id == IDS_WINNER) {
-        const bool xMoves = m_flow != nullptr && m_flow->Current() == 0;
-        Finish(xMoves ? GameResult::XWins : GameResult::OWins, GameEnd::Five, 0);
+void MatchHost::GameEnded(const GameOutcome& outcome) {
+    if (m_stop.load() && IsFailure(outcome.end) && outcome.end != GameEnd::IllegalMove) {
+        // The failure may be our own doing: the stop kills running engines. A refused move is
+        // the engine's own answer.
+        m_interrupted = true;
+        return;
     }
-    return MsgResult::Ok;
-}
-
-void MatchHost::Finish(GameResult result, GameEnd end, int message) {
-    m_record.result = result;
-    m_record.end = end;
-    m_record.message = message;
+    m_record.result = outcome.Result();
+    m_record.end = outcome.end;
+    m_record.message = IsFailure(outcome.end) ? KindOf(outcome.end).message : 0;
+    m_record.moves = m_flow->Moves();
     m_ended = true;
 }
 

@@ -25,10 +25,10 @@ struct EngineSpec {
 // each is reached through. X (player 1) moves first, there are no single-step pauses and no paint
 // pauses.
 //
-// The flow's turn chain is a loop, so every RunEngineTurn call here is exactly one engine turn;
-// the host asks the mover's player for its move, times it and records the move or the way the
-// game ended. The mover is always the flow's current player (names are not used: an engine may
-// play itself).
+// The flow's turn chain is a loop, so every RunEngineTurn call here is exactly one engine turn:
+// the engine turn of every host (engine/EngineTurn.h) with the mover's player, timed; the way the
+// game ended comes back through GameEnded and is recorded. The mover is always the flow's current
+// player (names are not used: an engine may play itself).
 class MatchHost : public GameHost {
   public:
     // `names` are the names of X and O in the record. The players must outlive the host. `stop`,
@@ -44,8 +44,9 @@ class MatchHost : public GameHost {
     bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
     bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
     void RunEngineTurn() override;
+    void GameEnded(const GameOutcome& outcome) override;
     void FlushPaint() override {}
-    MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override;
+    MsgResult ShowMessage(int, const std::string&, MsgButtons) override { return MsgResult::Ok; }
     void UpdateControls() override {}
     void MoveCursor(int) override {}
     void InvalidateBoard() override {}
@@ -64,9 +65,6 @@ class MatchHost : public GameHost {
     static std::optional<std::string> Resolve(std::vector<EngineSpec>& engines);
 
   private:
-    void Finish(GameResult result, GameEnd end, int message);
-    // Ends the game lost by the mover through `outcome`.
-    void Fail(TurnOutcome outcome);
     // Places the next move of the opening; false when the opening is all placed.
     bool PlaceOpeningMove();
 

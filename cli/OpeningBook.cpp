@@ -12,9 +12,6 @@
 
 namespace {
 
-// The centre that offset moves are counted from.
-constexpr int kOffsetCentre = 10;
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -97,7 +94,7 @@ LineMoves ParseOffset(std::string_view line) {
         return out;
     }
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
-        out.moves.push_back({{numbers[i] + kOffsetCentre, numbers[i + 1] + kOffsetCentre},
+        out.moves.push_back({{numbers[i] + kBoardCentre.x, numbers[i + 1] + kBoardCentre.y},
                              std::string(texts[i]) + "," + std::string(texts[i + 1])});
     }
     return out;

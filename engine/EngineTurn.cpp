@@ -2,20 +2,20 @@
 
 #include "platform/FileSearch.h"
 
-TurnOutcome RunEngineTurn(GameFlow& flow, GameHost& host, EngineRunner& runner) {
-    const PlayerSlot& player = flow.CurrentPlayer();
-    const EngineAnswer answer = runner.Run(player.enginePath, flow.GetBoard(), player.stone);
-    TurnOutcome outcome = answer.outcome;
-    if (outcome == TurnOutcome::Answered) {
-        // The move is placed; the game flow takes the next turn once this one has returned.
-        if (flow.PlayMove(answer.x, answer.y) == 1) {
-            return outcome;
-        }
-        outcome = TurnOutcome::IllegalMove;
+TurnOutcome RunEngineTurn(GameFlow& flow, EnginePlayer& player) {
+    const EngineAnswer answer =
+        player.Move(flow.GetBoard(), flow.CurrentPlayer().stone, flow.Moves());
+    if (answer.outcome != TurnOutcome::Answered) {
+        flow.EngineFailed(EndForOutcome(answer.outcome));
+        return answer.outcome;
     }
-    host.ShowMessage(MessageFor(outcome), "", MsgButtons::Ok);
-    flow.StopGame();
-    return outcome;
+    return flow.PlayEngineMove(answer.x, answer.y) == 1 ? TurnOutcome::Answered
+                                                        : TurnOutcome::IllegalMove;
+}
+
+TurnOutcome RunEngineTurn(GameFlow& flow, EngineRunner& runner) {
+    FileEnginePlayer player(flow.CurrentPlayer().enginePath, runner);
+    return RunEngineTurn(flow, player);
 }
 
 bool ResolveEngines(std::array<PlayerSlot, 2>& players, GameHost& host) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/StringId.h"
+#include "game/GameOutcome.h"
 
 // How one engine turn ended.
 enum class TurnOutcome {
@@ -14,45 +14,35 @@ enum class TurnOutcome {
     TimedOut,  // no move within the limit and its tolerance
 };
 
-// The message that reports an outcome; 0 for Answered and for the outcomes that only line engines
-// have, which the window never shows.
-constexpr int MessageFor(TurnOutcome outcome) {
+// The kind of ending of a game lost through the mover's failed turn `outcome`.
+// @pre outcome is not TurnOutcome::Answered
+constexpr GameEnd EndForOutcome(TurnOutcome outcome) {
     switch (outcome) {
-        case TurnOutcome::Answered:
-            return 0;
-        case TurnOutcome::ExchangeFailed:
-            return IDS_EXCHANGE_FAILED;
         case TurnOutcome::LaunchFailed:
-            return IDS_LAUNCH_FAILED;
-        case TurnOutcome::BadAnswer:
-            return IDS_BAD_ANSWER;
+            return GameEnd::LaunchFailed;
+        case TurnOutcome::ExchangeFailed:
+            return GameEnd::ExchangeFailed;
         case TurnOutcome::IllegalMove:
-            return IDS_ILLEGAL_MOVE;
+            return GameEnd::IllegalMove;
         case TurnOutcome::Crashed:
+            return GameEnd::Crashed;
         case TurnOutcome::TimedOut:
-            return 0;
+            return GameEnd::Timeout;
+        case TurnOutcome::Answered:
+        case TurnOutcome::BadAnswer:
+            break;
     }
-    return 0;
+    return GameEnd::BadAnswer;
 }
 
-// The name of an outcome in the tools' records and reports: "answered", "launch_failed",
-// "exchange_failed", "bad_answer", "illegal_move", "crashed", "timeout".
+// The message that reports an outcome (its game end's); 0 for Answered and for the outcomes that
+// only line engines have, which the window never shows.
+constexpr int MessageFor(TurnOutcome outcome) {
+    return outcome == TurnOutcome::Answered ? 0 : KindOf(EndForOutcome(outcome)).message;
+}
+
+// The name of an outcome in the tools' records and reports: "answered", or the name of its game
+// end ("launch_failed", "exchange_failed", "bad_answer", "illegal_move", "crashed", "timeout").
 constexpr const char* OutcomeName(TurnOutcome outcome) {
-    switch (outcome) {
-        case TurnOutcome::Answered:
-            return "answered";
-        case TurnOutcome::ExchangeFailed:
-            return "exchange_failed";
-        case TurnOutcome::LaunchFailed:
-            return "launch_failed";
-        case TurnOutcome::BadAnswer:
-            return "bad_answer";
-        case TurnOutcome::IllegalMove:
-            return "illegal_move";
-        case TurnOutcome::Crashed:
-            return "crashed";
-        case TurnOutcome::TimedOut:
-            return "timeout";
-    }
-    return "unknown";
+    return outcome == TurnOutcome::Answered ? "answered" : EndName(EndForOutcome(outcome));
 }

@@ -23,6 +23,9 @@ struct CellPos {
     friend bool operator==(const CellPos&, const CellPos&) = default;
 };
 
+// The middle cell of the board: where the cursor starts and what opening offsets count from.
+inline constexpr CellPos kBoardCentre{BOARD_SIZE / 2, BOARD_SIZE / 2};
+
 class Board {
   public:
     using Cells = std::array<int, BOARD_SIZE * BOARD_SIZE>;

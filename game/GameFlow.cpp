@@ -10,8 +10,9 @@ GameFlow::GameFlow(GameHost& host) : m_host(host) {
 }
 
 void GameFlow::Reset() {
-    m_cursor = m_prevCursor = kCentre;
+    m_cursor = m_prevCursor = kBoardCentre;
     m_board.Clear();
+    m_moves.clear();
 }
 
 void GameFlow::StartGame() {
@@ -25,6 +26,7 @@ void GameFlow::StartGame() {
     m_awaitingHuman = 0;
     m_current = m_players[0].starts != 0 ? 0 : 1;
     m_board.Clear();
+    m_moves.clear();
     m_host.InvalidateBoard();
     m_host.FlushPaint();
     NextTurn();
@@ -70,21 +72,19 @@ int GameFlow::PlayMove(int x, int y) {
         return 0;
     }
     m_board.SetCell(x, y, m_players[m_current].stone);
+    m_moves.push_back({x, y});
     m_cursor = {x, y};
     m_awaitingHuman = 0;
     m_host.MoveCursor(1);
 
     if (const int winner = m_board.FindWinner(); winner != 0) {
-        const PlayerSlot& p = m_players[0].stone == winner ? m_players[0] : m_players[1];
-        m_host.ShowMessage(IDS_WINNER, p.name, MsgButtons::Ok);
-        StopGame();
+        EndGame(GameOutcome::On(GameEnd::Five, winner));
         return 1;
     }
     if (m_board.IsFull()) {
         // Nobody can move any more: a draw, before a person is asked for a move that cannot be
         // placed or an engine is run on a board without an empty cell.
-        m_host.ShowMessage(IDS_FULL_BOARD, {}, MsgButtons::Ok);
-        StopGame();
+        EndGame(GameOutcome::On(GameEnd::FullBoard, m_players[m_current].stone));
         return 1;
     }
     m_current = 1 - m_current;
@@ -96,6 +96,33 @@ int GameFlow::PlayMove(int x, int y) {
     m_host.FlushPaint();
     NextTurn();
     return 1;
+}
+
+int GameFlow::PlayEngineMove(int x, int y) {
+    // The move is placed; the turn chain takes the next turn once this one has returned.
+    if (PlayMove(x, y) == 1) {
+        return 1;
+    }
+    EngineFailed(GameEnd::IllegalMove);
+    return 0;
+}
+
+void GameFlow::EngineFailed(GameEnd end) {
+    EndGame(GameOutcome::On(end, m_players[m_current].stone));
+}
+
+void GameFlow::EndGame(const GameOutcome& outcome) {
+    m_host.GameEnded(outcome);
+    StopGame();
+}
+
+GameFlow::EndMessage GameFlow::MessageFor(const GameOutcome& outcome) const {
+    const int id = KindOf(outcome.end).message;
+    if (id != IDS_WINNER) {
+        return {id, {}};
+    }
+    const PlayerSlot& p = m_players[0].stone == outcome.winner ? m_players[0] : m_players[1];
+    return {id, p.name};
 }
 
 void GameFlow::ContinueGame() {

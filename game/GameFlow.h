@@ -1,17 +1,21 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "game/Board.h"
 #include "game/GameHost.h"
+#include "game/GameOutcome.h"
 #include "game/PlayerSlot.h"
 #include "game/StringId.h"
 
 // The state of one game and the flow of its turns: whose turn it is, when the board takes a human
 // move, when an engine runs, and how a game ends (a five, a full board, an engine failure, or the
 // user's abort). Every move, human or engine, passes through PlayMove; a move that fills the board
-// without five ends the game as a draw (message 113), for the window and the match runner alike.
-// The flow touches the window and the engines only through GameHost.
+// without five ends the game as a draw, for the window and the match runner alike. Every end but
+// the user's abort reaches the host as one GameOutcome (GameHost::GameEnded). The flow touches the
+// window and the engines only through GameHost.
 //
 // Turns follow one another synchronously: a move that hands the turn to an engine runs that
 // engine, and every move after it up to the next human turn, a single-step pause or the end of
@@ -33,6 +37,13 @@ class GameFlow {
     // Places the stone of the player to move at (x, y). Returns 1 if placed, 0 if refused
     // (outside the board or an occupied cell; nothing changes then).
     int PlayMove(int x, int y);
+    // The answer of the engine to move: placed through PlayMove, or, when PlayMove refuses it,
+    // the end of the game, lost by the mover (GameEnd::IllegalMove). Returns PlayMove's result.
+    int PlayEngineMove(int x, int y);
+    // Ends the game, lost by the player to move, whose engine failed in the way `end` names.
+    void EngineFailed(GameEnd end);
+    // Ends the game as `outcome` says: tells the host (GameEnded), then stops the game.
+    void EndGame(const GameOutcome& outcome);
     // The "continue" button at a single-step pause. Ignored when no game runs.
     void ContinueGame();
     // Ends the game state. The final position stays on the board.
@@ -45,6 +56,16 @@ class GameFlow {
     const std::array<PlayerSlot, 2>& Players() const { return m_players; }
     const PlayerSlot& CurrentPlayer() const { return m_players[m_current]; }
     const Board& GetBoard() const { return m_board; }
+    // The stones placed in this game (or the last one), in the order they were placed.
+    const std::vector<CellPos>& Moves() const { return m_moves; }
+
+    // The message that tells the user how a game ended (0: none) and the text for its
+    // placeholder: the winner's name after a five, else empty.
+    struct EndMessage {
+        int id = 0;
+        std::string arg;
+    };
+    EndMessage MessageFor(const GameOutcome& outcome) const;
 
     int Running() const { return m_running; }
     int AwaitingHuman() const { return m_awaitingHuman; }
@@ -55,8 +76,6 @@ class GameFlow {
     CellPos PrevCursor() const { return m_prevCursor; }
     void SetPrevCursor(CellPos cell) { m_prevCursor = cell; }
 
-    static constexpr CellPos kCentre{10, 10};
-
   private:
     void BeginTurn();
     bool BothEngines() const { return m_players[0].isEngine == 1 && m_players[1].isEngine == 1; }
@@ -64,11 +83,12 @@ class GameFlow {
     GameHost& m_host;
     std::array<PlayerSlot, 2> m_players;
     Board m_board;
+    std::vector<CellPos> m_moves;
     int m_running = 0;        // a game is in progress
     int m_awaitingHuman = 0;  // a human is to move and the board takes input; only while running
     int m_current = 0;        // index of the player to move; meaningful only while running
-    CellPos m_cursor = kCentre;
-    CellPos m_prevCursor = kCentre;  // the cursor cell last repainted
+    CellPos m_cursor = kBoardCentre;
+    CellPos m_prevCursor = kBoardCentre;  // the cursor cell last repainted
 
     bool m_inTurnChain = false;  // NextTurn's loop is running further up the stack
     bool m_turnPending = false;  // a move inside the chain handed the turn on

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/GameOutcome.h"
 #include "game/PlayerSlot.h"
 
 enum class MsgButtons { Ok, OkCancel, YesNo };
@@ -22,10 +23,14 @@ class GameHost {
     // shows message 109 with that name and returns false without looking at the other player.
     virtual bool ResolveEngines(std::array<PlayerSlot, 2>& players) = 0;
 
-    // Runs the engine of the player to move once. Ends either in GameFlow::PlayMove with the
-    // engine's answer (and so in the rest of the turn chain) or in an error message followed by
-    // GameFlow::StopGame.
+    // Runs the engine of the player to move once. Ends either in GameFlow::PlayEngineMove with
+    // the engine's answer (and so in the rest of the turn chain, or in the end of the game when
+    // the move is refused) or in GameFlow::EngineFailed.
     virtual void RunEngineTurn() = 0;
+
+    // The game has ended as `outcome` says (a five, a full board, an engine's failure). Called
+    // once per game, before the flow stops the game (UpdateControls, EnableContinue(false)).
+    virtual void GameEnded(const GameOutcome& outcome) = 0;
 
     // Lets pending repaints happen, then pauses briefly. No input is processed.
     virtual void FlushPaint() = 0;

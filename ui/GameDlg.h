@@ -50,6 +50,7 @@ class CGameDlg : public QDialog, public GameHost {
     bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
     bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
     void RunEngineTurn() override;
+    void GameEnded(const GameOutcome& outcome) override;
     void FlushPaint() override;
     MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override;
     void UpdateControls() override;

@@ -26,7 +26,7 @@ class EngineGameHost : public RecordingHost {
     }
     void RunEngineTurn() override {
         log.push_back("RunEngineTurn");
-        outcomes.push_back(::RunEngineTurn(flow, *this, runner));
+        outcomes.push_back(::RunEngineTurn(flow, runner));
     }
 
     EngineRunner runner;

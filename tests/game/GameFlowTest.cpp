@@ -11,7 +11,8 @@
 namespace {
 
 // A window and engine link substitute that records every call in order and answers from
-// scripted values. Engine turns play scripted moves through PlayMove.
+// scripted values. Engine turns play scripted moves through PlayEngineMove; without one left,
+// the engine fails with a bad answer.
 class FakeHost : public RecordingHost {
   public:
     bool resolveOk = true;
@@ -27,16 +28,12 @@ class FakeHost : public RecordingHost {
         log.push_back("RunEngineTurn");
         ++engineTurns;
         if (engineMoves.empty()) {
-            ShowMessage(IDS_BAD_ANSWER, {}, MsgButtons::Ok);
-            flow.StopGame();
+            flow.EngineFailed(GameEnd::BadAnswer);
             return;
         }
         const CellPos m = engineMoves.front();
         engineMoves.pop_front();
-        if (flow.PlayMove(m.x, m.y) == 0) {
-            ShowMessage(IDS_ILLEGAL_MOVE, {}, MsgButtons::Ok);
-            flow.StopGame();
-        }
+        flow.PlayEngineMove(m.x, m.y);
     }
     MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override {
         const MsgResult first = RecordingHost::ShowMessage(id, arg, buttons);
@@ -296,7 +293,7 @@ TEST_F(GameFlowTest, EngineWinsWithItsName) {
 
 // The cursor follows every accepted move and is not reset by a new game.
 TEST_F(GameFlowTest, CursorFollowsMovesAcrossGames) {
-    EXPECT_EQ((flow.Cursor()), (GameFlow::kCentre));
+    EXPECT_EQ((flow.Cursor()), (kBoardCentre));
     flow.StartGame();
     flow.PlayMove(2, 3);
     host.answers = {MsgResult::Ok};

@@ -9,7 +9,8 @@
 
 // A GameHost for tests without a window: owns a GameFlow, takes the players' settings from
 // `controls`, records message boxes and the names of the other calls in order, and answers every
-// message box with its first button. Engine turns and engine resolution do nothing here;
+// message box with its first button. The end of a game is kept in `ends` and shown as the
+// windows show it, as a message box. Engine turns and engine resolution do nothing here;
 // subclasses that test the engine link override them.
 class RecordingHost : public GameHost {
   public:
@@ -25,6 +26,7 @@ class RecordingHost : public GameHost {
     bool continueEnabled = false;
     std::vector<std::string> log;
     std::vector<Message> messages;
+    std::vector<GameOutcome> ends;  // every GameEnded, in order
 
     RecordingHost() {
         controls[0] = {kPlayer1DefaultName, "", 1, 0, CELL_X};
@@ -48,6 +50,11 @@ class RecordingHost : public GameHost {
     }
     bool ResolveEngines(std::array<PlayerSlot, 2>&) override { return true; }
     void RunEngineTurn() override { log.push_back("RunEngineTurn"); }
+    void GameEnded(const GameOutcome& outcome) override {
+        ends.push_back(outcome);
+        const GameFlow::EndMessage message = flow.MessageFor(outcome);
+        ShowMessage(message.id, message.arg, MsgButtons::Ok);
+    }
     void FlushPaint() override { log.push_back("FlushPaint"); }
     MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override {
         log.push_back("Message " + std::to_string(id));

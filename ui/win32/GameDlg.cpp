@@ -412,7 +412,12 @@ bool CGameDlg::ResolveEngines(std::array<PlayerSlot, 2>& players) {
 }
 
 void CGameDlg::RunEngineTurn() {
-    ::RunEngineTurn(m_flow, *this, m_runner);
+    ::RunEngineTurn(m_flow, m_runner);
+}
+
+void CGameDlg::GameEnded(const GameOutcome& outcome) {
+    const GameFlow::EndMessage message = m_flow.MessageFor(outcome);
+    ShowMessage(message.id, message.arg, MsgButtons::Ok);
 }
 
 // Only paints run here: input, buttons and the close box wait in the queue until the turn chain
