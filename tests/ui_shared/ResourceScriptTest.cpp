@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Version.h"
@@ -71,6 +72,26 @@ std::map<int, ScriptDialog> ScriptDialogs(const std::map<std::string, int>& ids)
     return dialogs;
 }
 
+// The script's keyword for each kind of control.
+const char* Keyword(ControlKind kind) {
+    constexpr std::pair<ControlKind, const char*> kKeywords[] = {
+        {ControlKind::GroupBox, "GROUPBOX"},
+        {ControlKind::AutoCheckBox, "AUTOCHECKBOX"},
+        {ControlKind::AutoRadioButton, "AUTORADIOBUTTON"},
+        {ControlKind::DropDownCombo, "COMBOBOX"},
+        {ControlKind::PushButton, "PUSHBUTTON"},
+        {ControlKind::DefPushButton, "DEFPUSHBUTTON"},
+        {ControlKind::StaticText, "LTEXT"},
+        {ControlKind::StaticIcon, "ICON"},
+    };
+    for (const auto& [k, keyword] : kKeywords) {
+        if (k == kind) {
+            return keyword;
+        }
+    }
+    return "";
+}
+
 // How the script writes a control of the table. The script's DEFPUSHBUTTON is a tab stop
 // without saying so; the About box's version line is filled in at run time and so has an id there
 // and a placeholder text.
@@ -91,39 +112,15 @@ std::string ScriptLine(const ControlTemplate& c, const std::map<std::string, int
     if ((c.style & kStyleTabStop) != 0 && c.kind != ControlKind::DefPushButton) {
         styles.push_back("WS_TABSTOP");
     }
-    const std::string text = "\"" + std::string(c.text) + "\", ";
-    std::string head;
-    switch (c.kind) {
-        case ControlKind::GroupBox:
-            head = "GROUPBOX " + text + name;
-            break;
-        case ControlKind::AutoCheckBox:
-            head = "AUTOCHECKBOX " + text + name;
-            break;
-        case ControlKind::AutoRadioButton:
-            head = "AUTORADIOBUTTON " + text + name;
-            break;
-        case ControlKind::DropDownCombo:
-            head = "COMBOBOX " + name;
-            styles.insert(styles.begin(), {"CBS_DROPDOWN", "CBS_SORT", "WS_VSCROLL"});
-            break;
-        case ControlKind::PushButton:
-            head = "PUSHBUTTON " + text + name;
-            break;
-        case ControlKind::DefPushButton:
-            head = "DEFPUSHBUTTON " + text + name;
-            break;
-        case ControlKind::StaticText:
-            head = c.text == std::string(kQuintorVersionLine)
-                       ? "LTEXT \"Quintor Version\", IDC_ABOUT_VERSION"
-                       : "LTEXT " + text + name;
-            if (c.text == std::string(kQuintorVersionLine)) {
-                styles.push_back("SS_NOPREFIX");
-            }
-            break;
-        case ControlKind::StaticIcon:
-            head = "ICON IDI_APPICON, " + name;
-            break;
+    std::string head = std::string(Keyword(c.kind)) + " \"" + c.text + "\", " + name;
+    if (c.kind == ControlKind::DropDownCombo) {
+        head = "COMBOBOX " + name;
+        styles.insert(styles.begin(), {"CBS_DROPDOWN", "CBS_SORT", "WS_VSCROLL"});
+    } else if (c.kind == ControlKind::StaticIcon) {
+        head = "ICON IDI_APPICON, " + name;
+    } else if (c.text == std::string(kQuintorVersionLine)) {
+        head = "LTEXT \"Quintor Version\", IDC_ABOUT_VERSION";
+        styles.push_back("SS_NOPREFIX");
     }
     std::ostringstream line;
     line << "    " << head << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy;
