@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/EngineTurn.h"
@@ -21,22 +22,9 @@
 #include "ui/MsgBox.h"
 #include "ui/PaintPump.h"
 #include "ui/Texts.h"
+#include "ui/shared/ControlIds.h"
 
 namespace {
-
-constexpr int kIdPlayer1Human = 1000;
-constexpr int kIdPlayer1Engine = 1001;
-constexpr int kIdPlayer1Name = 1002;
-constexpr int kIdPlayer2Human = 1004;
-constexpr int kIdPlayer2Engine = 1005;
-constexpr int kIdPlayer2Name = 1006;
-constexpr int kIdSingleStep = 1008;
-constexpr int kIdGameButton = 1009;
-constexpr int kIdContinue = 1010;
-constexpr int kIdPlayer1Starts = 1011;
-constexpr int kIdPlayer2Starts = 1012;
-constexpr int kFirstControlId = 1000;
-constexpr int kLastControlId = 1014;
 
 // Enabled while no game runs, disabled while one runs.
 constexpr int kSettingsControls[] = {kIdPlayer1Human,  kIdPlayer1Engine, kIdPlayer1Name,
@@ -46,40 +34,25 @@ constexpr int kSettingsControls[] = {kIdPlayer1Human,  kIdPlayer1Engine, kIdPlay
 // How often the window's paints are let through while an engine runs.
 constexpr int kPaintWhileWaitingMs = 50;
 
-// Space between the board and the controls, and below the board.
-constexpr int kBoardMargin = 10;
-
-bool IsBoardKey(const QKeyEvent& e) {
+// The board key of `e`, if it is one.
+std::optional<BoardKey> BoardKeyOf(const QKeyEvent& e) {
     if ((e.modifiers() & Qt::AltModifier) != 0) {
-        return false;
+        return std::nullopt;
     }
     switch (e.key()) {
         case Qt::Key_Up:
+            return BoardKey::Up;
         case Qt::Key_Down:
+            return BoardKey::Down;
         case Qt::Key_Left:
+            return BoardKey::Left;
         case Qt::Key_Right:
+            return BoardKey::Right;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return true;
+            return BoardKey::Enter;
         default:
-            return false;
-    }
-}
-
-// The cell next to `c` in the direction of arrow `key`, wrapping around at the board's edges.
-CellPos Step(CellPos c, int key) {
-    const auto wrap = [](int v) { return (v + BOARD_SIZE) % BOARD_SIZE; };
-    switch (key) {
-        case Qt::Key_Left:
-            return {wrap(c.x - 1), c.y};
-        case Qt::Key_Right:
-            return {wrap(c.x + 1), c.y};
-        case Qt::Key_Up:
-            return {c.x, wrap(c.y - 1)};
-        case Qt::Key_Down:
-            return {c.x, wrap(c.y + 1)};
-        default:
-            return c;
+            return std::nullopt;
     }
 }
 
@@ -133,10 +106,10 @@ void CGameDlg::AddAboutItem() {
 
 // Widens the client area by the board and moves every control right by as much.
 void CGameDlg::MakeRoomForBoard() {
-    const int shift = m_view.Rect().width() + kBoardMargin;
+    const int shift = m_view.Geometry().ControlsShift();
     QSize client = MainDialogTemplate().ClientSize();
     client.rwidth() += shift;
-    client.setHeight(std::max(client.height(), m_view.Rect().height() + kBoardMargin));
+    client.setHeight(std::max(client.height(), m_view.Geometry().MinClientHeight()));
     setFixedSize(client);
     for (int id = kFirstControlId; id <= kLastControlId; ++id) {
         if (QWidget* control = Control(id)) {
@@ -296,12 +269,7 @@ void CGameDlg::UpdateControls() {
 }
 
 void CGameDlg::MoveCursor(int force) {
-    if (force == 0 && m_flow.Cursor() == m_flow.PrevCursor()) {
-        return;
-    }
-    InvalidateCell(m_flow.PrevCursor());
-    InvalidateCell(m_flow.Cursor());
-    m_flow.SetPrevCursor(m_flow.Cursor());
+    m_input.RepaintRaisedCell(force, [this](CellPos c) { InvalidateCell(c); });
 }
 
 void CGameDlg::InvalidateCell(CellPos c) {
@@ -349,51 +317,40 @@ bool CGameDlg::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto* widget = qobject_cast<QWidget*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (widget == nullptr || widget->window() != this || !IsBoardKey(*key)) {
+    const auto key = BoardKeyOf(*static_cast<QKeyEvent*>(event));
+    if (widget == nullptr || widget->window() != this || !key) {
         return false;
     }
-    OnBoardKey(key->key());
+    OnBoardKey(*key);
     return true;
 }
 
 void CGameDlg::keyPressEvent(QKeyEvent* event) {
-    if (m_flow.Running() == 1 && IsBoardKey(*event)) {
-        OnBoardKey(event->key());
+    if (const auto key = BoardKeyOf(*event); m_flow.Running() == 1 && key) {
+        OnBoardKey(*key);
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-void CGameDlg::OnBoardKey(int key) {
-    if (m_flow.AwaitingHuman() == 1) {
-        const CellPos c = m_flow.Cursor();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_flow.PlayMove(c.x, c.y);
-        } else {
-            m_flow.SetCursor(Step(c, key));
-        }
-    }
+void CGameDlg::OnBoardKey(BoardKey key) {
+    m_input.PressKey(key);
     MoveCursor(0);
 }
 
 void CGameDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (m_flow.Running() == 1 && m_flow.AwaitingHuman() == 1) {
-        if (const auto cell = m_view.CellAt(event->position().toPoint())) {
-            m_flow.SetCursor(*cell);
-            MoveCursor(0);
-            return;
-        }
+    const QPoint p = event->position().toPoint();
+    if (m_input.Hover(p.x(), p.y())) {
+        MoveCursor(0);
+        return;
     }
     QDialog::mouseMoveEvent(event);
 }
 
 void CGameDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_flow.Running() == 1 && m_flow.AwaitingHuman() == 1) {
-        if (const auto cell = m_view.CellAt(event->position().toPoint())) {
-            m_flow.PlayMove(cell->x, cell->y);
-            return;
-        }
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_input.Click(p.x(), p.y())) {
+        return;
     }
     QDialog::mousePressEvent(event);
 }

@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "ui/BoardView.h"
+#include "ui/shared/BoardInput.h"
 
 class QMenu;
 
@@ -95,7 +96,7 @@ class CGameDlg : public QDialog, public GameHost {
     void OnStartsClicked(int clickedId, int otherId);
     void OnPlayerKindClicked();
     // A board key (arrows, Enter) while a game runs.
-    void OnBoardKey(int key);
+    void OnBoardKey(BoardKey key);
     void ShowAbout();
     bool IsChecked(int id) const;
     void ShowWaitCursor(bool waiting);
@@ -103,6 +104,7 @@ class CGameDlg : public QDialog, public GameHost {
     GameFlow m_flow{*this};
     EngineRunner m_runner;
     BoardView m_view;
+    BoardInput m_input{m_flow, m_view.Geometry()};
     std::map<int, QWidget*> m_controls;  // owned by the dialog as its children
     QMenu* m_systemMenu = nullptr;       // owned by the dialog as its child
     MessageHandler m_messageHandler;

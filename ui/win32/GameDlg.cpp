@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/EngineTiming.h"
 #include "engine/EngineTurn.h"
@@ -11,17 +12,39 @@
 #include "game/Version.h"
 #include "platform/System.h"
 #include "platform/win32/WideText.h"
+#include "res/TileStrip.h"
+#include "ui/shared/BoardTiles.h"
 #include "ui/win32/resource.h"
 
 namespace {
 
-constexpr int kCellPx = 16;
-constexpr int kShift = 20 * kCellPx + 10;  // room for the board left of the controls
-constexpr UINT kCmdAbout = 16;             // the About item of the system menu
-constexpr int kPaintWhileWaitingMs = 50;   // how often paints run while an engine works
+constexpr UINT kCmdAbout = 16;            // the About item of the system menu
+constexpr int kPaintWhileWaitingMs = 50;  // how often paints run while an engine works
 
 constexpr int kSettingsControls[] = {IDC_P1_HUMAN, IDC_P1_ENGINE, IDC_P1_NAME, IDC_P1_STARTS,
                                      IDC_P2_HUMAN, IDC_P2_ENGINE, IDC_P2_NAME, IDC_P2_STARTS};
+
+RECT ToRect(const PixelRect& r) {
+    return {r.left, r.top, r.left + r.width, r.top + r.height};
+}
+
+// The board key of virtual key `key`, if it is one.
+std::optional<BoardKey> BoardKeyOf(WPARAM key) {
+    switch (key) {
+        case VK_LEFT:
+            return BoardKey::Left;
+        case VK_RIGHT:
+            return BoardKey::Right;
+        case VK_UP:
+            return BoardKey::Up;
+        case VK_DOWN:
+            return BoardKey::Down;
+        case VK_RETURN:
+            return BoardKey::Enter;
+        default:
+            return std::nullopt;
+    }
+}
 
 HINSTANCE Instance() {
     return GetModuleHandleW(nullptr);
@@ -142,9 +165,7 @@ void CGameDlg::Run() {
 // True when the message was dealt with. While a game runs, the arrows and Enter go to the dialog
 // itself, whichever control has the focus; everything else gets the dialog's navigation.
 bool CGameDlg::PreTranslate(MSG& msg) {
-    if (m_flow.Running() == 1 && msg.message == WM_KEYDOWN &&
-        (msg.wParam == VK_DOWN || msg.wParam == VK_UP || msg.wParam == VK_LEFT ||
-         msg.wParam == VK_RIGHT || msg.wParam == VK_RETURN)) {
+    if (m_flow.Running() == 1 && msg.message == WM_KEYDOWN && BoardKeyOf(msg.wParam)) {
         msg.hwnd = m_hwnd;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -166,7 +187,9 @@ INT_PTR CALLBACK CGameDlg::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 }
 
 INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    CellPos cell{};
+    // The mouse's client pixel.
+    const int x = static_cast<short>(LOWORD(lParam));
+    const int y = static_cast<short>(HIWORD(lParam));
     switch (msg) {
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == kCmdAbout) {
@@ -188,18 +211,13 @@ INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnKeyDown(wParam);
             return TRUE;
         case WM_MOUSEMOVE:
-            if (!BoardCell(lParam, cell)) {
+            if (!m_input.Hover(x, y)) {
                 return FALSE;
             }
-            m_flow.SetCursor(cell);
             MoveCursor(0);
             return TRUE;
         case WM_LBUTTONDOWN:
-            if (!BoardCell(lParam, cell)) {
-                return FALSE;
-            }
-            m_flow.PlayMove(cell.x, cell.y);
-            return TRUE;
+            return m_input.Click(x, y) ? TRUE : FALSE;
         default:
             return FALSE;
     }
@@ -215,10 +233,11 @@ void CGameDlg::InitDialog() {
     }
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
-    m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), kCellPx, 1,
+    m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), kTileSize, 1,
                                    RGB(0, 0, 0), IMAGE_BITMAP, 0);
     m_flow.Reset();
-    InvalidateRect(m_hwnd, &m_boardRect, TRUE);
+    const RECT board = ToRect(m_input.Geometry().Rect());
+    InvalidateRect(m_hwnd, &board, TRUE);
     MakeRoomForBoard();
     UpdateControls();
 }
@@ -242,9 +261,10 @@ void CGameDlg::ExchangeToControls() {
 void CGameDlg::MakeRoomForBoard() {
     RECT client;
     GetClientRect(m_hwnd, &client);
-    client.right += kShift;
-    if (client.bottom - client.top < kShift) {
-        client.bottom = client.top + kShift;
+    const BoardGeometry& geometry = m_input.Geometry();
+    client.right += geometry.ControlsShift();
+    if (client.bottom - client.top < geometry.MinClientHeight()) {
+        client.bottom = client.top + geometry.MinClientHeight();
     }
     AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
@@ -258,7 +278,8 @@ void CGameDlg::MakeRoomForBoard() {
         RECT r;
         GetWindowRect(control, &r);
         MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&r), 2);
-        SetWindowPos(control, nullptr, r.left + kShift, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetWindowPos(control, nullptr, r.left + geometry.ControlsShift(), r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
         InvalidateRect(control, nullptr, TRUE);
     }
 }
@@ -280,26 +301,17 @@ void CGameDlg::OnPaint() {
 
 // All 400 tiles; while a human is to move, the cursor cell is raised.
 void CGameDlg::DrawBoard(HDC dc) {
-    const Board& board = m_flow.GetBoard();
-    const bool showCursor = m_flow.Running() == 1 && m_flow.AwaitingHuman() == 1;
     for (int y = 0; y < BOARD_SIZE; ++y) {
         for (int x = 0; x < BOARD_SIZE; ++x) {
-            const int v = board.Cell(x, y);
-            int tile = v & 3;
-            if (showCursor && m_flow.Cursor() == CellPos{x, y}) {
-                const int s = m_flow.CurrentPlayer().stone;
-                tile = (v == 0 || v == s) ? s + 8 : v + 4;
-            }
-            ImageList_Draw(m_tiles, tile, dc, m_boardRect.left + kCellPx * x,
-                           m_boardRect.top + kCellPx * y, ILD_NORMAL);
+            const PixelRect cell = m_input.Geometry().CellRect({x, y});
+            ImageList_Draw(m_tiles, BoardTiles::TileAt(m_flow, {x, y}), dc, cell.left, cell.top,
+                           ILD_NORMAL);
         }
     }
 }
 
 void CGameDlg::InvalidateCell(CellPos cell) {
-    const int left = m_boardRect.left + kCellPx * cell.x;
-    const int top = m_boardRect.top + kCellPx * cell.y;
-    const RECT r{left, top, left + 20, top + 20};
+    const RECT r = ToRect(m_input.Geometry().InvalidateRect(cell));
     InvalidateRect(m_hwnd, &r, FALSE);
 }
 
@@ -337,46 +349,17 @@ void CGameDlg::OnCommand(int id) {
     }
 }
 
+// A key the dialog itself gets: a board key goes to the board; any other key only while the board
+// takes no input, and then it just repaints a moved raised cell.
 void CGameDlg::OnKeyDown(WPARAM key) {
-    if (m_flow.Running() != 1 || m_flow.AwaitingHuman() != 1) {
-        MoveCursor(0);
+    const std::optional<BoardKey> boardKey = BoardKeyOf(key);
+    if (!boardKey && BoardInput::TakesInput(m_flow)) {
         return;
     }
-    auto wrap = [](int v) { return (v + BOARD_SIZE) % BOARD_SIZE; };
-    CellPos c = m_flow.Cursor();
-    switch (key) {
-        case VK_RETURN:
-            m_flow.PlayMove(c.x, c.y);
-            break;
-        case VK_LEFT:
-            c.x = wrap(c.x - 1);
-            break;
-        case VK_RIGHT:
-            c.x = wrap(c.x + 1);
-            break;
-        case VK_UP:
-            c.y = wrap(c.y - 1);
-            break;
-        case VK_DOWN:
-            c.y = wrap(c.y + 1);
-            break;
-        default:
-            return;
-    }
-    if (key != VK_RETURN) {
-        m_flow.SetCursor(c);
+    if (boardKey) {
+        m_input.PressKey(*boardKey);
     }
     MoveCursor(0);
-}
-
-// True when a human is to move and `point` (client pixels) lies on the board; `cell` is its cell.
-bool CGameDlg::BoardCell(LPARAM point, CellPos& cell) const {
-    const POINT p{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
-    if (m_flow.Running() != 1 || m_flow.AwaitingHuman() != 1 || !PtInRect(&m_boardRect, p)) {
-        return false;
-    }
-    cell = CellPos{(p.x - m_boardRect.left) / kCellPx, (p.y - m_boardRect.top) / kCellPx};
-    return true;
 }
 
 // Esc, the close box or Close on the system menu: leave after a Yes.
@@ -463,12 +446,7 @@ void CGameDlg::UpdateControls() {
 }
 
 void CGameDlg::MoveCursor(int force) {
-    if (force == 0 && m_flow.Cursor() == m_flow.PrevCursor()) {
-        return;
-    }
-    InvalidateCell(m_flow.PrevCursor());
-    InvalidateCell(m_flow.Cursor());
-    m_flow.SetPrevCursor(m_flow.Cursor());
+    m_input.RepaintRaisedCell(force, [this](CellPos c) { InvalidateCell(c); });
 }
 
 void CGameDlg::InvalidateBoard() {

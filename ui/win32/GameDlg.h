@@ -9,6 +9,7 @@
 #include "engine/EngineRunner.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
+#include "ui/shared/BoardInput.h"
 
 // The main dialog on Windows (template IDD_MAIN): the board on the left, painted tile by tile
 // from the strip IDB_TILES straight onto the client area, the players' settings on the right. It
@@ -50,7 +51,6 @@ class CGameDlg : public GameHost {
     void InvalidateCell(CellPos cell);
     void OnCommand(int id);
     void OnKeyDown(WPARAM key);
-    bool BoardCell(LPARAM point, CellPos& cell) const;
     void OnCancel();
     void UpdateSingleStep();
     bool Checked(int id) const;
@@ -58,8 +58,8 @@ class CGameDlg : public GameHost {
     HWND m_hwnd = nullptr;
     GameFlow m_flow{*this};
     EngineRunner m_runner;
+    BoardInput m_input{m_flow, BoardGeometry{}};
     HIMAGELIST m_tiles = nullptr;
-    RECT m_boardRect{5, 5, 325, 325};
     HICON m_icon = nullptr;
     HICON m_smallIcon = nullptr;
     bool m_done = false;
