@@ -1,9 +1,12 @@
 #include "app/ManagerApp.h"
 
+#include "base/Result.h"
 #include "engine/ExchangeDir.h"
 #include "platform/System.h"
 #include "ui/GameDlg.h"
 #include "ui/MsgBox.h"
+
+namespace quintor::app {
 
 namespace {
 
@@ -22,7 +25,9 @@ void CManagerApp::InitInstance() {
     ReadRecentNames();
     // A directory of this window's own inside the user's: other windows run their engines in
     // theirs. Empty when it cannot be made; the first engine turn then fails with message 106.
-    m_tempDir = ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(System::ApplicationName()));
+    const Result<std::string> made =
+        ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(System::ApplicationName()));
+    m_tempDir = made ? *made : std::string();
     CGameDlg dialog(m_tempDir);
     dialog.exec();
 }
@@ -45,3 +50,5 @@ void CManagerApp::ReadRecentNames() {
 void CManagerApp::WriteRecentNames() const {
     m_store.Write(m_recentNames);
 }
+
+}  // namespace quintor::app

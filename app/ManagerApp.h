@@ -8,6 +8,8 @@
 
 #include "app/RecentNameStore.h"
 
+namespace quintor::app {
+
 // The application: from the program's start to its end. Owns the Qt application object, the
 // remembered names and the engines' exchange directory, and runs the main dialog once.
 //
@@ -46,3 +48,5 @@ class CManagerApp {
     std::string m_tempDir;
     QStringList m_recentNames;  // non-empty names, in the order read
 };
+
+}  // namespace quintor::app

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+namespace quintor::app {
+
 namespace {
 
 QString NameKey(int i) {
@@ -217,3 +219,5 @@ void RecentNameStore::Write(const QStringList& names) const {
     }
     ReplaceFile(m_path, contents.values);
 }
+
+}  // namespace quintor::app

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace quintor::app {
+
 // The remembered names in the per-user settings store: the file QSettings uses in the native
 // format, user scope, for an organisation and an application; the names are the values "mru1"
 // to "mru20" of its section "MRUNames". Needs Qt Core only.
@@ -46,3 +48,5 @@ class RecentNameStore {
     QString m_path;
     bool m_understood = false;
 };
+
+}  // namespace quintor::app

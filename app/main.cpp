@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
         ExchangeDir::RemoveProcessDir(
             ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(System::ApplicationName())));
     });
-    CManagerApp app(argc, argv);
+    quintor::app::CManagerApp app(argc, argv);
     return app.Run();
 }

@@ -91,7 +91,8 @@ EnginePlayer& Match::PlayerFor(int engine, EngineRunner& runner,
 }
 
 void Match::PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines) {
-    const std::string dir = ExchangeDir::MakeGameDir(m_config.exchangeParent);
+    const quintor::Result<std::string> made = ExchangeDir::MakeGameDir(m_config.exchangeParent);
+    const std::string dir = made ? *made : std::string();
     if (dir.empty()) {
         std::lock_guard lock(m_mutex);
         FailLocked("cannot create a private exchange directory in " + m_config.exchangeParent);

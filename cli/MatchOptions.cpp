@@ -13,69 +13,77 @@ OptionParser::Setter OptionalNumber(std::string_view name, int low, int high,
                                     std::optional<int>& field) {
     return [name, low, high, &field](const std::string& v) {
         int value = 0;
-        const std::string error = OptionParser::Number(name, low, high, value)(v);
-        if (error.empty()) {
+        quintor::Result<void> set = OptionParser::Number(name, low, high, value)(v);
+        if (set) {
             field = value;
         }
-        return error;
+        return set;
     };
 }
 
 OptionParser::Setter Format(std::optional<OpeningFormat>& field) {
-    return [&field](const std::string& v) -> std::string {
+    return [&field](const std::string& v) -> quintor::Result<void> {
         field = FormatNamed(v);
-        return field ? "" : "invalid value '" + v + "' for --openings-format (offset, pos or xy)";
+        if (!field) {
+            return quintor::Fail("invalid value '" + v +
+                                 "' for --openings-format (offset, pos or xy)");
+        }
+        return quintor::Success();
     };
 }
 
 OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
-    return [&field](const std::string& v) -> std::string {
+    return [&field](const std::string& v) -> quintor::Result<void> {
         if (v == "sequential" || v == "random") {
             field = v == "random" ? OpeningOrder::Random : OpeningOrder::Sequential;
-            return {};
+            return quintor::Success();
         }
-        return "invalid value '" + v + "' for --openings-order (sequential or random)";
+        return quintor::Fail("invalid value '" + v +
+                             "' for --openings-order (sequential or random)");
     };
 }
 
 OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
-    return [&field](const std::string& v) {
+    return [&field](const std::string& v) -> quintor::Result<void> {
         std::string error;
         field = ParseSprt(v, error);
-        return error;
+        if (!error.empty()) {
+            return quintor::Fail(error);
+        }
+        return quintor::Success();
     };
 }
 
 OptionParser::Setter Tournament(TournamentKind& field) {
-    return [&field](const std::string& v) -> std::string {
+    return [&field](const std::string& v) -> quintor::Result<void> {
         for (const TournamentKind kind : {TournamentKind::RoundRobin, TournamentKind::Gauntlet}) {
             if (v == TournamentName(kind)) {
                 field = kind;
-                return {};
+                return quintor::Success();
             }
         }
-        return "invalid value '" + v + "' for --tournament (round-robin or gauntlet)";
+        return quintor::Fail("invalid value '" + v +
+                             "' for --tournament (round-robin or gauntlet)");
     };
 }
 
 // "I/N" with 1 <= I <= N <= kMaxShards.
 OptionParser::Setter Shard(int& index, int& count) {
-    return [&index, &count](const std::string& v) -> std::string {
+    return [&index, &count](const std::string& v) -> quintor::Result<void> {
         const std::size_t slash = v.find('/');
         const std::string bad = "invalid value '" + v + "' for --shard (I/N with 1 <= I <= N <= " +
                                 std::to_string(kMaxShards) + ")";
         if (slash == std::string::npos) {
-            return bad;
+            return quintor::Fail(bad);
         }
         int i = 0, n = 0;
-        if (!OptionParser::Number("shard", 1, kMaxShards, i)(v.substr(0, slash)).empty() ||
-            !OptionParser::Number("shard", 1, kMaxShards, n)(v.substr(slash + 1)).empty() ||
-            i > n) {
-            return bad;
+        if (!OptionParser::Number("shard", 1, kMaxShards, i)(v.substr(0, slash)) ||
+            !OptionParser::Number("shard", 1, kMaxShards, n)(v.substr(slash + 1)) || i > n) {
+            return quintor::Fail(bad);
         }
         index = i;
         count = n;
-        return {};
+        return quintor::Success();
     };
 }
 
@@ -164,14 +172,14 @@ ScheduleShape MatchOptions::Shape() const {
 
 ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
-    OptionParser::Result result = OptionParser::Parse(args, Options(parsed.options));
-    if (result.error.empty()) {
-        result.error = CheckOperands(result.operands, parsed.options);
-    }
+    const quintor::Result<std::vector<std::string>> operands =
+        OptionParser::Parse(args, Options(parsed.options));
+    const std::string error =
+        operands ? CheckOperands(*operands, parsed.options) : operands.Message();
     if (!parsed.options.lineTimingGiven) {
         parsed.options.lineTiming = {parsed.options.timing.waitMs, 0};
     }
-    parsed.error = Escape::Printable(result.error);
+    parsed.error = Escape::Printable(error);
     return parsed;
 }
 

@@ -33,11 +33,11 @@ MergeCommand::MergeCommand(std::ostream& out, std::ostream& err) : m_out(out), m
 int MergeCommand::Run(const std::vector<std::string>& args) {
     std::string summaryJson;
     bool help = false;
-    const OptionParser::Result parsed = OptionParser::Parse(
+    const quintor::Result<std::vector<std::string>> operands = OptionParser::Parse(
         args, {{"summary-json", '\0', true, OptionParser::Path("summary-json", summaryJson)},
                {"help", 'h', false, OptionParser::Flag(help)}});
-    std::string error = Escape::Printable(parsed.error);
-    if (error.empty() && !help && parsed.operands.empty()) {
+    std::string error = operands ? std::string() : Escape::Printable(operands.Message());
+    if (error.empty() && !help && operands->empty()) {
         error = "merge needs one or more record files: RECORDS.jsonl...";
     }
     if (!error.empty()) {
@@ -49,7 +49,7 @@ int MergeCommand::Run(const std::vector<std::string>& args) {
         return MatchCommand::kExitOk;
     }
     std::optional<RecordSet> games;
-    if (const std::optional<int> status = Read(parsed.operands, games)) {
+    if (const std::optional<int> status = Read(*operands, games)) {
         return *status;
     }
     m_out << RunSummary::Text(*games, false) << std::flush;

@@ -1,5 +1,7 @@
 #include "cmdline/EngineOperand.h"
 
+#include "base/Result.h"
+
 namespace {
 
 constexpr std::string_view kLinePrefix = "line:";
@@ -30,21 +32,20 @@ std::string OperandPrefix(EngineLink link, const std::string& name) {
 }
 
 OptionParser::Setter TimeControl(LineTiming& timing, bool& given) {
-    return [&timing, &given](const std::string& value) -> std::string {
+    return [&timing, &given](const std::string& value) -> quintor::Result<void> {
         const std::size_t slash = value.find('/');
         int move = 0, game = 0;
-        std::string error =
-            OptionParser::Number("tc", 1, kMaxTimeoutMs, move)(value.substr(0, slash));
-        if (error.empty() && slash != std::string::npos) {
-            error = OptionParser::Number("tc", 0, kMaxTimeoutMs, game)(value.substr(slash + 1));
+        bool good = OptionParser::Number("tc", 1, kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
+        if (good && slash != std::string::npos) {
+            good = OptionParser::Number("tc", 0, kMaxTimeoutMs, game)(value.substr(slash + 1)).Ok();
         }
-        if (!error.empty()) {
-            return "invalid value '" + value +
-                   "' for --tc (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)";
+        if (!good) {
+            return quintor::Fail("invalid value '" + value +
+                                 "' for --tc (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)");
         }
         timing = {move, game};
         given = true;
-        return {};
+        return quintor::Success();
     };
 }
 

@@ -60,11 +60,11 @@ class Walker {
     Walker(const std::vector<std::string>& args, const std::vector<Option>& options)
         : m_args(args), m_options(options) {}
 
-    OptionParser::Result Run() {
-        for (m_index = 0; m_index < m_args.size() && m_out.error.empty(); ++m_index) {
+    quintor::Result<std::vector<std::string>> Run() {
+        for (m_index = 0; m_index < m_args.size() && m_error.empty(); ++m_index) {
             const std::string& arg = m_args[m_index];
             if (m_optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-                m_out.operands.push_back(arg);
+                m_operands.push_back(arg);
             } else if (arg == "--") {
                 m_optionsEnded = true;
             } else if (arg[1] == '-') {
@@ -73,7 +73,10 @@ class Walker {
                 ShortCluster(arg.substr(1));
             }
         }
-        return m_out;
+        if (!m_error.empty()) {
+            return quintor::Fail(m_error);
+        }
+        return m_operands;
     }
 
   private:
@@ -82,10 +85,10 @@ class Walker {
         const std::string name = body.substr(0, eq);
         const Option* option = FindLong(m_options, name);
         if (option == nullptr) {
-            m_out.error = "unrecognized option '--" + name + "'";
+            m_error = "unrecognized option '--" + name + "'";
         } else if (eq != std::string::npos) {
             if (!option->takesValue) {
-                m_out.error = "option '--" + name + "' doesn't allow an argument";
+                m_error = "option '--" + name + "' doesn't allow an argument";
             } else {
                 Apply(*option, body.substr(eq + 1));
             }
@@ -97,10 +100,10 @@ class Walker {
     }
 
     void ShortCluster(const std::string& cluster) {
-        for (std::size_t i = 0; i < cluster.size() && m_out.error.empty(); ++i) {
+        for (std::size_t i = 0; i < cluster.size() && m_error.empty(); ++i) {
             const Option* option = FindShort(m_options, cluster[i]);
             if (option == nullptr) {
-                m_out.error = "invalid option -- '" + std::string(1, cluster[i]) + "'";
+                m_error = "invalid option -- '" + std::string(1, cluster[i]) + "'";
             } else if (!option->takesValue) {
                 Apply(*option, {});
             } else if (i + 1 < cluster.size()) {
@@ -114,7 +117,7 @@ class Walker {
 
     void ApplyNext(const Option& option, const std::string& shownName) {
         if (m_index + 1 >= m_args.size()) {
-            m_out.error = "option '" + shownName + "' requires an argument";
+            m_error = "option '" + shownName + "' requires an argument";
             return;
         }
         Apply(option, m_args[++m_index]);
@@ -126,48 +129,53 @@ class Walker {
                IsKeyWord(m_args[m_index + 1])) {
             joined += " " + m_args[++m_index];
         }
-        m_out.error = option.set(joined);
+        if (const quintor::Result<void> set = option.set(joined); !set) {
+            m_error = set.Message();
+        }
     }
 
     const std::vector<std::string>& m_args;
     const std::vector<Option>& m_options;
     std::size_t m_index = 0;
     bool m_optionsEnded = false;
-    OptionParser::Result m_out;
+    std::vector<std::string> m_operands;
+    std::string m_error;  // the first mistake; empty while there is none
 };
 
 }  // namespace
 
 namespace OptionParser {
 
-Result Parse(const std::vector<std::string>& args, const std::vector<Option>& options) {
+quintor::Result<std::vector<std::string>> Parse(const std::vector<std::string>& args,
+                                                const std::vector<Option>& options) {
     return Walker(args, options).Run();
 }
 
 Setter Number(std::string_view name, int low, int high, int& field) {
-    return [name, low, high, &field](const std::string& v) -> std::string {
+    return [name, low, high, &field](const std::string& v) -> quintor::Result<void> {
         if (ParseInt(v, low, high, field)) {
-            return {};
+            return quintor::Success();
         }
-        return "invalid value '" + v + "' for --" + std::string(name) + " (a whole number from " +
-               std::to_string(low) + " to " + std::to_string(high) + ")";
+        return quintor::Fail("invalid value '" + v + "' for --" + std::string(name) +
+                             " (a whole number from " + std::to_string(low) + " to " +
+                             std::to_string(high) + ")");
     };
 }
 
 Setter Path(std::string_view name, std::string& field) {
-    return [name, &field](const std::string& v) -> std::string {
+    return [name, &field](const std::string& v) -> quintor::Result<void> {
         if (v.empty()) {
-            return "--" + std::string(name) + " needs a file name";
+            return quintor::Fail("--" + std::string(name) + " needs a file name");
         }
         field = v;
-        return {};
+        return quintor::Success();
     };
 }
 
 Setter Flag(bool& field) {
-    return [&field](const std::string&) -> std::string {
+    return [&field](const std::string&) -> quintor::Result<void> {
         field = true;
-        return {};
+        return quintor::Success();
     };
 }
 

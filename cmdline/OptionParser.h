@@ -5,14 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
+
 // A GNU-style command line: long options as --opt=value or --opt value, short ones as -j2 or
 // -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the options and a lone "-" is
 // an operand. The commands describe their options as a table whose setters write into their own
 // option structs.
 namespace OptionParser {
 
-// Applies an option's value; returns an error text, or an empty string when the value is good.
-using Setter = std::function<std::string(const std::string& value)>;
+// Applies an option's value; fails with one line saying what is wrong with it.
+using Setter = std::function<quintor::Result<void>(const std::string& value)>;
 
 struct Option {
     std::string_view longName;
@@ -25,14 +27,11 @@ struct Option {
     bool takesKeyWords = false;
 };
 
-struct Result {
-    std::vector<std::string> operands;
-    std::string error;  // the first mistake, one line without the program name; empty if none
-};
-
 // Walks `args` (the arguments after the program name) once, applying options as they are met;
-// stops at the first mistake. Never throws.
-Result Parse(const std::vector<std::string>& args, const std::vector<Option>& options);
+// gives the operands, or fails at the first mistake with one line without the program name.
+// Never throws.
+quintor::Result<std::vector<std::string>> Parse(const std::vector<std::string>& args,
+                                                const std::vector<Option>& options);
 
 // A whole decimal number in [low, high], without sign, blanks or trailing text, into `field`.
 Setter Number(std::string_view name, int low, int high, int& field);

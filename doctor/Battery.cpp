@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace quintor::doctor {
+
 namespace {
 
 constexpr const char* kContract = "contract";
@@ -87,3 +89,5 @@ std::vector<Position> Positions() {
 }
 
 }  // namespace Battery
+
+}  // namespace quintor::doctor

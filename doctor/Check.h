@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quintor::doctor {
+
 // One line of the doctor's report: a check, its verdict and the evidence behind it.
 enum class Verdict { Pass, Warn, Fail };
 
@@ -23,3 +25,5 @@ struct Check {
     Verdict verdict = Verdict::Pass;
     std::string evidence;  // one line, for a person; quoted engine bytes are escaped
 };
+
+}  // namespace quintor::doctor

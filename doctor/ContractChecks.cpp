@@ -9,6 +9,8 @@
 #include "doctor/PositionCheck.h"
 #include "engine/ExchangeFormat.h"
 
+namespace quintor::doctor {
+
 namespace {
 
 constexpr const char* kContract = "contract";
@@ -250,3 +252,5 @@ Check TimePerMove(const std::vector<RunRecord>& all, const EngineTiming& timing)
 }
 
 }  // namespace ContractChecks
+
+}  // namespace quintor::doctor

@@ -6,6 +6,8 @@
 #include "doctor/Examination.h"
 #include "engine/EngineTiming.h"
 
+namespace quintor::doctor {
+
 // The contract checks that look at every run of the battery at once. Runs in which the engine
 // was not started do not count.
 namespace ContractChecks {
@@ -32,3 +34,5 @@ Check ProcessesLeft(const std::vector<RunRecord>& runs);
 Check TimePerMove(const std::vector<RunRecord>& runs, const EngineTiming& timing);
 
 }  // namespace ContractChecks
+
+}  // namespace quintor::doctor

@@ -1,5 +1,6 @@
 #include "doctor/DoctorCommand.h"
 
+#include "base/Result.h"
 #include "cmdline/EngineOperand.h"
 #include "cmdline/ToolText.h"
 #include "doctor/DoctorOptions.h"
@@ -9,16 +10,18 @@
 #include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
 
+namespace quintor::doctor {
+
 DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress)
     : m_out(out), m_err(err), m_progress(progress) {}
 
 int DoctorCommand::Run(const std::vector<std::string>& args) {
-    const ParsedDoctorOptions parsed = ParseDoctorOptions(args);
-    if (!parsed.error.empty()) {
-        m_err << ToolText::UsageError(kProgram, parsed.error);
+    const Result<DoctorOptions> parsed = ParseDoctorOptions(args);
+    if (!parsed) {
+        m_err << ToolText::UsageError(kProgram, parsed.Message());
         return kExitUsage;
     }
-    const DoctorOptions& options = parsed.options;
+    const DoctorOptions& options = *parsed;
     if (options.help) {
         m_out << DoctorUsage(kProgram);
         return kExitOk;
@@ -40,11 +43,12 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         return kExitFail;
     }
     // The runs' directories go into one of this process's own, which a stop signal removes whole.
-    const std::string own = ExchangeDir::MakeProcessDir(parent);
-    if (own.empty()) {
+    const Result<std::string> made = ExchangeDir::MakeProcessDir(parent);
+    if (!made) {
         m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
         return kExitFail;
     }
+    const std::string& own = *made;
     Examination examination(EngineProbe(path, own, options.timing, engine.link));
     const bool progress = m_progress && !options.quiet;
     examination.Run([&](int done, int total, const std::string& position) {
@@ -62,3 +66,5 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;
     return report.HasFail() ? kExitFail : kExitOk;
 }
+
+}  // namespace quintor::doctor

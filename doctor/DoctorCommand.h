@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quintor::doctor {
+
 // The quintor-doctor command as a whole: reads the command line, finds the engine, examines it
 // and prints the report.
 class DoctorCommand {
@@ -25,3 +27,5 @@ class DoctorCommand {
     std::ostream& m_err;
     bool m_progress;
 };
+
+}  // namespace quintor::doctor

@@ -1,9 +1,12 @@
 #include "doctor/DoctorOptions.h"
 
+#include "base/Result.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
+
+namespace quintor::doctor {
 
 namespace {
 
@@ -14,20 +17,20 @@ std::vector<OptionParser::Option> Options(DoctorOptions& o) {
 
 }  // namespace
 
-ParsedDoctorOptions ParseDoctorOptions(const std::vector<std::string>& args) {
-    ParsedDoctorOptions parsed;
-    const OptionParser::Result result = OptionParser::Parse(args, Options(parsed.options));
-    std::string error = result.error;
-    if (error.empty() && !parsed.options.help && !parsed.options.version) {
-        if (result.operands.size() == 1) {
-            parsed.options.engine = result.operands.front();
-        } else {
-            error = result.operands.empty() ? "an engine is needed: ENGINE"
-                                            : "too many operands: only one ENGINE";
-        }
+Result<DoctorOptions> ParseDoctorOptions(const std::vector<std::string>& args) {
+    DoctorOptions options;
+    const Result<std::vector<std::string>> operands = OptionParser::Parse(args, Options(options));
+    if (!operands) {
+        return Fail(Escape::Printable(operands.Message()));
     }
-    parsed.error = Escape::Printable(error);
-    return parsed;
+    if (!options.help && !options.version) {
+        if (operands->size() != 1) {
+            return Fail(operands->empty() ? "an engine is needed: ENGINE"
+                                          : "too many operands: only one ENGINE");
+        }
+        options.engine = operands->front();
+    }
+    return options;
 }
 
 std::string DoctorUsage(const std::string& program) {
@@ -65,3 +68,5 @@ Exit status: 0 when no check failed, 1 when a check failed or the examination
 could not be run, 2 on bad usage or an engine that cannot be found.
 )";
 }
+
+}  // namespace quintor::doctor

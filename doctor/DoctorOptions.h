@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "engine/EngineTiming.h"
+
+namespace quintor::doctor {
 
 // The command line of quintor-doctor, in the same GNU style as quintor-match's.
 struct DoctorOptions {
@@ -15,14 +18,11 @@ struct DoctorOptions {
     std::string engine;
 };
 
-struct ParsedDoctorOptions {
-    DoctorOptions options;
-    std::string error;  // empty when the command line is good
-};
-
 // Parses the arguments after the program name. With --help or --version the engine is not
-// required. Never throws; a mistake is described in `error`, one line without the program name.
-ParsedDoctorOptions ParseDoctorOptions(const std::vector<std::string>& args);
+// required. Never throws; a mistake fails with one printable line without the program name.
+Result<DoctorOptions> ParseDoctorOptions(const std::vector<std::string>& args);
 
 // The text printed by --help.
 std::string DoctorUsage(const std::string& program);
+
+}  // namespace quintor::doctor

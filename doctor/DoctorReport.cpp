@@ -5,6 +5,8 @@
 #include "cmdline/Escape.h"
 #include "platform/System.h"
 
+namespace quintor::doctor {
+
 namespace {
 
 std::string Field(const char* key, const std::string& jsonValue) {
@@ -118,3 +120,5 @@ std::string DoctorReport::RunsJson() const {
     }
     return "[" + runs + "]";
 }
+
+}  // namespace quintor::doctor

@@ -4,6 +4,8 @@
 
 #include "doctor/Examination.h"
 
+namespace quintor::doctor {
+
 // The doctor's report on one examined engine, as text for a person or as JSON for a program.
 class DoctorReport {
   public:
@@ -29,3 +31,5 @@ class DoctorReport {
     std::string m_path;
     const Examination& m_examination;
 };
+
+}  // namespace quintor::doctor

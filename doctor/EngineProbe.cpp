@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Result.h"
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
 #include "engine/LineEngine.h"
@@ -11,13 +12,19 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
+namespace quintor::doctor {
+
 namespace {
 
-// The whole content of a plain exchange file, at most `limit` bytes; false when it cannot be
+// The whole content of a plain exchange file, at most `limit` bytes; fails when it cannot be
 // opened as one (gone, a link, a directory, a second name ...).
-bool ReadPlain(const std::string& path, std::size_t limit, std::string& out) {
+Result<std::string> ReadPlain(const std::string& path, std::size_t limit) {
     File file = File::OpenForRead(path);
-    return file.IsOpen() && file.Read(limit, out);
+    std::string content;
+    if (!file.IsOpen() || !file.Read(limit, content)) {
+        return Fail("cannot read " + path + " as a plain file");
+    }
+    return content;
 }
 
 // True if `path` names a file whose owner may not read or write it: the superuser still can, but
@@ -46,11 +53,12 @@ EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent, Eng
 
 ProbeRun EngineProbe::Run(const Board& board, int stone) const {
     ProbeRun run;
-    const std::string dir = ExchangeDir::MakeGameDir(m_exchangeParent);
-    if (dir.empty()) {
+    const Result<std::string> made = ExchangeDir::MakeGameDir(m_exchangeParent);
+    if (!made) {
         run.setUp = false;
         return run;
     }
+    const std::string& dir = *made;
     if (m_link == EngineLink::Line) {
         run.line = true;
         RunLine(dir, board, stone, run);
@@ -107,18 +115,17 @@ void EngineProbe::InspectDir(const std::string& dir, ProbeRun& run) const {
 
 void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& run) const {
     const ExchangeFiles files(dir);
-    std::string move;
     std::error_code error;
     const auto size =
         std::filesystem::file_size(FileSystem::NativePath(files.MoveFilePath()), error);
-    if (ReadPlain(files.MoveFilePath(), kMoveBytesShown, move) && !error) {
+    if (const Result<std::string> move = ReadPlain(files.MoveFilePath(), kMoveBytesShown);
+        move && !error) {
         run.moveSize = static_cast<long long>(size);
-        run.moveBytes = move;
+        run.moveBytes = *move;
     }
-    std::string shown;
     const std::string written = FormatBoard(board);
-    run.boardChanged =
-        !ReadPlain(files.BoardFilePath(), written.size() + 1, shown) || shown != written;
+    const Result<std::string> shown = ReadPlain(files.BoardFilePath(), written.size() + 1);
+    run.boardChanged = !shown || *shown != written;
     run.dirOpened = !ExchangeDir::IsSafe(dir);
     run.modesChanged =
         OwnerLockedOut(files.BoardFilePath()) || OwnerLockedOut(files.MoveFilePath());
@@ -131,3 +138,5 @@ void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& 
     }
     std::sort(run.otherFiles.begin(), run.otherFiles.end());
 }
+
+}  // namespace quintor::doctor

@@ -7,6 +7,8 @@
 #include "engine/EngineRunner.h"
 #include "game/Board.h"
 
+namespace quintor::doctor {
+
 // What one run of an engine showed, beyond its answer.
 struct ProbeRun {
     EngineAnswer answer;
@@ -55,3 +57,5 @@ class EngineProbe {
     EngineTiming m_timing;
     EngineLink m_link;
 };
+
+}  // namespace quintor::doctor

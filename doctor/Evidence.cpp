@@ -5,6 +5,8 @@
 #include "game/StringTable.h"
 #include "platform/System.h"
 
+namespace quintor::doctor {
+
 namespace Evidence {
 
 std::string Bytes(std::string_view bytes, long long size) {
@@ -58,3 +60,5 @@ std::string Exit(const ChildProcess::ExitStatus& status) {
 }
 
 }  // namespace Evidence
+
+}  // namespace quintor::doctor

@@ -6,6 +6,8 @@
 #include "engine/TurnOutcome.h"
 #include "platform/ChildProcess.h"
 
+namespace quintor::doctor {
+
 // Pieces of the evidence lines: exact bytes, cells, the window's messages, how a process ended.
 namespace Evidence {
 
@@ -24,3 +26,5 @@ std::string WindowMessage(TurnOutcome outcome);
 std::string Exit(const ChildProcess::ExitStatus& status);
 
 }  // namespace Evidence
+
+}  // namespace quintor::doctor

@@ -7,6 +7,8 @@
 #include "doctor/ProtocolChecks.h"
 #include "platform/System.h"
 
+namespace quintor::doctor {
+
 namespace {
 
 constexpr const char* kContract = "contract";
@@ -99,3 +101,5 @@ std::vector<const ProbeRun*> Examination::RunsOf(const Position& position) const
     }
     return runs;
 }
+
+}  // namespace quintor::doctor

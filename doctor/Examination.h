@@ -8,6 +8,8 @@
 #include "doctor/EngineProbe.h"
 #include "doctor/Position.h"
 
+namespace quintor::doctor {
+
 // One run of the battery as it happened.
 struct RunRecord {
     std::string group;
@@ -44,3 +46,5 @@ class Examination {
     std::vector<RunRecord> m_runs;
     std::vector<Check> m_checks;
 };
+
+}  // namespace quintor::doctor

@@ -6,6 +6,8 @@
 #include "doctor/Check.h"
 #include "game/Board.h"
 
+namespace quintor::doctor {
+
 // One position of the doctor's battery: the board the engine is shown, whose move it is, and
 // what a good answer is.
 struct Position {
@@ -18,3 +20,5 @@ struct Position {
     Verdict onMiss = Verdict::Fail;  // what a legal answer outside `goals` earns
     int runs = 1;                    // how often the engine is shown the position
 };
+
+}  // namespace quintor::doctor

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "base/Result.h"
 #include "doctor/Evidence.h"
 #include "engine/ExchangeFormat.h"
 #include "platform/System.h"
+
+namespace quintor::doctor {
 
 namespace {
 
@@ -26,43 +29,45 @@ std::string MarkInFront(const ProbeRun& run) {
            "first)";
 }
 
-// Why a run gave no move the window would play; empty when it gave one.
-std::string Failure(const ProbeRun& run) {
+// Whether a run gave a move the window would play; fails with why it did not.
+Result<void> PlayableMove(const ProbeRun& run) {
     const EngineAnswer& a = run.answer;
     if (!run.setUp) {
-        return "no private exchange directory could be made for the run";
+        return Fail("no private exchange directory could be made for the run");
     }
     switch (a.outcome) {
         case TurnOutcome::LaunchFailed:
-            return "could not be started: " +
-                   (run.startFailure.empty() ? System::ErrorText(a.startError) : run.startFailure) +
-                   "; " + Evidence::WindowMessage(a.outcome);
+            return Fail(
+                "could not be started: " +
+                (run.startFailure.empty() ? System::ErrorText(a.startError) : run.startFailure) +
+                "; " + Evidence::WindowMessage(a.outcome));
         case TurnOutcome::ExchangeFailed:
-            return "the move file could not be read afterwards: it is no longer a plain file" +
-                   TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome);
+            return Fail("the move file could not be read afterwards: it is no longer a plain file" +
+                        TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome));
         case TurnOutcome::BadAnswer:
-            return (run.moveSize == 1 ? "no answer: the move file still holds only the mark "
-                                      : "answered ") +
-                   Evidence::Bytes(run.moveBytes, run.moveSize) +
-                   (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + MarkInFront(run) +
-                   TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome);
+            return Fail((run.moveSize == 1 ? "no answer: the move file still holds only the mark "
+                                           : "answered ") +
+                        Evidence::Bytes(run.moveBytes, run.moveSize) +
+                        (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + MarkInFront(run) +
+                        TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome));
         case TurnOutcome::Crashed:
-            return "ended while its move was awaited" +
-                   (Evidence::Exit(a.exit).empty() ? "" : ": " + Evidence::Exit(a.exit)) +
-                   "; the match runner scores it as crashed";
+            return Fail("ended while its move was awaited" +
+                        (Evidence::Exit(a.exit).empty() ? "" : ": " + Evidence::Exit(a.exit)) +
+                        "; the match runner scores it as crashed");
         case TurnOutcome::TimedOut:
-            return "gave no move within the limit and its tolerance and was killed; the match "
-                   "runner scores it as timeout";
+            return Fail(
+                "gave no move within the limit and its tolerance and was killed; the match "
+                "runner scores it as timeout");
         case TurnOutcome::Answered:
         case TurnOutcome::IllegalMove:
             break;
     }
     if (run.legal) {
-        return {};
+        return Success();
     }
     const char* why = Board::Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
-    return PositionCheck::Answered(run) + why + TimedOutNote(run) + "; " +
-           Evidence::WindowMessage(TurnOutcome::IllegalMove);
+    return Fail(PositionCheck::Answered(run) + why + TimedOutNote(run) + "; " +
+                Evidence::WindowMessage(TurnOutcome::IllegalMove));
 }
 
 std::string Goals(const Position& position) {
@@ -106,10 +111,10 @@ std::string Answered(const ProbeRun& run) {
 Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) {
     Check check{position.group, position.name, Verdict::Pass, {}};
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (const std::string failure = Failure(*runs[i]); !failure.empty()) {
+        if (const Result<void> played = PlayableMove(*runs[i]); !played) {
             check.verdict = Verdict::Fail;
             check.evidence =
-                (runs.size() > 1 ? "run " + std::to_string(i + 1) + ": " : "") + failure;
+                (runs.size() > 1 ? "run " + std::to_string(i + 1) + ": " : "") + played.Message();
             return check;
         }
     }
@@ -129,3 +134,5 @@ Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) 
 }
 
 }  // namespace PositionCheck
+
+}  // namespace quintor::doctor

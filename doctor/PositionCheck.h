@@ -6,6 +6,8 @@
 #include "doctor/EngineProbe.h"
 #include "doctor/Position.h"
 
+namespace quintor::doctor {
+
 // The verdict on one position of the battery from the runs the engine made on it: an answer the
 // window would refuse fails, with the window's message; a legal answer passes when the position
 // wants any legal move or one of its goals, and earns the position's onMiss otherwise. A position
@@ -19,3 +21,5 @@ Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs);
 std::string Answered(const ProbeRun& run);
 
 }  // namespace PositionCheck
+
+}  // namespace quintor::doctor

@@ -1,10 +1,13 @@
 #include "doctor/ProtocolChecks.h"
 
+#include "base/Result.h"
 #include "doctor/Evidence.h"
 #include "engine/ExchangeDir.h"
 #include "engine/LineEngine.h"
 #include "engine/LineEnginePlayer.h"
 #include "platform/FileSystem.h"
+
+namespace quintor::doctor {
 
 namespace {
 
@@ -73,7 +76,7 @@ class Session {
         if (!Ready()) {
             return;
         }
-        const std::optional<std::string> about = m_engine.About(m_waitMs);
+        const Result<std::string> about = m_engine.About(m_waitMs);
         if (!about) {
             Add("about", Verdict::Warn,
                 "no key=\"value\" line to ABOUT" + LastLineNote() +
@@ -207,10 +210,11 @@ class Session {
 namespace ProtocolChecks {
 
 std::vector<Check> Examine(const EngineProbe& probe) {
-    const std::string dir = ExchangeDir::MakeGameDir(probe.ExchangeParent());
-    if (dir.empty()) {
+    const Result<std::string> made = ExchangeDir::MakeGameDir(probe.ExchangeParent());
+    if (!made) {
         return {{kProtocol, "turn", Verdict::Fail, "no private directory could be made"}};
     }
+    const std::string& dir = *made;
     std::vector<Check> checks;
     {
         Session session(probe, dir);
@@ -227,3 +231,5 @@ std::vector<Check> Examine(const EngineProbe& probe) {
 }
 
 }  // namespace ProtocolChecks
+
+}  // namespace quintor::doctor

@@ -5,6 +5,8 @@
 #include "doctor/Check.h"
 #include "doctor/EngineProbe.h"
 
+namespace quintor::doctor {
+
 // The line protocol's own checks, on one session of a line engine in a fresh private directory:
 // START 20, BEGIN, TURN, RESTART, BOARD, ABOUT, END, in that order, each answered within the
 // limit and its tolerance.
@@ -21,3 +23,5 @@ namespace ProtocolChecks {
 std::vector<Check> Examine(const EngineProbe& probe);
 
 }  // namespace ProtocolChecks
+
+}  // namespace quintor::doctor

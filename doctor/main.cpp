@@ -15,12 +15,12 @@ int main(int argc, char** argv) {
     // then the program ends by the signal.
     StopSignals::Install([] {
         StopAllChildren();
-        ExchangeDir::RemoveProcessDir(
-            ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(DoctorCommand::kProgram)));
+        ExchangeDir::RemoveProcessDir(ExchangeDir::ProcessDirPath(
+            ExchangeDir::UserDirPath(quintor::doctor::DoctorCommand::kProgram)));
     });
     const std::vector<std::string> args = System::Arguments(argc, argv);
     System::UseUtf8Console();
     // The progress line is for a person watching a terminal, never for a log file.
-    DoctorCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
+    quintor::doctor::DoctorCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
     return command.Run(args);
 }

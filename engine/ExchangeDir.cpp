@@ -54,16 +54,16 @@ bool IsSafe(const std::string& dir) {
     return FileSystem::IsPrivateDir(dir);
 }
 
-std::string MakeProcessDir(const std::string& parent) {
+quintor::Result<std::string> MakeProcessDir(const std::string& parent) {
     if (!IsSafe(parent)) {
-        return {};
+        return quintor::Fail(parent + " is not private");
     }
     RemoveStaleProcessDirs(parent);
     const std::string dir = ProcessDirPath(parent);
     // Anything under our own name is a leftover: no running process made it.
     if (!FileSystem::RemoveUnlessPlainFile(dir) || !FileSystem::MakePrivateDir(dir) ||
         !IsSafe(dir)) {
-        return {};
+        return quintor::Fail("cannot make the private directory " + dir);
     }
     return dir;
 }
@@ -74,8 +74,12 @@ void RemoveProcessDir(const std::string& dir) {
     }
 }
 
-std::string MakeGameDir(const std::string& parent) {
-    return FileSystem::MakeUniqueDir(parent, kGameDirPrefix);
+quintor::Result<std::string> MakeGameDir(const std::string& parent) {
+    std::string dir = FileSystem::MakeUniqueDir(parent, kGameDirPrefix);
+    if (dir.empty()) {
+        return quintor::Fail("cannot make a game directory in " + parent);
+    }
+    return dir;
 }
 
 }  // namespace ExchangeDir

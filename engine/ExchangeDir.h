@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/Result.h"
+
 // The private exchange directory: a per-user directory inside the system temporary directory
 // ($TMPDIR if set, else /tmp), named after the application and the user, mode 0700.
 namespace ExchangeDir {
@@ -23,9 +25,9 @@ bool IsSafe(const std::string& dir);
 // windows of one user running engine games at the same time never share exchange files. First
 // removes what processes no longer running left behind in `parent` (their directories, only
 // directories of this user, never following a link), and whatever stands under this process's own
-// name (left by an ended process whose id this one now has). Empty when `parent` is not private
+// name (left by an ended process whose id this one now has). Fails when `parent` is not private
 // or the directory cannot be made.
-std::string MakeProcessDir(const std::string& parent);
+quintor::Result<std::string> MakeProcessDir(const std::string& parent);
 
 // The path MakeProcessDir gives in `parent`; nothing is created.
 std::string ProcessDirPath(const std::string& parent);
@@ -35,7 +37,7 @@ std::string ProcessDirPath(const std::string& parent);
 void RemoveProcessDir(const std::string& dir);
 
 // A fresh private subdirectory of `parent` (mode 0700) for one game of several run at once,
-// ending with a path separator; empty on failure.
-std::string MakeGameDir(const std::string& parent);
+// ending with a path separator.
+quintor::Result<std::string> MakeGameDir(const std::string& parent);
 
 }  // namespace ExchangeDir

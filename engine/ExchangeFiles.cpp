@@ -3,15 +3,18 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
-bool ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
+quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
     File boardFile = File::OpenForWrite(BoardFilePath());
     File moveFile = File::OpenForWrite(MoveFilePath());
     if (!boardFile.IsOpen() || !moveFile.IsOpen()) {
-        return false;
+        return quintor::Fail("cannot open the exchange files in " + m_dir);
     }
     const bool boardOk = boardFile.ReplaceContent(FormatBoard(board));
     const bool moveOk = moveFile.ReplaceContent(FormatMark(stone));
-    return boardOk && moveOk;
+    if (!boardOk || !moveOk) {
+        return quintor::Fail("cannot write the exchange files in " + m_dir);
+    }
+    return quintor::Success();
 }
 
 AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {

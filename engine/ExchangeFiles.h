@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Result.h"
 #include "engine/ExchangeFormat.h"
 #include "game/Board.h"
 
@@ -18,9 +19,9 @@ class ExchangeFiles {
 
     // Writes the board file and the mark of the player placing `stone` into the move file, both
     // replacing what was there. Both files are opened before either is written: when one cannot
-    // be opened, neither file changes. False when a file cannot be
-    // opened or written (message 106).
-    bool WriteExchangeFiles(const Board& board, int stone) const;
+    // be opened, neither file changes. Fails when a file cannot be opened or written (message
+    // 106).
+    quintor::Result<void> WriteExchangeFiles(const Board& board, int stone) const;
 
     // Reads the engine's answer from the move file; see ParseAnswer. NotOpened also covers a
     // move file that is there but cannot be read.

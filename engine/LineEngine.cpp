@@ -103,17 +103,17 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
     return answer;
 }
 
-std::optional<std::string> LineEngine::About(int waitMs) {
+quintor::Result<std::string> LineEngine::About(int waitMs) {
     std::string line;
     if (!Send(LineProtocol::Command("ABOUT")) ||
         NextLine(System::MonotonicMs() + waitMs, line) != Wait::Line) {
         Kill();
-        return std::nullopt;
+        return quintor::Fail("no line to ABOUT");
     }
     if (!LineProtocol::ParseAbout(line)) {
         m_lastLine = line;
         Kill();
-        return std::nullopt;
+        return quintor::Fail("the answer to ABOUT is not key=\"value\" pairs");
     }
     return line;
 }

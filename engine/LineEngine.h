@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "engine/EngineLog.h"
 #include "engine/EngineRunner.h"
 #include "engine/LineProtocol.h"
@@ -47,9 +47,9 @@ class LineEngine {
     // Crashed.
     EngineAnswer Ask(const std::string& commands, int waitMs);
 
-    // Sends "ABOUT" and waits at most `waitMs` for a line; nothing (and the engine killed) when
+    // Sends "ABOUT" and waits at most `waitMs` for a line; fails (and the engine is killed) when
     // none came or it was not an ABOUT line of key="value" pairs.
-    std::optional<std::string> About(int waitMs);
+    quintor::Result<std::string> About(int waitMs);
 
     // Sends "END" and waits at most `graceMs` for the engine to exit, then kills its group. True
     // when it exited by itself.

@@ -23,7 +23,7 @@ std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
            LineProtocol::Info("rule", 0);
 }
 
-bool LineEnginePlayer::Prepare(EngineAnswer& failure) {
+quintor::Result<void> LineEnginePlayer::Launch() {
     const int waitMs = m_timing.moveMs + LineToleranceMs(m_timing.moveMs);
     if (m_engine.Running()) {
         const LineEngine::Ack ack = m_engine.Restart(waitMs);
@@ -31,19 +31,29 @@ bool LineEnginePlayer::Prepare(EngineAnswer& failure) {
             m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
         }
     }
-    if (!m_engine.Running()) {
-        if (m_dir.empty()) {
-            m_dir = ExchangeDir::MakeGameDir(m_parent);
-        }
-        if (m_dir.empty() || m_engine.Start(m_dir, waitMs) != LineEngine::Ack::Ok) {
-            failure.outcome = TurnOutcome::LaunchFailed;
-            failure.startError = m_engine.StartError();
-            return false;
-        }
+    if (m_engine.Running()) {
+        return quintor::Success();
     }
+    if (m_dir.empty()) {
+        quintor::Result<std::string> dir = ExchangeDir::MakeGameDir(m_parent);
+        if (!dir) {
+            return dir.Failure();
+        }
+        m_dir = std::move(*dir);
+    }
+    if (m_engine.Start(m_dir, waitMs) != LineEngine::Ack::Ok) {
+        return quintor::Fail("the engine did not start");
+    }
+    return quintor::Success();
+}
+
+quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
-    return m_engine.Send(GameInfo(m_timing));
+    if (!m_engine.Send(GameInfo(m_timing))) {
+        return quintor::Fail("the engine no longer reads");
+    }
+    return quintor::Success();
 }
 
 std::string LineEnginePlayer::Request(int stone, const std::vector<CellPos>& moves) const {
@@ -59,8 +69,13 @@ std::string LineEnginePlayer::Request(int stone, const std::vector<CellPos>& mov
 EngineAnswer LineEnginePlayer::Move(const Board&, int stone, const std::vector<CellPos>& moves) {
     EngineAnswer answer;
     if (m_newGame) {
-        if (!Prepare(answer)) {
+        if (!Launch()) {
+            answer.outcome = TurnOutcome::LaunchFailed;
+            answer.startError = m_engine.StartError();
             return answer;
+        }
+        if (!BeginGame()) {
+            return answer;  // a bad answer: the next move starts the game again
         }
         m_newGame = false;
     }

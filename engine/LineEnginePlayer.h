@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "engine/EngineLog.h"
 #include "engine/EnginePlayer.h"
 #include "engine/EngineTiming.h"
@@ -30,8 +31,11 @@ class LineEnginePlayer : public EnginePlayer {
     static std::string GameInfo(const LineTiming& timing);
 
   private:
-    // Gets a process ready for a new game; LaunchFailed (with the start error) when it cannot.
-    bool Prepare(EngineAnswer& failure);
+    // Gets a process ready for a new game: the running one restarted, or a new one started
+    // (LaunchFailed, with the start error, when that fails).
+    quintor::Result<void> Launch();
+    // Tells the ready process the limits of the new game.
+    quintor::Result<void> BeginGame();
     // The commands that ask for the move of `stone` after `moves`.
     std::string Request(int stone, const std::vector<CellPos>& moves) const;
 

@@ -78,7 +78,9 @@ double PlayMatch(const std::string& engine, int games, int concurrency, long lon
 // Starts `engine` `count` times in a directory holding an empty board and the mark 'x', waiting
 // for each to end.
 double BareStarts(const std::string& engine, int count) {
-    const std::string dir = ExchangeDir::MakeGameDir(ExchangeDir::Fetch("quintor-bench"));
+    const quintor::Result<std::string> made =
+        ExchangeDir::MakeGameDir(ExchangeDir::Fetch("quintor-bench"));
+    const std::string dir = made ? *made : std::string();
     {
         std::ofstream board(dir + "plocha.dat", std::ios::binary);
         for (int y = 0; y < 20; ++y) {

@@ -64,16 +64,21 @@ Board MiddleGame() {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
     const std::string parent = ExchangeDir::Fetch("quintor-bench");
-    const std::string dir = ExchangeDir::MakeGameDir(parent);
-    if (dir.empty()) {
+    const quintor::Result<std::string> made = ExchangeDir::MakeGameDir(parent);
+    if (!made) {
         std::fprintf(stderr, "cannot create a directory in %s\n", parent.c_str());
         return 1;
     }
+    const std::string& dir = *made;
     const std::string trivial = std::string(QUINTOR_ENGINES_DIR) + "/trivial-engine";
     const std::string sample = std::string(QUINTOR_ENGINES_DIR) + "/sample-engine";
     EngineRunner runner(dir, EngineTiming{kEngineWaitMs, 0});
     const Board board;
-    ExchangeFiles(dir).WriteExchangeFiles(board, CELL_X);  // the bare spawn finds them too
+    // The bare spawn finds them too.
+    if (!ExchangeFiles(dir).WriteExchangeFiles(board, CELL_X)) {
+        std::fprintf(stderr, "cannot write the exchange files in %s\n", dir.c_str());
+        return 1;
+    }
 
     std::vector<double> bare, turn;
     for (int i = -kWarmUp; i < rounds; ++i) {

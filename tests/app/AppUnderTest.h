@@ -1,6 +1,8 @@
 #pragma once
 
+namespace quintor::app {
 class CManagerApp;
+}  // namespace quintor::app
 
 // The one application object of the test program, made in main.
-extern CManagerApp* g_app;
+extern quintor::app::CManagerApp* g_app;

@@ -27,6 +27,7 @@
 #include "tests/support/Probes.h"
 
 namespace fs = std::filesystem;
+using quintor::app::RecentNameStore;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/ScratchDir.h"
 
-CManagerApp* g_app = nullptr;
+quintor::app::CManagerApp* g_app = nullptr;
 
 // The application object of the program, run in this test program (whose file name is then the
 // ApplicationName), with its settings store and exchange directory in a private scratch folder.
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     ScratchDir scratch;
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(scratch.Path() + "config"));
     qputenv("TMPDIR", QByteArray::fromStdString(scratch.Path()));
-    CManagerApp app(argc, argv);
+    quintor::app::CManagerApp app(argc, argv);
     g_app = &app;
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace quintor::doctor;
+
 namespace {
 
 int CountOf(const Board& board, int stone) {

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+using namespace quintor::doctor;
+
 namespace {
 
 using Kind = ChildProcess::ExitStatus::Kind;

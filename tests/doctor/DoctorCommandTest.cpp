@@ -9,6 +9,8 @@
 #include "tests/support/RecordParsers.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::doctor;
+
 namespace {
 
 struct CommandRun {

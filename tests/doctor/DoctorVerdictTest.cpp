@@ -14,6 +14,8 @@
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
 
+using namespace quintor::doctor;
+
 namespace {
 
 constexpr int kWaitMs = kEngineWaitMs;  // the real limit: reached only by hanging engines

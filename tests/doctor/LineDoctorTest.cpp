@@ -9,6 +9,8 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::doctor;
+
 namespace {
 
 constexpr int kWaitMs = kEngineWaitMs;  // the real limit: reached only by hanging engines

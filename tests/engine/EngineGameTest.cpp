@@ -213,7 +213,7 @@ TEST_F(EngineGameTest, ConcurrentGamesInSeparateDirs) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kGames; ++i) {
         threads.emplace_back([&, i] {
-            EngineGameHost h(ExchangeDir::MakeGameDir(dir.Path()));
+            EngineGameHost h(ExchangeDir::MakeGameDir(dir.Path()).Value());
             h.MakeEngine(0, SampleEngine());
             h.MakeEngine(1, TrivialEngine());
             h.flow.StartGame();
@@ -244,7 +244,7 @@ std::string SlowEngine(const std::string& dir, const std::string& engine, const 
 // Plays `engine` against itself to the end in this process's exchange directory, as a window
 // does; exit status 0 when the game ended with a five and no engine failure.
 [[noreturn]] void PlayInOwnWindowDir(const std::string& parent, const std::string& engine) {
-    const std::string dir = ExchangeDir::MakeProcessDir(parent);
+    const std::string dir = ExchangeDir::MakeProcessDir(parent).Value();
     EngineGameHost host(dir, EngineTiming{10000, 0});
     host.MakeEngine(0, engine);
     host.MakeEngine(1, engine);

@@ -102,15 +102,17 @@ TEST_F(ExchangeDirTest, FetchKeepsPlantedLinkButItIsUnsafe) {
 // Game directories: distinct, private, inside the parent; none when the parent is missing.
 TEST_F(ExchangeDirTest, GameDirsAreDistinctAndPrivate) {
     const std::string parent = ExchangeDir::Fetch("quintor");
-    const std::string a = ExchangeDir::MakeGameDir(parent);
-    const std::string b = ExchangeDir::MakeGameDir(parent);
+    const std::string a = ExchangeDir::MakeGameDir(parent).Value();
+    const std::string b = ExchangeDir::MakeGameDir(parent).Value();
     EXPECT_NE(a, b);
     for (const std::string& d : {a, b}) {
         EXPECT_EQ(d.rfind(parent, 0), 0u) << d;
         EXPECT_EQ(d.back(), '/');
         EXPECT_TRUE(ExchangeDir::IsSafe(d));
     }
-    EXPECT_EQ(ExchangeDir::MakeGameDir(tmp.Path() + "missing/"), "");
+    const quintor::Result<std::string> missing = ExchangeDir::MakeGameDir(tmp.Path() + "missing/");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Message().find(tmp.Path() + "missing/"), std::string::npos);
 }
 
 // The id of a process that has ended and been reaped.
@@ -144,7 +146,9 @@ TEST_F(ExchangeDirTest, ProcessDirClearsWhatEndedProcessesLeft) {
     std::filesystem::create_directory_symlink(outside.Path(), link);
     std::ofstream(parent + "pid-999999999") << "plain";
 
-    const std::string dir = ExchangeDir::MakeProcessDir(parent);
+    const quintor::Result<std::string> made = ExchangeDir::MakeProcessDir(parent);
+    ASSERT_TRUE(made) << made.Message();
+    const std::string& dir = *made;
     EXPECT_EQ(dir, own + "/");
     EXPECT_TRUE(ExchangeDir::IsSafe(dir));
     EXPECT_EQ(ModeOf(dir), 0700u);
@@ -167,8 +171,11 @@ TEST_F(ExchangeDirTest, NoProcessDirInUnsafeParent) {
     const std::string open = tmp.Path() + "open/";
     std::filesystem::create_directory(open);
     chmod(open.c_str(), 0755);
-    EXPECT_EQ(ExchangeDir::MakeProcessDir(open), "");
-    EXPECT_EQ(ExchangeDir::MakeProcessDir(tmp.Path() + "missing/"), "");
+    for (const std::string& parent : {open, tmp.Path() + "missing/"}) {
+        const quintor::Result<std::string> made = ExchangeDir::MakeProcessDir(parent);
+        ASSERT_FALSE(made) << parent;
+        EXPECT_EQ(made.Message(), parent + " is not private");
+    }
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ TEST(LineEngineTest, EndWaitsTheGraceThenKills) {
         SCOPED_TRACE(engine);
         LineEngine line(engine, nullptr);
         ASSERT_EQ(line.Start(dir.Path(), 2000), LineEngine::Ack::Ok);
-        const std::optional<std::string> about = line.About(2000);
-        ASSERT_TRUE(about);
+        const quintor::Result<std::string> about = line.About(2000);
+        ASSERT_TRUE(about) << about.Message();
         EXPECT_TRUE(LineProtocol::ParseAbout(*about));
         const long long start = System::MonotonicMs();
         const bool exited = line.End(300);

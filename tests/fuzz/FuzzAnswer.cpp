@@ -13,6 +13,8 @@
 #include "doctor/ContractChecks.h"
 #include "engine/ExchangeFormat.h"
 
+using namespace quintor::doctor;
+
 namespace {
 
 // The first line as the reader takes it: at most kAnswerLineMax bytes, through the first line

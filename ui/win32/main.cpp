@@ -18,7 +18,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string appName = System::ApplicationName();
     const std::vector<std::string> recentNames = RecentNames::Read(appName);
     // Empty when it cannot be made; the first engine turn then fails with message 106.
-    const std::string tempDir = ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(appName));
+    const quintor::Result<std::string> made =
+        ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(appName));
+    const std::string tempDir = made ? *made : std::string();
     {
         CGameDlg dialog(tempDir);
         dialog.Run();
