@@ -75,17 +75,18 @@ std::string Command(std::string_view text) {
 }
 
 std::string Turn(CellPos move) {
-    return Command("TURN " + std::to_string(move.x) + "," + std::to_string(move.y));
+    return Command(std::string(kTurn) + " " + std::to_string(move.x) + "," +
+                   std::to_string(move.y));
 }
 
 std::string Board(const std::vector<CellPos>& moves, int stone) {
-    std::string out = Command("BOARD");
+    std::string out = Command(kBoard);
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const int placedBy = i % 2 == 0 ? CELL_X : CELL_O;
         out += Command(std::to_string(moves[i].x) + "," + std::to_string(moves[i].y) + "," +
                        (placedBy == stone ? "1" : "2"));
     }
-    return out + Command("DONE");
+    return out + Command(kDone);
 }
 
 std::string Position(const ::Board& board, int stone) {
@@ -98,11 +99,11 @@ std::string Position(const ::Board& board, int stone) {
             }
         }
     }
-    return stones.empty() ? Command("BEGIN") : Command("BOARD") + stones + Command("DONE");
+    return stones.empty() ? Command(kBegin) : Command(kBoard) + stones + Command(kDone);
 }
 
 std::string Info(std::string_view key, long long value) {
-    return Command("INFO " + std::string(key) + " " + std::to_string(value));
+    return Command(std::string(kInfo) + " " + std::string(key) + " " + std::to_string(value));
 }
 
 Reply ParseReply(std::string_view line) {
@@ -110,11 +111,11 @@ Reply ParseReply(std::string_view line) {
     static constexpr struct {
         std::string_view keyword;
         ReplyKind kind;
-    } kKeywords[] = {{"MESSAGE", ReplyKind::Message},
-                     {"DEBUG", ReplyKind::Debug},
-                     {"UNKNOWN", ReplyKind::Unknown},
-                     {"ERROR", ReplyKind::Error}};
-    if (line == "OK") {
+    } kKeywords[] = {{kMessage, ReplyKind::Message},
+                     {kDebug, ReplyKind::Debug},
+                     {kUnknown, ReplyKind::Unknown},
+                     {kError, ReplyKind::Error}};
+    if (line == kOk) {
         reply.kind = ReplyKind::Ok;
         return reply;
     }
