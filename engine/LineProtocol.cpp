@@ -1,8 +1,8 @@
 #include "engine/LineProtocol.h"
 
-#include <algorithm>
 #include <cctype>
-#include <climits>
+
+#include "engine/SignedNumber.h"
 
 namespace {
 
@@ -16,29 +16,9 @@ void SkipBlanks(std::string_view& s) {
     }
 }
 
-// An optionally signed decimal integer at the start of `s`, clamped to int; consumes it.
-bool TakeInt(std::string_view& s, int& value) {
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) {
-        return false;
-    }
-    long long n = 0;
-    while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
-        n = std::min<long long>(n * 10 + (s.front() - '0'), 1LL << 40);
-        s.remove_prefix(1);
-    }
-    n = negative ? -n : n;
-    value = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
-    return true;
-}
-
 bool ParseMove(std::string_view s, int& x, int& y) {
     SkipBlanks(s);
-    if (!TakeInt(s, x)) {
+    if (!TakeSignedNumber(s, x)) {
         return false;
     }
     SkipBlanks(s);
@@ -47,7 +27,7 @@ bool ParseMove(std::string_view s, int& x, int& y) {
     }
     s.remove_prefix(1);
     SkipBlanks(s);
-    if (!TakeInt(s, y)) {
+    if (!TakeSignedNumber(s, y)) {
         return false;
     }
     SkipBlanks(s);
