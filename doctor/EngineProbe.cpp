@@ -85,10 +85,11 @@ void EngineProbe::RunLine(const std::string& dir, const Board& board, int stone,
         run.answer.outcome = TurnOutcome::LaunchFailed;
         run.answer.startError = engine.StartError();
         if (engine.StartError() == 0) {
-            run.startFailure =
-                ack == LineEngine::Ack::Refused
-                    ? "it answered START 20 with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
-                    : "no OK to START 20 within " + std::to_string(waitMs) + " ms";
+            run.startFailure = ack == LineEngine::Ack::Refused
+                                   ? "it answered " + LineProtocol::kStartGame +
+                                         " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
+                                   : "no OK to " + LineProtocol::kStartGame + " within " +
+                                         std::to_string(waitMs) + " ms";
         }
         return;
     }

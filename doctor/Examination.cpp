@@ -5,6 +5,7 @@
 #include "doctor/Evidence.h"
 #include "doctor/PositionCheck.h"
 #include "doctor/ProtocolChecks.h"
+#include "engine/LineProtocolWords.h"
 #include "platform/System.h"
 
 namespace quintor::doctor {
@@ -84,10 +85,11 @@ Check Examination::JudgeStart() const {
                          "\"#!\" line, with its run permission set; " +
                          Evidence::WindowMessage(TurnOutcome::LaunchFailed);
     } else {
-        check.evidence =
-            "started " + std::to_string(m_runs.size()) +
-            " times, with no arguments, in a fresh private exchange directory" +
-            (m_probe.Link() == EngineLink::Line ? ", and took START 20 each time" : "");
+        check.evidence = "started " + std::to_string(m_runs.size()) +
+                         " times, with no arguments, in a fresh private exchange directory" +
+                         (m_probe.Link() == EngineLink::Line
+                              ? ", and took " + LineProtocol::kStartGame + " each time"
+                              : std::string());
     }
     return check;
 }

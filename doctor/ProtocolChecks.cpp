@@ -27,9 +27,10 @@ class Session {
         Board board;
         std::string evidence;
         for (const bool begin : {true, false}) {
-            const std::string request =
-                begin ? LineProtocol::Command("BEGIN") : LineProtocol::Turn(Opponent(board));
-            if (!Move(request, board, begin ? "BEGIN" : "TURN", evidence)) {
+            const std::string request = begin ? LineProtocol::Command(LineProtocol::kBegin)
+                                              : LineProtocol::Turn(Opponent(board));
+            if (!Move(request, board,
+                      std::string(begin ? LineProtocol::kBegin : LineProtocol::kTurn), evidence)) {
                 return;
             }
         }
@@ -67,7 +68,8 @@ class Session {
         board.SetCell(10, 10, CELL_X);
         board.SetCell(10, 9, CELL_O);
         std::string evidence;
-        if (Move(LineProtocol::Position(board, CELL_X), board, "BOARD", evidence)) {
+        if (Move(LineProtocol::Position(board, CELL_X), board, std::string(LineProtocol::kBoard),
+                 evidence)) {
             Add("board", Verdict::Pass, evidence);
         }
     }
@@ -144,9 +146,10 @@ class Session {
     // as X's).
     bool Move(const std::string& request, Board& board, const std::string& command,
               std::string& evidence) {
-        const std::string check = command == "BOARD" ? "board" : "turn";
+        const std::string check = command == LineProtocol::kBoard ? "board" : "turn";
         if (!Ready()) {
-            Add(check, Verdict::Fail, "it did not take START 20 and the limits");
+            Add(check, Verdict::Fail,
+                "it did not take " + LineProtocol::kStartGame + " and the limits");
             return false;
         }
         const EngineAnswer answer = m_engine.Ask(request, m_waitMs);

@@ -1,6 +1,6 @@
 #include "engine/ExchangeFormat.h"
 
-#include <climits>
+#include "engine/SignedNumber.h"
 
 namespace {
 
@@ -21,23 +21,11 @@ bool ReadInt(std::string_view s, size_t& pos, int& value, AnswerLeniency& lenien
         leniency.blanks = true;
         ++pos;
     }
-    const bool negative = pos < s.size() && s[pos] == '-';
     leniency.plusSign = leniency.plusSign || (pos < s.size() && s[pos] == '+');
-    if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) {
-        ++pos;
-    }
-    if (pos >= s.size() || !IsDigit(s[pos])) {
-        return false;
-    }
-    long long magnitude = 0;
-    for (; pos < s.size() && IsDigit(s[pos]); ++pos) {
-        if (magnitude <= static_cast<long long>(INT_MAX) + 1) {
-            magnitude = magnitude * 10 + (s[pos] - '0');
-        }
-    }
-    const long long v = negative ? -magnitude : magnitude;
-    value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-    return true;
+    std::string_view rest = s.substr(pos);
+    const bool read = TakeSignedNumber(rest, value);
+    pos = s.size() - rest.size();
+    return read;
 }
 
 // The liberties that lie beyond the part read: `end` is where the second number stopped in the

@@ -25,7 +25,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     if (!m_child.Started()) {
         return Ack::Failed;
     }
-    if (!Send(LineProtocol::Command("START 20"))) {
+    if (!Send(LineProtocol::Command(LineProtocol::kStartGame))) {
         Kill();
         return Ack::Failed;
     }
@@ -37,7 +37,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
 }
 
 LineEngine::Ack LineEngine::Restart(int waitMs) {
-    if (!Send(LineProtocol::Command("RESTART"))) {
+    if (!Send(LineProtocol::Command(LineProtocol::kRestart))) {
         Kill();
         return Ack::Failed;
     }
@@ -105,7 +105,7 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
 
 quintor::Result<std::string> LineEngine::About(int waitMs) {
     std::string line;
-    if (!Send(LineProtocol::Command("ABOUT")) ||
+    if (!Send(LineProtocol::Command(LineProtocol::kAbout)) ||
         NextLine(System::MonotonicMs() + waitMs, line) != Wait::Line) {
         Kill();
         return quintor::Fail("no line to ABOUT");
@@ -122,7 +122,7 @@ bool LineEngine::End(int graceMs) {
     if (!Running()) {
         return false;
     }
-    Send(LineProtocol::Command("END"));
+    Send(LineProtocol::Command(LineProtocol::kEnd));
     // Its input ends as well, for an engine that waits for the end of its input.
     m_child.CloseInput();
     const bool exited = m_child.WaitFor(graceMs);

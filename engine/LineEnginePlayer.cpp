@@ -17,10 +17,11 @@ LineEnginePlayer::~LineEnginePlayer() {
 }
 
 std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
-    return LineProtocol::Info("timeout_turn", timing.moveMs) +
-           LineProtocol::Info("timeout_match", timing.gameMs) +
-           LineProtocol::Info("max_memory", 0) + LineProtocol::Info("game_type", 1) +
-           LineProtocol::Info("rule", 0);
+    return LineProtocol::Info(LineProtocol::kTimeoutTurn, timing.moveMs) +
+           LineProtocol::Info(LineProtocol::kTimeoutMatch, timing.gameMs) +
+           LineProtocol::Info(LineProtocol::kMaxMemory, 0) +
+           LineProtocol::Info(LineProtocol::kGameType, 1) +
+           LineProtocol::Info(LineProtocol::kRule, 0);
 }
 
 quintor::Result<void> LineEnginePlayer::Launch() {
@@ -58,7 +59,7 @@ quintor::Result<void> LineEnginePlayer::BeginGame() {
 
 std::string LineEnginePlayer::Request(int stone, const std::vector<CellPos>& moves) const {
     if (moves.empty()) {
-        return LineProtocol::Command("BEGIN");
+        return LineProtocol::Command(LineProtocol::kBegin);
     }
     if (moves.size() == m_known + 1) {
         return LineProtocol::Turn(moves.back());
@@ -83,7 +84,7 @@ EngineAnswer LineEnginePlayer::Move(const Board&, int stone, const std::vector<C
     std::string commands;
     if (m_timing.gameMs > 0) {
         const long long left = std::max(0LL, m_timing.gameMs - m_usedMs);
-        commands = LineProtocol::Info("time_left", left);
+        commands = LineProtocol::Info(LineProtocol::kTimeLeft, left);
         limit = static_cast<int>(std::min<long long>(limit, left));
     }
     commands += Request(stone, moves);

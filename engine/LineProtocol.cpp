@@ -1,8 +1,8 @@
 #include "engine/LineProtocol.h"
 
-#include <algorithm>
 #include <cctype>
-#include <climits>
+
+#include "engine/SignedNumber.h"
 
 namespace {
 
@@ -16,29 +16,9 @@ void SkipBlanks(std::string_view& s) {
     }
 }
 
-// An optionally signed decimal integer at the start of `s`, clamped to int; consumes it.
-bool TakeInt(std::string_view& s, int& value) {
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) {
-        return false;
-    }
-    long long n = 0;
-    while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
-        n = std::min<long long>(n * 10 + (s.front() - '0'), 1LL << 40);
-        s.remove_prefix(1);
-    }
-    n = negative ? -n : n;
-    value = static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
-    return true;
-}
-
 bool ParseMove(std::string_view s, int& x, int& y) {
     SkipBlanks(s);
-    if (!TakeInt(s, x)) {
+    if (!TakeSignedNumber(s, x)) {
         return false;
     }
     SkipBlanks(s);
@@ -47,7 +27,7 @@ bool ParseMove(std::string_view s, int& x, int& y) {
     }
     s.remove_prefix(1);
     SkipBlanks(s);
-    if (!TakeInt(s, y)) {
+    if (!TakeSignedNumber(s, y)) {
         return false;
     }
     SkipBlanks(s);
@@ -75,17 +55,18 @@ std::string Command(std::string_view text) {
 }
 
 std::string Turn(CellPos move) {
-    return Command("TURN " + std::to_string(move.x) + "," + std::to_string(move.y));
+    return Command(std::string(kTurn) + " " + std::to_string(move.x) + "," +
+                   std::to_string(move.y));
 }
 
 std::string Board(const std::vector<CellPos>& moves, int stone) {
-    std::string out = Command("BOARD");
+    std::string out = Command(kBoard);
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const int placedBy = i % 2 == 0 ? CELL_X : CELL_O;
         out += Command(std::to_string(moves[i].x) + "," + std::to_string(moves[i].y) + "," +
                        (placedBy == stone ? "1" : "2"));
     }
-    return out + Command("DONE");
+    return out + Command(kDone);
 }
 
 std::string Position(const ::Board& board, int stone) {
@@ -98,11 +79,11 @@ std::string Position(const ::Board& board, int stone) {
             }
         }
     }
-    return stones.empty() ? Command("BEGIN") : Command("BOARD") + stones + Command("DONE");
+    return stones.empty() ? Command(kBegin) : Command(kBoard) + stones + Command(kDone);
 }
 
 std::string Info(std::string_view key, long long value) {
-    return Command("INFO " + std::string(key) + " " + std::to_string(value));
+    return Command(std::string(kInfo) + " " + std::string(key) + " " + std::to_string(value));
 }
 
 Reply ParseReply(std::string_view line) {
@@ -110,11 +91,11 @@ Reply ParseReply(std::string_view line) {
     static constexpr struct {
         std::string_view keyword;
         ReplyKind kind;
-    } kKeywords[] = {{"MESSAGE", ReplyKind::Message},
-                     {"DEBUG", ReplyKind::Debug},
-                     {"UNKNOWN", ReplyKind::Unknown},
-                     {"ERROR", ReplyKind::Error}};
-    if (line == "OK") {
+    } kKeywords[] = {{kMessage, ReplyKind::Message},
+                     {kDebug, ReplyKind::Debug},
+                     {kUnknown, ReplyKind::Unknown},
+                     {kError, ReplyKind::Error}};
+    if (line == kOk) {
         reply.kind = ReplyKind::Ok;
         return reply;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/LineProtocolWords.h"
 #include "game/Board.h"
 
 // The line protocol of long-lived engines, apart from any process: the commands Quintor sends
@@ -13,7 +14,7 @@
 // end in LF, CR or CR LF. Coordinates are 0-based "x,y" (column, row) as in the move file.
 namespace LineProtocol {
 
-// A command line with its CR LF: "START 20\r\n".
+// A command line with its CR LF: "START 20\r\n" (LineProtocolWords.h has the words).
 std::string Command(std::string_view text);
 // "TURN x,y\r\n".
 std::string Turn(CellPos move);

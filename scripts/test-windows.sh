@@ -55,6 +55,8 @@ if [ -x "$linux_build/cli/quintor-match" ] && [ -x "$linux_build/tests/engine/en
         "$linux_build/engines/trivial-engine")"
     echo "$out"
     grep -q "Score of sample-engine.exe vs trivial-engine: 2 - 0 - 0" <<<"$out"
+else
+    echo "== Windows engines in the Linux build: skipped (no Linux build in $linux_build) =="
 fi
 
 cd "$build"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "bench/soak/Soak.h"
+#include "tests/soak/harness/Soak.h"
 
 int main(int argc, char** argv) {
     SoakOptions options;

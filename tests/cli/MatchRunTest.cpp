@@ -36,6 +36,11 @@ std::string NameOf(const std::string& engine) {
     return fs::path(engine).filename().string();
 }
 
+// The engine wait where engines end by themselves: far above what they need, since the time is
+// not what is tested; and where they hang: short, to keep the tests quick.
+const std::string kAnswerWaitMs = "10000";
+const std::string kHangWaitMs = "1000";
+
 // Common options: no settle delay, no progress line.
 Args Fast(Args args) {
     args.insert(args.begin(), {"--settle-ms", "0", "--quiet"});
@@ -354,6 +359,7 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         std::string end;
         int message;
         std::string row;  // launch_failed exchange_failed bad_answer illegal_move crashed timeout
+        std::string waitMs = kAnswerWaitMs;
     } cases[] = {
         {Script(dir.Path(), "not-executable", "echo 0,0 > tah.dat\n",
                 fs::perms::owner_read | fs::perms::owner_write),
@@ -363,7 +369,7 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         {TestEngine("silent"), "bad_answer", 107, " 0 0 2 0 0 0"},
         {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0 0 0"},
         {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0 0 0"},
-        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0 0 0"},
+        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0 0 0", kHangWaitMs},
         {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2 0 0"},
         {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2 0 0"},
     };
@@ -372,9 +378,9 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         const std::string json = dir.Path() + "f.json", sgf = dir.Path() + "f.sgf";
         fs::remove(json);
         fs::remove(sgf);
-        const MatchProcess::Result r = RunMatch(
-            Fast({"--timeout-ms", "300", "--json", json, "--sgf", sgf, TrivialEngine(), c.engine}),
-            dir.Path());
+        const MatchProcess::Result r = RunMatch(Fast({"--timeout-ms", c.waitMs, "--json", json,
+                                                      "--sgf", sgf, TrivialEngine(), c.engine}),
+                                                dir.Path());
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 2u);
@@ -414,13 +420,14 @@ TEST(MatchRun, LineEngineFailureKinds) {
         std::string end;
         int message;  // 0: null
         std::string row;
+        std::string waitMs = kAnswerWaitMs;
     } cases[] = {
-        {"no-ok", "launch_failed", 105, " 2 0 0 0 0 0"},
+        {"no-ok", "launch_failed", 105, " 2 0 0 0 0 0", kHangWaitMs},
         {"error", "launch_failed", 105, " 2 0 0 0 0 0"},
         {"garbage", "bad_answer", 107, " 0 0 2 0 0 0"},
         {"occupied", "illegal_move", 108, " 0 0 0 2 0 0"},
         {"crash", "crashed", 0, " 0 0 0 0 2 0"},
-        {"hang", "timeout", 0, " 0 0 0 0 0 2"},
+        {"hang", "timeout", 0, " 0 0 0 0 0 2", kHangWaitMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -428,7 +435,7 @@ TEST(MatchRun, LineEngineFailureKinds) {
         fs::remove(json);
         fs::remove(sgf);
         const MatchProcess::Result r =
-            RunMatch(Fast({"--tc", "300", "--json", json, "--sgf", sgf, TrivialEngine(),
+            RunMatch(Fast({"--tc", c.waitMs, "--json", json, "--sgf", sgf, TrivialEngine(),
                            "line:" + LineTestEngine(c.behaviour)}),
                      dir.Path());
         ASSERT_EQ(r.status, 0) << r.err;

@@ -6,9 +6,13 @@
 #include "engine/EngineTurn.h"
 #include "tests/support/RecordingHost.h"
 
-// Quick timing for tests: engines that end do so in milliseconds; the ones that hang are given
-// this long before they are killed.
-inline constexpr EngineTiming kTestTiming{300, 0};
+// The engine wait of tests whose engines end by themselves: far more than any of them needs, even
+// the sample engine under the sanitizers on a busy shared machine, since the time is not what
+// they test. An engine that ends returns long before it.
+inline constexpr EngineTiming kTestTiming{10000, 0};
+// The engine wait of tests whose engines hang: they are killed after this long, which keeps the
+// tests quick and still gives one that answers before it hangs ample time to answer.
+inline constexpr EngineTiming kHangingEngineTiming{1000, 0};
 
 // A window substitute whose engine turns are real: ResolveEngines and RunEngineTurn are the
 // engine link's, running engines in `exchangeDir`. The wait indicator shows in the log as

@@ -97,6 +97,7 @@ TEST_F(EngineGameTest, SingleStepPausesAfterEveryEngineMove) {
 struct FailureRow {
     std::string engine;
     int message;
+    EngineTiming timing = kTestTiming;
 };
 
 // The failure table through the game flow: the human (X) plays (5, 5), the engine fails; its
@@ -110,14 +111,14 @@ TEST_F(EngineGameTest, EveryEngineFailureEndsTheGameWithItsMessage) {
         {TestEngine("silent"), IDS_BAD_ANSWER},
         {TestEngine("garbage"), IDS_BAD_ANSWER},
         {TestEngine("crash"), IDS_BAD_ANSWER},
-        {TestEngine("hang-child"), IDS_BAD_ANSWER},
+        {TestEngine("hang-child"), IDS_BAD_ANSWER, kHangingEngineTiming},
         {TestEngine("occupied"), IDS_ILLEGAL_MOVE},
         {TestEngine("outside"), IDS_ILLEGAL_MOVE},
         {script, IDS_LAUNCH_FAILED},
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.engine);
-        EngineGameHost h(dir.Path());
+        EngineGameHost h(dir.Path(), row.timing);
         h.MakeEngine(1, row.engine);
         h.flow.StartGame();
         ASSERT_EQ(h.flow.PlayMove(5, 5), 1);

@@ -134,9 +134,9 @@ TEST_F(EngineRunnerTest, TimeOutKillsEngineAndItsChild) {
 
 // An engine that answers and then never ends: its answer still counts after the time-out.
 TEST_F(EngineRunnerTest, AnswerOfAHangingEngineCounts) {
-    const EngineAnswer a = RunHanging(TestEngine("hang"), kTestTiming, CELL_O, [](auto& answer) {
-        return answer.outcome == TurnOutcome::Answered;
-    });
+    const EngineAnswer a =
+        RunHanging(TestEngine("hang"), kHangingEngineTiming, CELL_O,
+                   [](auto& answer) { return answer.outcome == TurnOutcome::Answered; });
     EXPECT_TRUE(a.timedOut);
     EXPECT_EQ(a.outcome, TurnOutcome::Answered);
     EXPECT_EQ(a.x, 0);

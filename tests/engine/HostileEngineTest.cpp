@@ -40,6 +40,7 @@ struct HostileCase {
     TurnOutcome own;   // the hostile turn
     TurnOutcome next;  // the trivial engine's turn after it, in the same directory
     int floodMiB = 16;
+    EngineTiming timing = kTestTiming;  // short only for the acts that never end
 };
 
 // Each act ends its own turn as the engine link must judge it; what it leaves behind either
@@ -50,9 +51,9 @@ struct HostileCase {
 // shrinks the move file back.
 TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
     const HostileCase cases[] = {
-        {"flood", TurnOutcome::BadAnswer, TurnOutcome::Answered, 300},
-        {"flood-answer", TurnOutcome::Answered, TurnOutcome::Answered},
-        {"hang-answer", TurnOutcome::Answered, TurnOutcome::Answered},
+        {"flood", TurnOutcome::BadAnswer, TurnOutcome::Answered, 300, EngineTiming{300, 0}},
+        {"flood-answer", TurnOutcome::Answered, TurnOutcome::Answered, 16, kHangingEngineTiming},
+        {"hang-answer", TurnOutcome::Answered, TurnOutcome::Answered, 16, kHangingEngineTiming},
         {"delete-board", TurnOutcome::Answered, TurnOutcome::Answered},
         {"replace-board", TurnOutcome::Answered, TurnOutcome::Answered},
         {"linger", TurnOutcome::Answered, TurnOutcome::Answered},
@@ -71,7 +72,7 @@ TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.act);
         ScratchDir dir;
-        EngineRunner runner(dir.Path(), kTestTiming);
+        EngineRunner runner(dir.Path(), c.timing);
         Board board;
         board.SetCell(0, 0, CELL_X);
         {

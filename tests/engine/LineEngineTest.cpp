@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr LineTiming kFast{300, 0};
+// The move limit where engines answer: far above what they need, since the time is not what is
+// tested; and where they hang: short, to keep the tests quick.
+constexpr LineTiming kAnswerTiming{10000, 0};
+constexpr LineTiming kHangTiming{1000, 0};
 
 // Plays `count` moves for X on an empty board with moves answered by a fixed O in between, or
 // until the first failure; returns the last answer.
@@ -42,12 +45,13 @@ TEST(LineEngineTest, FailuresEndWithTheirOutcome) {
         std::string engine;
         TurnOutcome outcome;
         std::size_t movesBefore;  // moves placed (both sides) before the failure
+        LineTiming timing = kAnswerTiming;
     } cases[] = {
-        {LineTestEngine("no-ok"), TurnOutcome::LaunchFailed, 0},
+        {LineTestEngine("no-ok"), TurnOutcome::LaunchFailed, 0, kHangTiming},
         {LineTestEngine("error"), TurnOutcome::LaunchFailed, 0},
         {EnginePath("line/missing"), TurnOutcome::LaunchFailed, 0},
         {LineTestEngine("garbage"), TurnOutcome::BadAnswer, 0},
-        {LineTestEngine("hang"), TurnOutcome::TimedOut, 4},
+        {LineTestEngine("hang"), TurnOutcome::TimedOut, 4, kHangTiming},
         {LineTestEngine("crash"), TurnOutcome::Crashed, 4},
     };
     for (const auto& c : cases) {
@@ -55,7 +59,7 @@ TEST(LineEngineTest, FailuresEndWithTheirOutcome) {
         ScratchDir parent;
         std::vector<CellPos> moves;
         {
-            LineEnginePlayer player(c.engine, parent.Path(), kFast, nullptr);
+            LineEnginePlayer player(c.engine, parent.Path(), c.timing, nullptr);
             const EngineAnswer answer = PlayMoves(player, 5, moves);
             EXPECT_EQ(answer.outcome, c.outcome);
             EXPECT_EQ(moves.size(), c.movesBefore);
@@ -71,7 +75,7 @@ TEST(LineEngineTest, FailuresEndWithTheirOutcome) {
 // The occupied engine's answer is a move; the referee refuses it.
 TEST(LineEngineTest, OccupiedAnswerIsAMove) {
     ScratchDir parent;
-    LineEnginePlayer player(LineTestEngine("occupied"), parent.Path(), kFast, nullptr);
+    LineEnginePlayer player(LineTestEngine("occupied"), parent.Path(), kAnswerTiming, nullptr);
     std::vector<CellPos> moves;
     const EngineAnswer answer = PlayMoves(player, 3, moves);
     EXPECT_EQ(answer.outcome, TurnOutcome::Answered);
@@ -89,7 +93,7 @@ TEST(LineEngineTest, GamesFollowOneAnother) {
         ScratchDir parent;
         EngineLog log(parent.Path() + "engine.log");
         {
-            LineEnginePlayer player(engine, parent.Path(), kFast, &log);
+            LineEnginePlayer player(engine, parent.Path(), kAnswerTiming, &log);
             for (int game = 0; game < 2; ++game) {
                 std::vector<CellPos> moves;
                 EXPECT_EQ(PlayMoves(player, 3, moves).outcome, TurnOutcome::Answered);

@@ -1,9 +1,10 @@
 // Windows engines on Linux: an engine named "*.exe" runs through Wine. These tests need the
 // engines of the Windows build, named by $QUINTOR_WINDOWS_ENGINES (scripts/test-windows.sh sets
-// it), and Wine; they are skipped without them.
+// it), and Wine; they are skipped without them (CTest reports them as skipped).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -105,12 +106,17 @@ TEST_F(WineEngineTest, LineEnginesRunThroughWine) {
     }
 }
 
-// Without Wine a Windows engine cannot start: message 105 as for any engine that cannot.
-TEST_F(WineEngineTest, WithoutWineTheLaunchFails) {
+// Without Wine a Windows engine cannot start: message 105 as for any engine that cannot. Needs
+// no Windows build: a file with a Windows executable's name and first bytes stands for one.
+TEST(WineLaunchTest, WithoutWineTheLaunchFails) {
+    ScratchDir scratch;
+    const std::string engine = scratch.Path() + "windows-engine.exe";
+    std::ofstream(engine) << "MZ, not a real program";
+    chmod(engine.c_str(), 0755);
     const std::string path = std::getenv("PATH");
     setenv("PATH", scratch.Path().c_str(), 1);  // a directory without wine
     EngineRunner runner(scratch.Path(), kWineTiming);
-    const EngineAnswer a = runner.Run(WindowsEngine("sample-engine.exe"), Board(), CELL_X);
+    const EngineAnswer a = runner.Run(engine, Board(), CELL_X);
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(a.outcome, TurnOutcome::LaunchFailed);
     EXPECT_EQ(a.startError, ENOEXEC);

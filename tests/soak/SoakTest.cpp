@@ -1,10 +1,10 @@
-// A short hostile-engine soak (bench/soak runs the long one): a few hundred engine turns of the
-// hostile mix through quintor-match, two games at a time.
+// A short hostile-engine soak (bench/soak runs the long one on the same harness): a few hundred
+// engine turns of the hostile mix through quintor-match, two games at a time.
 #include <gtest/gtest.h>
 
 #include <iostream>
 
-#include "bench/soak/Soak.h"
+#include "tests/soak/harness/Soak.h"
 #include "tests/support/TestEngines.h"
 
 namespace {

@@ -67,8 +67,9 @@ class ToolProcess {
     void Signal(int sig) const { kill(m_pid, sig); }
 
     // Waits for the end (killing the process after `limit`, which fails the status check of any
-    // test) and collects the output.
-    Result Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    // test) and collects the output. The default only catches a hang: far above any run's time,
+    // as a dozen sample-engine games take a minute on a busy shared machine; below CTest's limit.
+    Result Wait(std::chrono::seconds limit = std::chrono::seconds(300)) {
         Result r;
         int wstatus = 0;
         if (!WaitFor([&] { return waitpid(m_pid, &wstatus, WNOHANG) != 0; }, limit)) {

@@ -1,4 +1,4 @@
-#include "bench/soak/MixForecast.h"
+#include "tests/soak/harness/MixForecast.h"
 
 #include "engines/mix/MixRules.h"
 

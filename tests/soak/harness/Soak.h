@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/soak/ProcScan.h"
+#include "tests/soak/harness/ProcScan.h"
 
 // The hostile-engine soak: a match of two mix engines (engines/mix) through the real
 // quintor-match, watched from the outside through /proc while it runs, and checked afterwards.

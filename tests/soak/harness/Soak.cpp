@@ -1,4 +1,4 @@
-#include "bench/soak/Soak.h"
+#include "tests/soak/harness/Soak.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "bench/soak/MixForecast.h"
+#include "tests/soak/harness/MixForecast.h"
 #include "tests/support/FileStamp.h"
 #include "tests/support/RecordParsers.h"
 

@@ -1,4 +1,4 @@
-#include "bench/soak/ProcScan.h"
+#include "tests/soak/harness/ProcScan.h"
 
 #include <unistd.h>
 
