@@ -16,8 +16,12 @@ namespace {
 // The whole content of a plain exchange file, at most `limit` bytes; false when it cannot be
 // opened as one (gone, a link, a directory, a second name ...).
 bool ReadPlain(const std::string& path, std::size_t limit, std::string& out) {
-    File file = File::OpenForRead(path);
-    return file.IsOpen() && file.Read(limit, out);
+    quintor::Result<File> file = File::OpenForRead(path);
+    quintor::Result<std::string> content = file ? file->Read(limit) : file.Failure();
+    if (content) {
+        out = std::move(content).Value();
+    }
+    return content.Ok();
 }
 
 // True if `path` names a file whose owner may not read or write it: the superuser still can, but

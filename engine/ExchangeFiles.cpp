@@ -4,23 +4,24 @@
 #include "platform/FileSystem.h"
 
 bool ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
-    File boardFile = File::OpenForWrite(BoardFilePath());
-    File moveFile = File::OpenForWrite(MoveFilePath());
-    if (!boardFile.IsOpen() || !moveFile.IsOpen()) {
+    quintor::Result<File> boardFile = File::OpenForWrite(BoardFilePath());
+    quintor::Result<File> moveFile = File::OpenForWrite(MoveFilePath());
+    if (!boardFile || !moveFile) {
         return false;
     }
-    const bool boardOk = boardFile.ReplaceContent(FormatBoard(board));
-    const bool moveOk = moveFile.ReplaceContent(FormatMark(stone));
+    const bool boardOk = boardFile->ReplaceContent(FormatBoard(board)).Ok();
+    const bool moveOk = moveFile->ReplaceContent(FormatMark(stone)).Ok();
     return boardOk && moveOk;
 }
 
 AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
-    File moveFile = File::OpenForRead(MoveFilePath());
-    std::string content;
-    if (!moveFile.IsOpen() || !moveFile.Read(kAnswerLineMax, content)) {
+    quintor::Result<File> moveFile = File::OpenForRead(MoveFilePath());
+    const quintor::Result<std::string> content =
+        moveFile ? moveFile->Read(kAnswerLineMax) : moveFile.Failure();
+    if (!content) {
         return AnswerResult::NotOpened;
     }
-    return ParseAnswer(content, x, y);
+    return ParseAnswer(*content, x, y);
 }
 
 void ExchangeFiles::RemoveForeignFiles() const {
