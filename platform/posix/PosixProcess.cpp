@@ -111,9 +111,10 @@ void PosixProcess::EndMarkedOrphans() const {
     for (;;) {
         std::vector<pid_t> ended;
         for (const pid_t pid : ProcessTable::Children()) {
+            // Only what the kill reached is waited for (one that may not be killed is left).
             if (ProcessTable::HasEnvironmentEntry(pid, m_mark) &&
-                !(m_spared && m_spared(ProcessTable::CommandLine(pid)))) {
-                kill(pid, SIGKILL);
+                !(m_spared && m_spared(ProcessTable::CommandLine(pid))) &&
+                kill(pid, SIGKILL) == 0) {
                 ended.push_back(pid);
             }
         }
