@@ -19,9 +19,9 @@ namespace {
 // The whole content of a plain exchange file, at most `limit` bytes; fails when it cannot be
 // opened as one (gone, a link, a directory, a second name ...).
 Result<std::string> ReadPlain(const std::string& path, std::size_t limit) {
-    File file = File::OpenForRead(path);
-    std::string content;
-    if (!file.IsOpen() || !file.Read(limit, content)) {
+    Result<File> file = File::OpenForRead(path);
+    Result<std::string> content = file ? file->Read(limit) : file.Failure();
+    if (!content) {
         return Fail("cannot read " + path + " as a plain file");
     }
     return content;

@@ -42,7 +42,8 @@ std::string UserDirPath(const std::string& appName) {
 
 std::string Fetch(const std::string& appName) {
     const std::string dir = UserDirPath(appName);
-    FileSystem::MakePrivateDir(dir);
+    // A directory that could not be made is refused at the first engine turn, as an unsafe one.
+    static_cast<void>(FileSystem::MakePrivateDir(dir));
     return dir;
 }
 
@@ -61,7 +62,7 @@ quintor::Result<std::string> MakeProcessDir(const std::string& parent) {
     RemoveStaleProcessDirs(parent);
     const std::string dir = ProcessDirPath(parent);
     // Anything under our own name is a leftover: no running process made it.
-    if (!FileSystem::RemoveUnlessPlainFile(dir) || !FileSystem::MakePrivateDir(dir) ||
+    if (!FileSystem::RemoveUnlessPlainFile(dir) || !FileSystem::MakePrivateDir(dir).Ok() ||
         !IsSafe(dir)) {
         return quintor::Fail("cannot make the private directory " + dir);
     }
@@ -75,8 +76,8 @@ void RemoveProcessDir(const std::string& dir) {
 }
 
 quintor::Result<std::string> MakeGameDir(const std::string& parent) {
-    std::string dir = FileSystem::MakeUniqueDir(parent, kGameDirPrefix);
-    if (dir.empty()) {
+    quintor::Result<std::string> dir = FileSystem::MakeUniqueDir(parent, kGameDirPrefix);
+    if (!dir) {
         return quintor::Fail("cannot make a game directory in " + parent);
     }
     return dir;

@@ -4,13 +4,13 @@
 #include "platform/FileSystem.h"
 
 quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
-    File boardFile = File::OpenForWrite(BoardFilePath());
-    File moveFile = File::OpenForWrite(MoveFilePath());
-    if (!boardFile.IsOpen() || !moveFile.IsOpen()) {
+    quintor::Result<File> boardFile = File::OpenForWrite(BoardFilePath());
+    quintor::Result<File> moveFile = File::OpenForWrite(MoveFilePath());
+    if (!boardFile || !moveFile) {
         return quintor::Fail("cannot open the exchange files in " + m_dir);
     }
-    const bool boardOk = boardFile.ReplaceContent(FormatBoard(board));
-    const bool moveOk = moveFile.ReplaceContent(FormatMark(stone));
+    const bool boardOk = boardFile->ReplaceContent(FormatBoard(board)).Ok();
+    const bool moveOk = moveFile->ReplaceContent(FormatMark(stone)).Ok();
     if (!boardOk || !moveOk) {
         return quintor::Fail("cannot write the exchange files in " + m_dir);
     }
@@ -18,12 +18,13 @@ quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const Board& board, int 
 }
 
 AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
-    File moveFile = File::OpenForRead(MoveFilePath());
-    std::string content;
-    if (!moveFile.IsOpen() || !moveFile.Read(kAnswerLineMax, content)) {
+    quintor::Result<File> moveFile = File::OpenForRead(MoveFilePath());
+    const quintor::Result<std::string> content =
+        moveFile ? moveFile->Read(kAnswerLineMax) : moveFile.Failure();
+    if (!content) {
         return AnswerResult::NotOpened;
     }
-    return ParseAnswer(content, x, y);
+    return ParseAnswer(*content, x, y);
 }
 
 void ExchangeFiles::RemoveForeignFiles() const {

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+class SystemProcess;
+
 // A started program, in a process group of its own (on Windows: a job object of its own, which
-// holds every process it starts), that is always killed and
-// reaped in the end: by Finish, or by the destructor at the latest. Every process of its group is
-// reaped too (the program runs as a child subreaper from the first start on, so descendants that
-// outlive their parents come back to it), so no zombie is left behind. Children still running
-// when the program exits are killed (see ChildGroups.h).
+// holds every process it starts), that is always killed and reaped in the end: by Finish, or by
+// the destructor at the latest. Every process of its group is reaped too (the program runs as a
+// child subreaper from the first start on, so descendants that outlive their parents come back
+// to it), so no zombie is left behind. Children still running when the program exits are killed
+// (see ChildGroups.h).
 //
-// The process itself is killed and reaped even if it moves to another group; a descendant that
-// leaves the group escapes the kill, and if it ends after its parent it stays a zombie of ours.
+// The process itself is killed and reaped even if it moves to another group. On POSIX a
+// descendant that leaves the group (setsid, setpgid) is found by the mark its environment
+// inherits (see Start) and is killed and reaped at Finish as well, once it has come back to us
+// as an orphan; one that drops the mark from its environment escapes, and one that has ended
+// before Finish stays a zombie of ours.
+//
+// Each system has its own implementation (platform/posix, platform/win32, chosen by the build);
+// this class only owns it.
 //
 // Objects on different threads are independent; one object is used by one thread at a time.
 class ChildProcess {
@@ -46,21 +55,23 @@ class ChildProcess {
         TimedOut,  // nothing came within the time
     };
 
-    ChildProcess() = default;
+    ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess() { Finish(); }
+    ~ChildProcess();
 
     // Starts `program` (a path, not searched for; a relative one counts from `workDir`) with no
     // arguments beyond its own path, the program's environment, current directory `workDir`,
     // standard input, output and error on the null device and no other open descriptor, in a new
     // process group. Signals start with their default actions and none blocked. A file that cannot
     // be executed (missing, no permission, a directory, not a program) makes the start fail:
-    // Started() is false then. On Linux a Windows program (named "*.exe" in any case, starting
-    // with the mark "MZ") runs through Wine (`wine` on $PATH) as `wine <program>`, in the same
-    // group; without Wine its start fails with ENOEXEC.
+    // Started() is false then. On POSIX the environment holds one more variable,
+    // QUINTOR_ENGINE_MARK, unique to this start, which marks its descendants. On Linux a Windows
+    // program (named "*.exe" in any case, starting with the mark "MZ") runs through Wine (`wine`
+    // on $PATH) as `wine <program>`, in the same group; without Wine its start fails with
+    // ENOEXEC.
     static ChildProcess Start(const std::string& program, const std::string& workDir) {
         return Start(program, workDir, Streams{});
     }
@@ -68,11 +79,11 @@ class ChildProcess {
     static ChildProcess Start(const std::string& program, const std::string& workDir,
                               const Streams& streams);
 
-    bool Started() const { return m_id > 0; }
+    bool Started() const { return m_process != nullptr; }
     // The OS error code of a failed start; 0 after a successful one.
     int StartError() const { return m_error; }
     // The process id, which is also the id of its process group; 0 when not started.
-    long Id() const { return m_id > 0 ? m_id : 0; }
+    long Id() const;
 
     // Waits until the process has ended or `timeoutMs` milliseconds have passed. Wakes as soon as
     // the process ends (no polling). True if it has ended, or was never started or already
@@ -81,7 +92,7 @@ class ChildProcess {
 
     // How the process ended, once WaitFor has seen it end; Unknown before that, and after
     // Finish.
-    ExitStatus Status() const { return m_status; }
+    ExitStatus Status() const;
 
     // Once WaitFor has seen the process end: how many other processes of its group are still
     // alive (processes that have ended but are not yet reaped do not count). 0 when the process
@@ -106,17 +117,6 @@ class ChildProcess {
     void Finish();
 
   private:
-    long m_id = 0;              // process id = process group id on POSIX; 0 when none
-    int m_waitFd = -1;          // POSIX: becomes readable when the process has ended
-    void* m_process = nullptr;  // Windows: the process handle, signalled when it has ended
-    void* m_job = nullptr;      // Windows: the job object holding the process and its descendants
-    int m_inFd = -1;            // POSIX, with pipes: our end of its standard input
-    int m_outFd = -1;           // POSIX, with pipes: our end of its standard output
-    void* m_input = nullptr;    // Windows, with pipes: our end of its standard input (overlapped)
-    void* m_output = nullptr;   // Windows, with pipes: our end of its standard output (overlapped)
-    void* m_ioEvent = nullptr;  // Windows, with pipes: signalled when an I/O on our ends completes
-    bool m_ended = false;
+    std::unique_ptr<SystemProcess> m_process;  // null when not started or finished
     int m_error = 0;
-    ExitStatus m_status;
-    std::string m_wineMark;  // POSIX: a Windows program run through Wine is marked (see Finish)
 };

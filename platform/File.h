@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
+
 // An open regular file, closed when the object goes. Opening never follows a symbolic link (on
 // Windows: a reparse point) in the last path component, never blocks (a FIFO or a device is
 // refused, not waited on), refuses anything that is not a regular file, refuses a file that has
@@ -21,21 +23,20 @@ class File {
 
     // Opens `path` for writing, creating it (mode 0600) when it is missing. The content stays
     // as it is until ReplaceContent.
-    static File OpenForWrite(const std::string& path);
+    static quintor::Result<File> OpenForWrite(const std::string& path);
     // Opens `path` for reading.
-    static File OpenForRead(const std::string& path);
+    static quintor::Result<File> OpenForRead(const std::string& path);
 
     bool IsOpen() const { return m_handle >= 0; }
 
     // Makes the file hold exactly `bytes`: writes them from its start and cuts off whatever
-    // followed. False on any error. (Cutting a file to zero and writing it anew would, on ext4,
+    // followed. (Cutting a file to zero and writing it anew would, on ext4,
     // start its write-back at close, and a process truncating the file next, like an engine
     // writing its answer, would then wait for the disk.)
-    bool ReplaceContent(std::string_view bytes);
+    quintor::Result<void> ReplaceContent(std::string_view bytes);
 
     // Reads up to `maxBytes` bytes from the current position, fewer only at the end of the file.
-    // False on a read error; `out` then holds what was read before it.
-    bool Read(std::size_t maxBytes, std::string& out);
+    quintor::Result<std::string> Read(std::size_t maxBytes);
 
     void Close();
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+
 // Directories: the system temporary directory and private directories inside it.
 namespace FileSystem {
 
@@ -12,9 +14,9 @@ namespace FileSystem {
 // Windows the user's own one (GetTempPathW). Without a trailing separator.
 std::string TempDir();
 
-// Creates directory `path` with mode 0700 unless something of that name exists already. True if
-// the directory exists afterwards; says nothing about whether it is private.
-bool MakePrivateDir(const std::string& path);
+// Creates directory `path` with mode 0700 unless something of that name exists already. Succeeds
+// if the directory exists afterwards; says nothing about whether it is private.
+quintor::Result<void> MakePrivateDir(const std::string& path);
 
 // True if `path` (a trailing separator is allowed) names a directory itself, not a symbolic link
 // to one, owned by this user, with no permission for group or others.
@@ -29,9 +31,8 @@ bool IsOwnDir(const std::string& path);
 std::vector<std::string> ListDir(const std::string& path);
 
 // Creates a fresh, uniquely named directory with mode 0700 inside `parent` (which ends with a
-// separator), its name starting with `prefix`. Returns its path ending with a separator, or an
-// empty string on failure.
-std::string MakeUniqueDir(const std::string& parent, const std::string& prefix);
+// separator), its name starting with `prefix`. Gives its path ending with a separator.
+quintor::Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix);
 
 // Removes whatever `path` (a trailing separator is allowed) names unless it is a plain file: a
 // regular file with a single name that its owner may read and write. So it removes a symbolic

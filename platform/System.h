@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+
 // Facts about the running program and the simplest OS services.
 namespace System {
 
@@ -31,6 +33,10 @@ bool StandardErrorIsTerminal();
 
 // The system's description of the OS error code `code` ("Permission denied").
 std::string ErrorText(int code);
+
+// The Error of the system call that failed last on this thread (errno on POSIX, GetLastError on
+// Windows), in the system's words.
+quintor::Error LastError();
 
 // The name of signal number `signal` ("SIGSEGV"); "signal N" for a number without one.
 std::string SignalName(int signal);

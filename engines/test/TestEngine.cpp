@@ -7,13 +7,16 @@
 //   hang        answers the first empty cell, then never ends
 //   hang-child  starts a child process, then both never end; writes nothing
 //   escape      moves into its parent's process group, then never ends; writes nothing
+//   detach      starts a child that leaves the engine's group and session (setsid) and never
+//               ends, then dies of SIGSEGV once the child has left; writes nothing
 //   crash       dies of SIGSEGV without writing
 //   env         writes $QUINTOR_TEST_ANSWER with the escapes \r \n \t \\ \0 and \xHH decoded;
 //               writes nothing when it is not set
 //   report      writes facts about how it was started into "report.txt" and answers "0,0"
-// The hang and escape engines write their process ids (the engine's, then the child's) into
-// "pids.txt".
+// The hang, escape and detach engines write their process ids (the engine's, then the child's)
+// into "pids.txt".
 #include <dirent.h>
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -81,6 +84,26 @@ void Hang() {
     }
 }
 
+// Starts a child that leaves our group and session and hangs, then crashes once it has left.
+void Detach() {
+    int left[2];
+    if (pipe(left) != 0) {
+        return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        WriteFile("pids.txt", std::to_string(getppid()) + " " + std::to_string(getpid()));
+        close(left[1]);
+        Hang();
+    }
+    close(left[1]);
+    char none;
+    while (read(left[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    raise(SIGSEGV);
+}
+
 // Open descriptors (the listing's own excepted), group leadership, argument count, and what
 // standard input is.
 std::string Report(int argc) {
@@ -125,6 +148,8 @@ int main(int argc, char**) {
         setpgid(0, getpgid(getppid()));
         WriteFile("pids.txt", std::to_string(getpid()));
         Hang();
+    } else if (kMode == "detach") {
+        Detach();
     } else if (kMode == "crash") {
         raise(SIGSEGV);
     } else if (kMode == "env") {

@@ -3,6 +3,8 @@
 //   hang        answers "0,0", then never ends
 //   hang-child  starts a copy of itself that never ends, then never ends either; writes nothing
 //   crash       dies of an access violation without writing
+//   detach      starts a copy of itself that never ends, away from its console and in a process
+//               group of its own (what comes nearest to setsid), then dies of an access violation
 //   leave-child starts a copy of itself that never ends, answers "0,0" and ends
 //   pipe-child  starts a copy of itself that never ends and holds its standard handles (a line
 //               engine's pipes), writes "OK" on its standard output (a line engine's answer to
@@ -11,7 +13,7 @@
 //   report      writes facts about how it was started into "report.txt" and answers "0,0":
 //               its argument count, its current directory, what its standard handles are, and
 //               whether the handle whose value $QUINTOR_TEST_HANDLE gives is open in it
-// The engines that hang or leave a child write their process ids (the engine's, then the
+// The engines that hang, detach or leave a child write their process ids (the engine's, then the
 // child's) into "pids.txt".
 #include <windows.h>
 
@@ -40,7 +42,7 @@ void WriteFile(const char* path, const std::string& bytes) {
 
 // Starts this program again with the argument "child"; returns its process id, 0 on failure.
 // `shareStandardHandles`: the child inherits this program's standard handles.
-DWORD StartChild(bool shareStandardHandles = false) {
+DWORD StartChild(bool shareStandardHandles = false, DWORD flags = CREATE_NO_WINDOW) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kChildArgument;
@@ -53,8 +55,8 @@ DWORD StartChild(bool shareStandardHandles = false) {
         start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, shareStandardHandles,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &start, &info)) {
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, shareStandardHandles, flags,
+                        nullptr, nullptr, &start, &info)) {
         return 0;
     }
     CloseHandle(info.hThread);
@@ -127,7 +129,12 @@ int main(int argc, char**) {
             ::WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "OK\r\n", 4, &written, nullptr);
             Hang();
         }
-    } else if (kMode == "crash") {
+    } else if (kMode == "crash" || kMode == "detach") {
+        if (kMode == "detach") {
+            const DWORD child = StartChild(false, DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+            WriteFile("pids.txt",
+                      std::to_string(GetCurrentProcessId()) + " " + std::to_string(child));
+        }
         volatile int* nowhere = nullptr;
         *nowhere = 1;
     } else if (kMode == "report") {

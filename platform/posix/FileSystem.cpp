@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/System.h"
+
 namespace {
 
 constexpr const char* kDefaultTempDir = "/tmp";
@@ -36,13 +38,19 @@ std::string TempDir() {
     return WithoutTrailingSeparators(env);
 }
 
-bool MakePrivateDir(const std::string& path) {
+quintor::Result<void> MakePrivateDir(const std::string& path) {
     const std::string dir = WithoutTrailingSeparators(path);
     if (mkdir(dir.c_str(), kPrivateDirMode) == 0) {
-        return true;
+        return quintor::Success();
+    }
+    if (errno != EEXIST) {
+        return System::LastError();
     }
     struct stat st {};
-    return errno == EEXIST && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return quintor::Success();
+    }
+    return quintor::Fail(System::ErrorText(ENOTDIR));
 }
 
 bool IsPrivateDir(const std::string& path) {
@@ -70,12 +78,12 @@ std::vector<std::string> ListDir(const std::string& path) {
     return names;
 }
 
-std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) {
+quintor::Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix) {
     std::string pattern = parent + prefix + "XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) == nullptr) {
-        return {};
+        return System::LastError();
     }
     return std::string(buf.data()) + '/';
 }

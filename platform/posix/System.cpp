@@ -89,6 +89,10 @@ std::string ErrorText(int code) {
     return strerror_r(code, buffer, sizeof buffer);
 }
 
+quintor::Error LastError() {
+    return quintor::Fail(ErrorText(errno));
+}
+
 std::string SignalName(int signal) {
     const char* name = sigabbrev_np(signal);
     return name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal);

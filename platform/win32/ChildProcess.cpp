@@ -12,28 +12,15 @@
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Process.h"
 
 namespace {
 
-constexpr UINT kKilledExitCode = 1;
-// How long Finish waits for the processes of a killed job to be gone. Termination is
-// asynchronous; it takes far less unless the machine is stalled.
-constexpr int kKillWaitMs = 5000;
-// Exit codes from here on are NTSTATUS errors: the process died of an exception.
-constexpr DWORD kFirstErrorStatus = 0xC0000000u;
-// Each pipe holds this much before a writer waits; far more than any command or answer.
-constexpr DWORD kPipeBytes = 64 * 1024;
-// At most this much is read per Read.
-constexpr DWORD kReadChunk = 4096;
-
-HANDLE AsHandle(void* p) {
-    return static_cast<HANDLE>(p);
-}
-
-long AsGroupId(HANDLE job) {
-    return static_cast<long>(reinterpret_cast<std::intptr_t>(job));
-}
+constexpr UINT kKilledExitCode = Win32Process::kKilledExitCode;
+constexpr int kKillWaitMs = Win32Process::kKillWaitMs;
+constexpr DWORD kPipeBytes = Win32Process::kPipeBytes;
 
 bool IsAbsolute(std::string_view path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
@@ -170,12 +157,10 @@ class StartHandles {
         }
     }
 
-    // Hands over our ends of the pipes and their event (null without pipes).
-    void TakeOurs(void*& input, void*& output, void*& event) {
-        input = std::exchange(m_ourIn, nullptr);
-        output = std::exchange(m_ourOut, nullptr);
-        event = std::exchange(m_event, nullptr);
-    }
+    // Hand over our ends of the pipes and their event (null without pipes).
+    UniqueHandle TakeInput() { return UniqueHandle(std::exchange(m_ourIn, nullptr)); }
+    UniqueHandle TakeOutput() { return UniqueHandle(std::exchange(m_ourOut, nullptr)); }
+    UniqueHandle TakeEvent() { return UniqueHandle(std::exchange(m_event, nullptr)); }
 
   private:
     HANDLE m_in = nullptr, m_out = nullptr, m_err = nullptr, m_null = nullptr;
@@ -214,129 +199,7 @@ class InheritOnly {
     bool m_ok = false;
 };
 
-// How the ended process `process` ended.
-ChildProcess::ExitStatus ExitStatusOf(HANDLE process) {
-    ChildProcess::ExitStatus status;
-    DWORD code = 0;
-    if (!GetExitCodeProcess(process, &code) || code == STILL_ACTIVE) {
-        return status;
-    }
-    status.kind = code >= kFirstErrorStatus ? ChildProcess::ExitStatus::Kind::Signaled
-                                            : ChildProcess::ExitStatus::Kind::Exited;
-    status.code = static_cast<int>(code);
-    return status;
-}
-
-// True if `process` is a console host: the system starts one beside every console program and
-// puts it into the program's job; it ends by itself once its program has gone.
-bool IsConsoleHost(HANDLE process) {
-    wchar_t path[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (!QueryFullProcessImageNameW(process, 0, path, &size)) {
-        return false;
-    }
-    const std::wstring_view name(path, size);
-    const std::wstring_view host = L"\\conhost.exe";
-    return name.size() >= host.size() &&
-           CompareStringOrdinal(name.data() + name.size() - host.size(),
-                                static_cast<int>(host.size()), host.data(),
-                                static_cast<int>(host.size()), TRUE) == CSTR_EQUAL;
-}
-
-// The number of processes in `job` still running, apart from process `self` and the console
-// host. The job's own count is not used: Wine keeps an ended process in it while a handle to it
-// is open.
-int LiveProcesses(HANDLE job, DWORD self) {
-    constexpr DWORD kMaxIds = 256;
-    struct {
-        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
-        ULONG_PTR more[kMaxIds];
-    } ids{};
-    ids.list.NumberOfAssignedProcesses = kMaxIds + 1;
-    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
-        return 0;
-    }
-    int live = 0;
-    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
-        const DWORD id = static_cast<DWORD>(ids.list.ProcessIdList[i]);
-        HANDLE process =
-            id == self ? nullptr
-                       : OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-        if (process != nullptr) {
-            live += WaitForSingleObject(process, 0) == WAIT_TIMEOUT && !IsConsoleHost(process);
-            CloseHandle(process);
-        }
-    }
-    return live;
-}
-
-// Milliseconds from now until `deadline` (a MonotonicMs time); 0 once it has passed.
-DWORD MsUntil(long long deadline) {
-    const long long left = deadline - System::MonotonicMs();
-    return left > 0 ? static_cast<DWORD>(left) : 0;
-}
-
-// How an overlapped read or write ended.
-struct IoEnd {
-    DWORD bytes = 0;            // transferred; also by one that completed as it was cancelled
-    DWORD error = 0;            // ERROR_OPERATION_ABORTED: it was cancelled
-    bool processEnded = false;  // the process ended before it completed
-};
-
-// Sees the overlapped I/O `io` on `file` to its end; `startError` is the error of the ReadFile or
-// WriteFile that started it (0 if it completed at once). Waits until it completes, `process`
-// (when not null) ends or `waitMs` pass; one not complete by then is cancelled and waited for, so
-// nothing touches its buffer once this returns.
-IoEnd CompleteIo(HANDLE file, OVERLAPPED& io, DWORD startError, HANDLE process, DWORD waitMs) {
-    IoEnd end;
-    if (startError != 0 && startError != ERROR_IO_PENDING) {
-        end.error = startError;
-        return end;
-    }
-    if (startError == ERROR_IO_PENDING) {
-        const HANDLE handles[2] = {io.hEvent, process};  // the I/O first: it wins a tie
-        const DWORD woke =
-            WaitForMultipleObjects(process != nullptr ? 2 : 1, handles, FALSE, waitMs);
-        if (woke != WAIT_OBJECT_0) {
-            end.processEnded = woke == WAIT_OBJECT_0 + 1;
-            CancelIoEx(file, &io);
-        }
-    }
-    if (!GetOverlappedResult(file, &io, &end.bytes, TRUE)) {
-        end.error = GetLastError();
-    }
-    return end;
-}
-
 }  // namespace
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_id(std::exchange(other.m_id, 0)),
-      m_ended(std::exchange(other.m_ended, false)),
-      m_error(other.m_error),
-      m_status(std::exchange(other.m_status, {})) {
-    m_process = std::exchange(other.m_process, nullptr);
-    m_job = std::exchange(other.m_job, nullptr);
-    m_input = std::exchange(other.m_input, nullptr);
-    m_output = std::exchange(other.m_output, nullptr);
-    m_ioEvent = std::exchange(other.m_ioEvent, nullptr);
-}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    if (this != &other) {
-        Finish();
-        m_id = std::exchange(other.m_id, 0);
-        m_process = std::exchange(other.m_process, nullptr);
-        m_job = std::exchange(other.m_job, nullptr);
-        m_input = std::exchange(other.m_input, nullptr);
-        m_output = std::exchange(other.m_output, nullptr);
-        m_ioEvent = std::exchange(other.m_ioEvent, nullptr);
-        m_ended = std::exchange(other.m_ended, false);
-        m_error = other.m_error;
-        m_status = std::exchange(other.m_status, {});
-    }
-    return *this;
-}
 
 ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir,
                                  const Streams& streams) {
@@ -387,11 +250,12 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     }
     // Listed before it runs; when the program is stopping it never runs at all. (A child beyond
     // the list's capacity runs unlisted: its job still ends it when the program ends.)
-    const bool listed = inJob && (ChildGroups::Add(AsGroupId(job)) || !ChildGroups::Stopping());
+    const bool listed =
+        inJob && (ChildGroups::Add(Win32Process::GroupId(job)) || !ChildGroups::Stopping());
     ChildGroups::EndStart();
     if (!listed) {
         if (inJob) {  // stopping
-            ChildGroups::Remove(AsGroupId(job));
+            ChildGroups::Remove(Win32Process::GroupId(job));
             child.m_error = ERROR_CANCELLED;
         }
         if (created) {
@@ -405,127 +269,8 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     }
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
-    child.m_id = static_cast<long>(info.dwProcessId);
-    child.m_process = info.hProcess;
-    child.m_job = job;
-    handles.TakeOurs(child.m_input, child.m_output, child.m_ioEvent);
+    child.m_process = std::make_unique<Win32Process>(info.dwProcessId, UniqueHandle(info.hProcess),
+                                                     UniqueHandle(job), handles.TakeInput(),
+                                                     handles.TakeOutput(), handles.TakeEvent());
     return child;
-}
-
-bool ChildProcess::WaitFor(int timeoutMs) {
-    if (!Started() || m_ended) {
-        return true;
-    }
-    const DWORD wait = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
-    if (WaitForSingleObject(AsHandle(m_process), wait) != WAIT_OBJECT_0) {
-        return false;
-    }
-    m_ended = true;
-    m_status = ExitStatusOf(AsHandle(m_process));
-    return true;
-}
-
-void ChildProcess::Finish() {
-    if (!Started()) {
-        return;
-    }
-    HANDLE job = AsHandle(m_job);
-    ChildGroups::Remove(AsGroupId(job));
-    TerminateJobObject(job, kKilledExitCode);
-    WaitForSingleObject(AsHandle(m_process), kKillWaitMs);
-    // The job's other processes end a moment later; nothing of the engine may still write
-    // into the exchange directory when Finish returns.
-    const long long deadline = System::MonotonicMs() + kKillWaitMs;
-    while (LiveProcesses(job, static_cast<DWORD>(m_id)) > 0 && System::MonotonicMs() < deadline) {
-        System::Sleep(1);
-    }
-    CloseHandle(AsHandle(m_process));
-    CloseHandle(job);  // kills whatever might still be in it
-    // No I/O is under way on them: every Read and Write waits for its own to end.
-    for (void** handle : {&m_input, &m_output, &m_ioEvent}) {
-        if (*handle != nullptr) {
-            CloseHandle(AsHandle(std::exchange(*handle, nullptr)));
-        }
-    }
-    m_id = 0;
-    m_process = nullptr;
-    m_job = nullptr;
-    m_ended = false;
-    m_status = {};
-}
-
-int ChildProcess::LiveGroupMembers() const {
-    if (!Started() || !m_ended) {
-        return 0;
-    }
-    return LiveProcesses(AsHandle(m_job), static_cast<DWORD>(m_id));
-}
-
-bool ChildProcess::Write(std::string_view bytes, int timeoutMs) {
-    HANDLE pipe = AsHandle(m_input);
-    HANDLE process = AsHandle(m_process);
-    if (pipe == nullptr || m_ended || WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-        return false;
-    }
-    const long long deadline = System::MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
-    while (!bytes.empty()) {
-        OVERLAPPED io{};
-        io.hEvent = AsHandle(m_ioEvent);
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kPipeBytes));
-        const BOOL done = WriteFile(pipe, bytes.data(), size, nullptr, &io);
-        const IoEnd end =
-            CompleteIo(pipe, io, done ? 0 : GetLastError(), process, MsUntil(deadline));
-        bytes.remove_prefix(end.bytes);
-        if (end.error != 0 || end.processEnded) {
-            return false;  // ERROR_NO_DATA: nobody reads any more
-        }
-    }
-    return true;
-}
-
-ChildProcess::ReadResult ChildProcess::Read(std::string& out, int timeoutMs) {
-    HANDLE pipe = AsHandle(m_output);
-    if (pipe == nullptr) {
-        return ReadResult::Closed;
-    }
-    const long long deadline = System::MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
-    for (;;) {
-        DWORD ready = 0;
-        if (m_ended && (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &ready, nullptr) || ready == 0)) {
-            // Ended, and its output holds nothing more; a descendant keeping the pipe open does
-            // not keep the program alive.
-            return ReadResult::Closed;
-        }
-        char buffer[kReadChunk];
-        OVERLAPPED io{};
-        io.hEvent = AsHandle(m_ioEvent);
-        const BOOL done = ReadFile(pipe, buffer, sizeof buffer, nullptr, &io);
-        // After the end the bytes are there already and the read completes at once.
-        const IoEnd end =
-            CompleteIo(pipe, io, done ? 0 : GetLastError(), m_ended ? nullptr : AsHandle(m_process),
-                       m_ended ? kKillWaitMs : MsUntil(deadline));
-        if (end.bytes > 0) {
-            out.append(buffer, end.bytes);
-            return ReadResult::Data;
-        }
-        if (end.processEnded) {
-            // Ended: take its status, then read what it wrote before it ended.
-            m_ended = true;
-            m_status = ExitStatusOf(AsHandle(m_process));
-        } else if (end.error == ERROR_OPERATION_ABORTED) {
-            return ReadResult::TimedOut;
-        } else if (end.error != 0) {
-            return ReadResult::Closed;  // ERROR_BROKEN_PIPE: its output is closed
-        } else if (MsUntil(deadline) == 0) {
-            // A write of nothing completes a read with nothing: read again, but not past the
-            // deadline, however many such writes come.
-            return ReadResult::TimedOut;
-        }
-    }
-}
-
-void ChildProcess::CloseInput() {
-    if (m_input != nullptr) {
-        CloseHandle(AsHandle(std::exchange(m_input, nullptr)));
-    }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/System.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -15,16 +16,18 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // and then refused below.
 constexpr DWORD kOpenFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 constexpr DWORD kChunk = 1 << 16;
+constexpr const char* kNotOpen = "the file is not open";
+constexpr const char* kNotPlainFile = "not a regular file with a single name";
 
 HANDLE AsHandle(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
 }
 
-// Returns `handle` as a value if it refers to a regular file on disk with no other name, else
-// closes it and returns -1. A second name is a hard link: the same file may stand anywhere else.
-std::intptr_t KeepRegular(HANDLE handle) {
+// `handle` (the result of an open) as a value if it refers to a regular file on disk with no
+// other name, else closes it. A second name is a hard link: the same file may stand anywhere else.
+quintor::Result<std::intptr_t> KeepRegular(HANDLE handle) {
     if (handle == INVALID_HANDLE_VALUE) {
-        return -1;
+        return System::LastError();
     }
     BY_HANDLE_FILE_INFORMATION info{};
     constexpr DWORD kNotRegular =
@@ -32,13 +35,13 @@ std::intptr_t KeepRegular(HANDLE handle) {
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & kNotRegular) != 0 || info.nNumberOfLinks > 1) {
         CloseHandle(handle);
-        return -1;
+        return quintor::Fail(kNotPlainFile);
     }
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
 // A handle made by CreateFileW is not inheritable: started processes never see it.
-std::intptr_t Open(const std::string& path, DWORD access, DWORD disposition) {
+quintor::Result<std::intptr_t> Open(const std::string& path, DWORD access, DWORD disposition) {
     return KeepRegular(CreateFileW(WideText::Path(path).c_str(), access, kShareAll, nullptr,
                                    disposition, kOpenFlags, nullptr));
 }
@@ -46,56 +49,65 @@ std::intptr_t Open(const std::string& path, DWORD access, DWORD disposition) {
 }  // namespace
 
 // The new file inherits the exchange directory's access list, which admits this user alone.
-File File::OpenForWrite(const std::string& path) {
-    return File(Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
+quintor::Result<File> File::OpenForWrite(const std::string& path) {
+    const quintor::Result<std::intptr_t> handle =
+        Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    return handle ? quintor::Result<File>(File(*handle)) : handle.Failure();
 }
 
-File File::OpenForRead(const std::string& path) {
-    return File(Open(path, GENERIC_READ, OPEN_EXISTING));
+quintor::Result<File> File::OpenForRead(const std::string& path) {
+    const quintor::Result<std::intptr_t> handle = Open(path, GENERIC_READ, OPEN_EXISTING);
+    return handle ? quintor::Result<File>(File(*handle)) : handle.Failure();
 }
 
-bool File::ReplaceContent(std::string_view bytes) {
+quintor::Result<void> File::ReplaceContent(std::string_view bytes) {
     if (m_handle < 0) {
-        return false;
+        return quintor::Fail(kNotOpen);
     }
     HANDLE handle = AsHandle(m_handle);
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
-        return false;
+        return System::LastError();
     }
     size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, kChunk));
         DWORD written = 0;
-        if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            return false;
+        if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr)) {
+            return System::LastError();
+        }
+        if (written == 0) {
+            return quintor::Fail(System::ErrorText(ERROR_DISK_FULL));
         }
         done += written;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size)) {
-        return false;
+    if (!GetFileSizeEx(handle, &size) ||
+        (static_cast<unsigned long long>(size.QuadPart) != bytes.size() && !SetEndOfFile(handle))) {
+        return System::LastError();
     }
-    return static_cast<unsigned long long>(size.QuadPart) == bytes.size() ||
-           SetEndOfFile(handle) != 0;
+    return quintor::Success();
 }
 
-bool File::Read(std::size_t maxBytes, std::string& out) {
-    out.clear();
-    out.resize(maxBytes);
+quintor::Result<std::string> File::Read(std::size_t maxBytes) {
+    if (m_handle < 0) {
+        return quintor::Fail(kNotOpen);
+    }
+    std::string out(maxBytes, '\0');
     std::size_t got = 0;
-    bool ok = m_handle >= 0;
-    while (ok && got < maxBytes) {
+    while (got < maxBytes) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(maxBytes - got, kChunk));
         DWORD n = 0;
-        ok = ReadFile(AsHandle(m_handle), out.data() + got, chunk, &n, nullptr) != 0;
-        if (!ok || n == 0) {
+        if (!ReadFile(AsHandle(m_handle), out.data() + got, chunk, &n, nullptr)) {
+            return System::LastError();
+        }
+        if (n == 0) {
             break;
         }
         got += n;
     }
     out.resize(got);
-    return ok;
+    return out;
 }
 
 void File::Close() {

@@ -195,12 +195,18 @@ std::string TempDir() {
     return WideText::ToUtf8(WithoutTrailingSeparators(std::wstring(buffer, n)));
 }
 
-bool MakePrivateDir(const std::string& path) {
+quintor::Result<void> MakePrivateDir(const std::string& path) {
     const std::wstring dir = WithoutTrailingSeparators(WideText::Path(path));
     if (CreatePrivateDirectory(dir)) {
-        return true;
+        return quintor::Success();
     }
-    return GetLastError() == ERROR_ALREADY_EXISTS && Has(Attributes(dir), FILE_ATTRIBUTE_DIRECTORY);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        return System::LastError();
+    }
+    if (Has(Attributes(dir), FILE_ATTRIBUTE_DIRECTORY)) {
+        return quintor::Success();
+    }
+    return quintor::Fail(System::ErrorText(ERROR_DIRECTORY));
 }
 
 bool IsPrivateDir(const std::string& path) {
@@ -229,7 +235,7 @@ std::vector<std::string> ListDir(const std::string& path) {
     return names;
 }
 
-std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) {
+quintor::Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix) {
     std::mt19937 random(std::random_device{}());
     const std::wstring base = WideText::Path(parent + prefix);
     for (int i = 0; i < kUniqueNameTries; ++i) {
@@ -238,10 +244,10 @@ std::string MakeUniqueDir(const std::string& parent, const std::string& prefix) 
             return WideText::ToUtf8(dir) + '\\';
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            return {};
+            return System::LastError();
         }
     }
-    return {};
+    return quintor::Fail(System::ErrorText(ERROR_ALREADY_EXISTS));
 }
 
 bool RemoveUnlessPlainFile(const std::string& path) {

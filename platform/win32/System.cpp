@@ -125,6 +125,10 @@ std::string ErrorText(int code) {
 
 // On Windows nothing is killed by a signal: a process that died of an exception exits with the
 // exception's status, which ChildProcess reports in place of a signal.
+quintor::Error LastError() {
+    return quintor::Fail(ErrorText(static_cast<int>(GetLastError())));
+}
+
 std::string SignalName(int signal) {
     for (const auto& s : kSignalNames) {
         if (s.number == signal) {

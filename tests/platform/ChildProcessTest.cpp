@@ -101,6 +101,30 @@ TEST(ChildProcessTest, FinishReachesAProcessThatLeftItsGroup) {
     EXPECT_TRUE(NoChildren());
 }
 
+// A descendant that leaves the engine's group and session (setsid) outlives the engine's crash,
+// handed back to us as an orphan, and is ended when its engine is finished: each engine's by its
+// own Finish, not by another's.
+TEST(ChildProcessTest, FinishEndsDescendantsThatLeftTheGroup) {
+    ScratchDir firstDir, secondDir;
+    ChildProcess first = ChildProcess::Start(TestEngine("detach"), firstDir.Path());
+    ChildProcess second = ChildProcess::Start(TestEngine("detach"), secondDir.Path());
+    ASSERT_TRUE(first.WaitFor(kLongWaitMs));
+    ASSERT_TRUE(second.WaitFor(kLongWaitMs));
+    EXPECT_EQ(first.Status().kind, ChildProcess::ExitStatus::Kind::Signaled);
+    const std::vector<long> firstPids = HangPids(firstDir.Path());
+    const std::vector<long> secondPids = HangPids(secondDir.Path());
+    ASSERT_EQ(firstPids.size(), 2u);
+    ASSERT_EQ(secondPids.size(), 2u);
+    EXPECT_NE(getsid(static_cast<pid_t>(firstPids[1])), getsid(0));
+    EXPECT_FALSE(ProcessEnded(firstPids[1]));
+    first.Finish();
+    EXPECT_TRUE(ProcessGone(firstPids[1]));
+    EXPECT_FALSE(ProcessEnded(secondPids[1]));
+    second.Finish();
+    EXPECT_TRUE(ProcessGone(secondPids[1]));
+    EXPECT_TRUE(NoChildren());
+}
+
 // A program that exits while its engine runs kills the engine on the way out.
 TEST(ChildProcessTest, ExitKillsRunningChildren) {
     ScratchDir dir;
@@ -172,6 +196,7 @@ TEST(ChildProcessTest, StopAllChildrenKillsAndRefusesNewStarts) {
         StopAllChildren();
         const bool killed = running.WaitFor(kLongWaitMs);
         const ChildProcess late = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        running.Finish();  // reaped here: it would come back to the test as a zombie
         _exit(killed && !late.Started() && late.StartError() == ECANCELED ? 0 : 1);
     }
     ASSERT_GT(program, 0);

@@ -18,27 +18,30 @@ TEST(FileTest, ReplaceContentAndReadUpTo) {
     ScratchDir dir;
     const std::string path = dir.Path() + "f";
     std::ofstream(path) << "a much longer old content";
-    File w = File::OpenForWrite(path);
-    ASSERT_TRUE(w.IsOpen());
+    quintor::Result<File> opened = File::OpenForWrite(path);
+    ASSERT_TRUE(opened) << opened.Message();
+    File& w = *opened;
     EXPECT_EQ(ReadBytes(path), "a much longer old content");
     for (const std::string bytes : {"0123456789", "xy", "ab", "longer than before"}) {
-        EXPECT_TRUE(w.ReplaceContent(bytes));
+        EXPECT_TRUE(w.ReplaceContent(bytes).Ok());
         EXPECT_EQ(ReadBytes(path), bytes);
     }
-    EXPECT_TRUE(w.ReplaceContent(std::string("ab\0c", 4)));
+    EXPECT_TRUE(w.ReplaceContent(std::string("ab\0c", 4)).Ok());
     w.Close();
     EXPECT_EQ(ReadBytes(path), std::string("ab\0c", 4));
 
-    File r = File::OpenForRead(path);
-    std::string got;
-    ASSERT_TRUE(r.Read(3, got));
-    EXPECT_EQ(got, std::string("ab\0", 3));  // a NUL byte is data like any other
-    ASSERT_TRUE(r.Read(10, got));
-    EXPECT_EQ(got, "c");
+    quintor::Result<File> r = File::OpenForRead(path);
+    ASSERT_TRUE(r);
+    quintor::Result<std::string> got = r->Read(3);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, std::string("ab\0", 3));  // a NUL byte is data like any other
+    got = r->Read(10);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, "c");
 
     struct stat st {};
     ASSERT_EQ(stat((dir.Path() + "new").c_str(), &st), -1);
-    ASSERT_TRUE(File::OpenForWrite(dir.Path() + "new").IsOpen());
+    ASSERT_TRUE(File::OpenForWrite(dir.Path() + "new").Ok());
     ASSERT_EQ(stat((dir.Path() + "new").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -62,10 +65,10 @@ TEST(FileTest, RefusesEverythingButRegularFiles) {
 
     for (const std::string& path : {link, dangling, hard, fifo, sub}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(File::OpenForWrite(path).IsOpen());
-        EXPECT_FALSE(File::OpenForRead(path).IsOpen());
+        EXPECT_FALSE(File::OpenForWrite(path).Ok());
+        EXPECT_FALSE(File::OpenForRead(path).Ok());
     }
-    EXPECT_FALSE(File::OpenForRead(dir.Path() + "missing").IsOpen());
+    EXPECT_FALSE(File::OpenForRead(dir.Path() + "missing").Ok());
     EXPECT_EQ(ReadBytes(victim), "precious");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "nothing"));
 }

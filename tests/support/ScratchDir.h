@@ -11,7 +11,7 @@
 class ScratchDir {
   public:
     ScratchDir()
-        : m_path(FileSystem::MakeUniqueDir(FileSystem::TempDir() + '/', "quintor-test-")) {}
+        : m_path(FileSystem::MakeUniqueDir(FileSystem::TempDir() + '/', "quintor-test-").Value()) {}
     ~ScratchDir() {
         std::error_code ec;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);

@@ -139,9 +139,9 @@ TEST(BoardInputTest, TakesInputAndRaisesCursorPerState) {
         HostInState host(c.state);
         BoardInput input(host.flow, BoardGeometry{});
         EXPECT_EQ(input.TakesInput(), c.takesInput);
-        EXPECT_EQ(BoardTiles::TileAt(host.flow, GameFlow::kCentre), c.centreTile);
+        EXPECT_EQ(BoardTiles::TileAt(host.flow, kBoardCentre), c.centreTile);
         EXPECT_EQ(input.Hover(100, 100), c.takesInput);
-        EXPECT_EQ(host.flow.Cursor(), (c.takesInput ? CellPos{5, 5} : GameFlow::kCentre));
+        EXPECT_EQ(host.flow.Cursor(), (c.takesInput ? CellPos{5, 5} : kBoardCentre));
         input.PressKey(BoardKey::Enter);
         EXPECT_EQ(host.CountStones(CELL_X), c.takesInput ? 1 : 0);
     }
@@ -173,7 +173,7 @@ TEST(BoardInputTest, RepaintRaisedCell) {
     input.RepaintRaisedCell(0, record);
     EXPECT_TRUE(repainted.empty());
     input.RepaintRaisedCell(1, record);
-    EXPECT_EQ(repainted, (std::vector<CellPos>{GameFlow::kCentre, GameFlow::kCentre}));
+    EXPECT_EQ(repainted, (std::vector<CellPos>{kBoardCentre, kBoardCentre}));
     repainted.clear();
     input.PressKey(BoardKey::Right);
     input.RepaintRaisedCell(0, record);

@@ -124,6 +124,19 @@ TEST(ChildProcessWin32Test, KillAllChildrenEndsRunningWaits) {
     EXPECT_TRUE(ProcessGone(pids[1]));
 }
 
+// A descendant started away from the engine's console and in a process group of its own outlives
+// the engine's crash, and is ended with it: the job holds it all the same.
+TEST(ChildProcessWin32Test, FinishEndsDetachedDescendants) {
+    ScratchDir dir;
+    ChildProcess child = ChildProcess::Start(TestEngine("detach"), dir.Path());
+    ASSERT_TRUE(child.WaitFor(kLongWaitMs));
+    const std::vector<long> pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_FALSE(ProcessGone(pids[1]));
+    child.Finish();
+    EXPECT_TRUE(ProcessGone(pids[1]));
+}
+
 // How the process ended: its exit code, or the exception that killed it; nothing for one that
 // was killed at the time-out.
 TEST(ChildProcessWin32Test, StatusTellsHowTheProcessEnded) {

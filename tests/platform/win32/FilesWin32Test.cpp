@@ -53,21 +53,24 @@ TEST(FileWin32Test, ReplaceContentAndReadUpTo) {
     ScratchDir dir;
     const std::string path = dir.Path() + "tah.dat";
     std::ofstream(path, std::ios::binary) << "a much longer old content";
-    File w = File::OpenForWrite(path);
-    ASSERT_TRUE(w.IsOpen());
+    quintor::Result<File> opened = File::OpenForWrite(path);
+    ASSERT_TRUE(opened) << opened.Message();
+    File& w = *opened;
     for (const std::string& bytes :
          {std::string("x"), std::string("0123456789\r\n"), std::string("a\0\n", 3)}) {
-        EXPECT_TRUE(w.ReplaceContent(bytes));
+        EXPECT_TRUE(w.ReplaceContent(bytes).Ok());
         EXPECT_EQ(ReadBytes(path), bytes);
     }
     w.Close();
-    File r = File::OpenForRead(path);
-    std::string got;
-    ASSERT_TRUE(r.Read(2, got));
-    EXPECT_EQ(got, std::string("a\0", 2));
-    ASSERT_TRUE(r.Read(10, got));
-    EXPECT_EQ(got, "\n");
-    EXPECT_FALSE(File::OpenForRead(dir.Path() + "missing").IsOpen());
+    quintor::Result<File> r = File::OpenForRead(path);
+    ASSERT_TRUE(r);
+    quintor::Result<std::string> got = r->Read(2);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, std::string("a\0", 2));
+    got = r->Read(10);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, "\n");
+    EXPECT_FALSE(File::OpenForRead(dir.Path() + "missing").Ok());
 }
 
 // A hard link, a directory and (where the system makes one) a symbolic link are refused for
@@ -87,8 +90,8 @@ TEST(FileWin32Test, RefusesEverythingButRegularFiles) {
     }
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(File::OpenForWrite(path).IsOpen());
-        EXPECT_FALSE(File::OpenForRead(path).IsOpen());
+        EXPECT_FALSE(File::OpenForWrite(path).Ok());
+        EXPECT_FALSE(File::OpenForRead(path).Ok());
     }
     EXPECT_EQ(ReadBytes(victim), "precious");
     if (refused.size() < 3) {
@@ -109,8 +112,8 @@ TEST(FileSystemWin32Test, PrivateDirectories) {
     ASSERT_FALSE(dir.Path().empty());
     EXPECT_TRUE(FileSystem::IsPrivateDir(dir.Path()));
     const std::string made = dir.Path() + "quintor-1000/";
-    EXPECT_TRUE(FileSystem::MakePrivateDir(made));
-    EXPECT_TRUE(FileSystem::MakePrivateDir(made)) << "twice is fine";
+    EXPECT_TRUE(FileSystem::MakePrivateDir(made).Ok());
+    EXPECT_TRUE(FileSystem::MakePrivateDir(made).Ok()) << "twice is fine";
     EXPECT_TRUE(FileSystem::IsPrivateDir(made));
     const std::string open = dir.Path() + "open";
     ASSERT_TRUE(MakeDir(open, L"D:P(A;OICI;FA;;;WD)"));  // everyone may do anything
@@ -121,7 +124,7 @@ TEST(FileSystemWin32Test, PrivateDirectories) {
     }
     const std::string file = dir.Path() + "file";
     std::ofstream(file) << "x";
-    EXPECT_FALSE(FileSystem::MakePrivateDir(file));
+    EXPECT_FALSE(FileSystem::MakePrivateDir(file).Ok());
     EXPECT_FALSE(FileSystem::IsPrivateDir(file));
 }
 

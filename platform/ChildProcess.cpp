@@ -1,0 +1,45 @@
+#include "platform/ChildProcess.h"
+
+#include "platform/SystemProcess.h"
+
+// The ownership of the running process; starting it is the system's business (Start in
+// posix/ChildProcess.cpp and win32/ChildProcess.cpp), and so is all the rest (SystemProcess).
+
+ChildProcess::ChildProcess() = default;
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
+ChildProcess::~ChildProcess() = default;
+
+long ChildProcess::Id() const {
+    return m_process ? m_process->Id() : 0;
+}
+
+bool ChildProcess::WaitFor(int timeoutMs) {
+    return !m_process || m_process->WaitFor(timeoutMs);
+}
+
+ChildProcess::ExitStatus ChildProcess::Status() const {
+    return m_process ? m_process->Status() : ExitStatus{};
+}
+
+int ChildProcess::LiveGroupMembers() const {
+    return m_process ? m_process->LiveGroupMembers() : 0;
+}
+
+bool ChildProcess::Write(std::string_view bytes, int timeoutMs) {
+    return m_process && m_process->Write(bytes, timeoutMs);
+}
+
+ChildProcess::ReadResult ChildProcess::Read(std::string& out, int timeoutMs) {
+    return m_process ? m_process->Read(out, timeoutMs) : ReadResult::Closed;
+}
+
+void ChildProcess::CloseInput() {
+    if (m_process) {
+        m_process->CloseInput();
+    }
+}
+
+void ChildProcess::Finish() {
+    m_process.reset();
+}

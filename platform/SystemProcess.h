@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ChildProcess.h"
+
+// A started program as its system runs it: one class per system (posix/PosixProcess,
+// win32/Win32Process), chosen by the build. It owns the process and everything that leads to it
+// from the start on, and its destructor kills and reaps what is left (ChildProcess::Finish). The
+// calls keep the contracts of ChildProcess's calls of the same names.
+class SystemProcess {
+  public:
+    SystemProcess() = default;
+    SystemProcess(const SystemProcess&) = delete;
+    SystemProcess& operator=(const SystemProcess&) = delete;
+    virtual ~SystemProcess() = default;
+
+    virtual long Id() const = 0;
+    virtual bool WaitFor(int timeoutMs) = 0;
+    virtual ChildProcess::ExitStatus Status() const = 0;
+    virtual int LiveGroupMembers() const = 0;
+    virtual bool Write(std::string_view bytes, int timeoutMs) = 0;
+    virtual ChildProcess::ReadResult Read(std::string& out, int timeoutMs) = 0;
+    virtual void CloseInput() = 0;
+};

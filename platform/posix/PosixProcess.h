@@ -1,0 +1,64 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ChildProcess.h"
+#include "platform/SystemProcess.h"
+#include "platform/posix/UniqueFd.h"
+
+// A started POSIX process that leads a process group of its own, waited on through its pidfd.
+// Its environment carries a mark unique to it, which its descendants inherit: the destructor
+// kills and reaps the group, the process itself (should it have left the group), and then every
+// marked descendant that left the group and has come back to us as an orphan.
+class PosixProcess final : public SystemProcess {
+  public:
+    // What a start runs.
+    struct Command {
+        std::string executable;              // the file executed
+        std::vector<std::string> arguments;  // its argument list, its own name first
+        // True for a marked process (given its command line, see ProcessTable::CommandLine)
+        // that is left running at the end: a service the start happened to start, which other
+        // programs share. Null: none is.
+        std::function<bool(const std::string& commandLine)> spared;
+    };
+
+    // A fresh mark for the environment of a process to be started ("NAME=value"), unique in
+    // this program.
+    static std::string NewMark();
+
+    // Takes over the started process `pid`, leader of its own group, with its pidfd, our ends
+    // of its pipes (invalid without pipes), its environment's mark and what of it is spared.
+    PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd output, std::string mark,
+                 std::function<bool(const std::string&)> spared);
+    ~PosixProcess() override;
+
+    long Id() const override { return m_id; }
+    bool WaitFor(int timeoutMs) override;
+    ChildProcess::ExitStatus Status() const override { return m_status; }
+    int LiveGroupMembers() const override;
+    bool Write(std::string_view bytes, int timeoutMs) override;
+    ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
+    void CloseInput() override { m_input.Reset(); }
+
+  private:
+    // Takes the exit status once the process is seen to have ended.
+    void MarkEnded();
+    // Kills and reaps, round by round, the marked children of ours that are not spared: the
+    // descendants that left the group and whose parents have ended. Each round's kills hand
+    // their children back to us for the next, until none is left.
+    void EndMarkedOrphans() const;
+
+    pid_t m_id;
+    UniqueFd m_pidFd;   // becomes readable when the process has ended
+    UniqueFd m_input;   // with pipes: our end of its standard input
+    UniqueFd m_output;  // with pipes: our end of its standard output
+    std::string m_mark;
+    std::function<bool(const std::string&)> m_spared;
+    bool m_ended = false;
+    ChildProcess::ExitStatus m_status;
+};

@@ -1,0 +1,91 @@
+#include "platform/posix/ProcessTable.h"
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+using DirPtr = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+// The whole content of a small file ("" when it cannot be read).
+std::string ReadAll(const std::string& path) {
+    FilePtr file(std::fopen(path.c_str(), "re"), std::fclose);
+    std::string content;
+    char buffer[4096];
+    for (size_t n; file && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+        content.append(buffer, n);
+    }
+    return content;
+}
+
+// The numeric entries of directory `path`: process or thread ids.
+std::vector<pid_t> NumericEntries(const char* path) {
+    std::vector<pid_t> ids;
+    DirPtr dir(opendir(path), closedir);
+    while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
+        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9') {
+            ids.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
+        }
+    }
+    return ids;
+}
+
+// True if the process `pid` is alive (not a zombie) and in process group `group`, from the
+// process table: "/proc/<pid>/stat" holds "pid (name) state ppid pgrp ...", where the name may
+// hold blanks and parentheses, so the fields are counted from its last ')'.
+bool IsLiveMemberOf(pid_t pid, long group) {
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3) {
+        return false;  // ended meanwhile
+    }
+    return pgrp == group && state != 'Z' && state != 'X';
+}
+
+}  // namespace
+
+namespace ProcessTable {
+
+std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    for (const pid_t thread : NumericEntries("/proc/self/task")) {
+        std::istringstream list(ReadAll("/proc/self/task/" + std::to_string(thread) + "/children"));
+        for (long pid; list >> pid;) {
+            children.push_back(static_cast<pid_t>(pid));
+        }
+    }
+    return children;
+}
+
+std::vector<pid_t> All() {
+    return NumericEntries("/proc");
+}
+
+bool HasEnvironmentEntry(pid_t pid, const std::string& entry) {
+    const std::string environment = ReadAll("/proc/" + std::to_string(pid) + "/environ");
+    const std::string needle = std::string(1, '\0') + entry + '\0';
+    return ('\0' + environment).find(needle) != std::string::npos;
+}
+
+std::string CommandLine(pid_t pid) {
+    return ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+}
+
+int LiveMembersOf(long group, long except) {
+    int count = 0;
+    for (const pid_t pid : All()) {
+        count += pid != except && IsLiveMemberOf(pid, group);
+    }
+    return count;
+}
+
+}  // namespace ProcessTable

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "base/Result.h"
+#include "platform/posix/PosixProcess.h"
+
+// Windows programs on Linux: a program named "*.exe" (in any case) that starts with the mark of
+// a Windows executable runs through Wine (`wine` on $PATH) as `wine <program>`. Wine sees the
+// work directory as its current directory (drive Z:) and runs the program in the same process
+// group. Every Windows process it starts on the program's behalf leaves that group (Wine starts
+// each in a session of its own) but inherits the environment's mark, so the POSIX process ends
+// them as it ends every marked descendant; Wine's own server and its system services are spared,
+// even when the program's start was what started them: other Windows programs share them.
+namespace WineLaunch {
+
+// True if `program` (relative to `workDir` unless absolute) names a Windows executable.
+bool IsWindowsProgram(const std::string& program, const std::string& workDir);
+
+// The command that runs Windows program `program` through Wine; fails when Wine is not
+// installed.
+quintor::Result<PosixProcess::Command> CommandFor(const std::string& program);
+
+}  // namespace WineLaunch
