@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/Match.h"
 #include "cli/MatchOptions.h"
-#include "cli/RecordSet.h"
+#include "match/Match.h"
+#include "match/records/RecordSet.h"
 
 // The quintor-match command as a whole: reads the command line, resolves the engines, plays the
 // games of the schedule (or of its shard) that are not recorded yet, appends the records and
@@ -31,20 +31,22 @@ class MatchCommand {
   private:
     // Resolves the engines, names them and checks the exchange directory; kExitOk or the exit
     // status.
-    int Prepare(const MatchOptions& options, MatchConfig& config, std::vector<std::string>& names);
+    int Prepare(const MatchOptions& options, quintor::match::MatchConfig& config,
+                std::vector<std::string>& names);
     // Reads the openings and sets their order; kExitOk or the exit status.
-    int PrepareOpenings(const MatchOptions& options, MatchConfig& config);
+    int PrepareOpenings(const MatchOptions& options, quintor::match::MatchConfig& config);
     // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given.
-    int OpenEngineLogs(const MatchOptions& options, MatchConfig& config);
+    int OpenEngineLogs(const MatchOptions& options, quintor::match::MatchConfig& config);
     // With --resume: takes the games already in the JSON records into `games`, after checking
     // them, and drops a cut-short last line of each record file. kExitOk or the exit status.
-    int Resume(const MatchOptions& options, RecordSet& games);
+    int Resume(const MatchOptions& options, quintor::match::RecordSet& games);
     // Plays the missing games of `games`, then prints the summary. Returns the exit status.
-    int Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
-             const std::function<int()>& pendingSignal);
+    int Play(const MatchOptions& options, quintor::match::MatchConfig config,
+             quintor::match::RecordSet& games, const std::function<int()>& pendingSignal);
     // Prints the summary of `games` and writes the summary document when asked. False when the
     // document cannot be written.
-    bool Report(const RecordSet& games, bool interrupted, const MatchOptions& options);
+    bool Report(const quintor::match::RecordSet& games, bool interrupted,
+                const MatchOptions& options);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -6,6 +6,8 @@
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
 
+using namespace quintor::match;
+
 namespace {
 
 // A whole number in [low, high] into an optional field.
@@ -158,21 +160,19 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
 
 }  // namespace
 
-ScheduleShape MatchOptions::Shape() const {
-    return {static_cast<int>(engines.size()), tournament, games, rounds};
-}
-
-ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
-    ParsedOptions parsed;
-    OptionParser::Result result = OptionParser::Parse(args, Options(parsed.options));
+quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& args) {
+    MatchOptions options;
+    OptionParser::Result result = OptionParser::Parse(args, Options(options));
     if (result.error.empty()) {
-        result.error = CheckOperands(result.operands, parsed.options);
+        result.error = CheckOperands(result.operands, options);
     }
-    if (!parsed.options.lineTimingGiven) {
-        parsed.options.lineTiming = {parsed.options.timing.waitMs, 0};
+    if (!result.error.empty()) {
+        return quintor::Fail(Escape::Printable(result.error));
     }
-    parsed.error = Escape::Printable(result.error);
-    return parsed;
+    if (!options.lineTimingGiven) {
+        options.lineTiming = {options.timing.waitMs, 0};
+    }
+    return options;
 }
 
 std::string MatchUsage(const std::string& program) {

@@ -1,8 +1,10 @@
-#include "cli/EngineNames.h"
+#include "match/EngineNames.h"
 
 #include <set>
 
 #include "platform/FileSystem.h"
+
+namespace quintor::match {
 
 std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& paths) {
     std::vector<std::string> names;
@@ -27,3 +29,5 @@ std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& pat
     }
     return names;
 }
+
+}  // namespace quintor::match

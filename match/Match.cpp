@@ -1,4 +1,4 @@
-#include "cli/Match.h"
+#include "match/Match.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +9,8 @@
 #include "engine/LineEnginePlayer.h"
 #include "platform/ChildGroups.h"
 #include "platform/FileSystem.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -141,3 +143,5 @@ void Match::FailLocked(const std::string& error) {
     }
     m_stop = true;
 }
+
+}  // namespace quintor::match

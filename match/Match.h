@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/GameRecord.h"
-#include "cli/MatchHost.h"
-#include "cli/OpeningSchedule.h"
-#include "cli/Schedule.h"
 #include "engine/EngineLog.h"
 #include "engine/EnginePlayer.h"
 #include "engine/EngineTiming.h"
+#include "match/MatchHost.h"
+#include "match/openings/OpeningSchedule.h"
+#include "match/records/GameRecord.h"
+#include "match/schedule/Schedule.h"
+
+namespace quintor::match {
 
 struct MatchConfig {
     std::vector<EngineSpec> engines;   // resolved, in command-line order
@@ -85,3 +87,5 @@ class Match {
     std::string m_error;
     bool m_sinkFailed = false;  // the sink gets nothing more after its first failure
 };
+
+}  // namespace quintor::match

@@ -1,8 +1,10 @@
-#include "cli/MatchHost.h"
+#include "match/MatchHost.h"
 
 #include <chrono>
 
 #include "platform/FileSearch.h"
+
+namespace quintor::match {
 
 MatchHost::MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
                      const std::atomic<bool>& stop, const Opening* opening)
@@ -126,3 +128,5 @@ std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
     record.xEngine = xEngine;
     return record;
 }
+
+}  // namespace quintor::match

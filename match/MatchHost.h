@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/GameRecord.h"
-#include "cli/OpeningBook.h"
 #include "cmdline/EngineOperand.h"
 #include "engine/EnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
+#include "match/openings/OpeningBook.h"
+#include "match/records/GameRecord.h"
+
+namespace quintor::match {
 
 // One engine of a match: its name (before resolution, the name or pattern to search for), the
 // file it resolved to and the link it is reached through.
@@ -89,3 +91,5 @@ std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
                                         const std::array<std::string, 2>& names, EnginePlayer& x,
                                         EnginePlayer& o, const std::atomic<bool>& stop,
                                         const Opening* opening = nullptr);
+
+}  // namespace quintor::match

@@ -1,6 +1,7 @@
-# cmake -DIN=<text file> -DOUT=<source file> -DFUNCTION=<name> -DHEADER=<include> -P EmbedText.cmake
-# Writes a C++ source defining `std::string_view FUNCTION()` that returns the bytes of IN, written
-# as numbers so any content is safe.
+# cmake -DIN=<text file> -DOUT=<source file> -DFUNCTION=<name> -DHEADER=<include>
+#       -DNAMESPACE=<namespace> -P EmbedText.cmake
+# Writes a C++ source defining `std::string_view NAMESPACE::FUNCTION()` that returns the bytes of
+# IN, written as numbers so any content is safe.
 file(READ "${IN}" hex HEX)
 string(LENGTH "${hex}" hex_length)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
@@ -16,7 +17,7 @@ constexpr char kText[] = {
 
 }  // namespace
 
-std::string_view ${FUNCTION}() {
+std::string_view ${NAMESPACE}::${FUNCTION}() {
     return {kText, ${length}};
 }
 ")

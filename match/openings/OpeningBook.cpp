@@ -1,4 +1,4 @@
-#include "cli/OpeningBook.h"
+#include "match/openings/OpeningBook.h"
 
 #include <cerrno>
 #include <charconv>
@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "cli/DefaultOpenings.h"
 #include "cmdline/Escape.h"
+#include "match/openings/DefaultOpenings.h"
 #include "platform/FileSystem.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -307,3 +309,5 @@ std::optional<OpeningBook> OpeningBook::Parse(std::string_view text, const std::
     }
     return book;
 }
+
+}  // namespace quintor::match

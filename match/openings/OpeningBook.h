@@ -7,6 +7,8 @@
 
 #include "game/Board.h"
 
+namespace quintor::match {
+
 // How the moves of an opening line are written.
 enum class OpeningFormat {
     Detect,  // decided from the file's lines, see OpeningBook::Parse
@@ -59,3 +61,5 @@ class OpeningBook {
     OpeningFormat m_format = OpeningFormat::Offset;
     std::vector<Opening> m_openings;
 };
+
+}  // namespace quintor::match

@@ -1,8 +1,10 @@
-#include "cli/OpeningSchedule.h"
+#include "match/openings/OpeningSchedule.h"
 
 #include <numeric>
 #include <random>
 #include <utility>
+
+namespace quintor::match {
 
 OpeningSchedule::OpeningSchedule(std::shared_ptr<const OpeningBook> book, OpeningOrder order,
                                  std::uint64_t seed, int start)
@@ -22,3 +24,5 @@ const Opening& OpeningSchedule::ForGame(int game) const {
     const long long position = m_start + static_cast<long long>(PairOfGame(game) - 1);
     return m_book->At(m_order[position % static_cast<long long>(m_order.size())]);
 }
+
+}  // namespace quintor::match

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "cli/OpeningBook.h"
+#include "match/openings/OpeningBook.h"
+
+namespace quintor::match {
 
 enum class OpeningOrder { Sequential, Random };
 
@@ -35,3 +37,5 @@ class OpeningSchedule {
     std::vector<int> m_order;  // indexes into the book
     int m_start;               // 0-based position in m_order of the first pair's opening
 };
+
+}  // namespace quintor::match

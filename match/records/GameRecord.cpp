@@ -1,4 +1,6 @@
-#include "cli/GameRecord.h"
+#include "match/records/GameRecord.h"
+
+namespace quintor::match {
 
 const char* EndName(GameEnd end) {
     switch (end) {
@@ -68,3 +70,5 @@ int LoserSide(const GameRecord& record) {
 bool IsFailure(GameEnd end) {
     return end != GameEnd::Five && end != GameEnd::FullBoard;
 }
+
+}  // namespace quintor::match

@@ -6,6 +6,8 @@
 #include "engine/TurnOutcome.h"
 #include "game/Board.h"
 
+namespace quintor::match {
+
 // How a game of a match ended.
 enum class GameEnd {
     Five,            // the mover made five in a row and won
@@ -55,3 +57,5 @@ int LoserSide(const GameRecord& record);
 
 // True for the ends that are an engine's failure.
 bool IsFailure(GameEnd end);
+
+}  // namespace quintor::match

@@ -1,6 +1,8 @@
-#include "cli/JsonWriter.h"
+#include "match/records/JsonWriter.h"
 
 #include "cmdline/Escape.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -45,3 +47,5 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
 }
 
 }  // namespace JsonWriter
+
+}  // namespace quintor::match

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "cli/GameRecord.h"
+#include "match/records/GameRecord.h"
+
+namespace quintor::match {
 
 // JSON Lines records of finished games.
 namespace JsonWriter {
@@ -19,3 +21,5 @@ namespace JsonWriter {
 std::string Format(const GameRecord& record, const std::string& schedule = {});
 
 }  // namespace JsonWriter
+
+}  // namespace quintor::match

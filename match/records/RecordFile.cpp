@@ -1,4 +1,4 @@
-#include "cli/RecordFile.h"
+#include "match/records/RecordFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "platform/FileSystem.h"
+
+namespace quintor::match {
 
 bool RecordFile::Open(const std::string& path) {
     m_path = path;
@@ -60,3 +62,5 @@ bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::s
     dropped = true;
     return true;
 }
+
+}  // namespace quintor::match

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintor::match {
+
 // A file that match records are appended to. Every record goes out whole, in a single write
 // without buffering, so a run stopped by a signal leaves no half record behind.
 class RecordFile {
@@ -35,3 +37,5 @@ class RecordFile {
     std::unique_ptr<std::FILE, Closer> m_file;
     std::string m_error;
 };
+
+}  // namespace quintor::match

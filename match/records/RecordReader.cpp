@@ -1,4 +1,4 @@
-#include "cli/RecordReader.h"
+#include "match/records/RecordReader.h"
 
 #include "cli/MatchOptions.h"
 #include "platform/FileSystem.h"
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+namespace quintor::match {
 
 namespace {
 
@@ -125,3 +127,5 @@ File ReadFile(const std::string& path, bool missingIsEmpty) {
 }
 
 }  // namespace RecordReader
+
+}  // namespace quintor::match

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/GameRecord.h"
-#include "cli/ScheduleTag.h"
+#include "match/records/GameRecord.h"
+#include "match/schedule/ScheduleTag.h"
+
+namespace quintor::match {
 
 // Reads back the JSON records that JsonWriter writes, for --resume and merge.
 namespace RecordReader {
@@ -21,9 +23,9 @@ struct Entry {
 // A whole record file.
 struct File {
     std::vector<Entry> entries;
-    std::string error;            // "FILE:LINE: reason" for the first bad line, or why the file
-                                  // cannot be read; empty when every complete line was read
-    bool cutShort = false;        // the last line has no line end: a write cut short
+    std::string error;             // "FILE:LINE: reason" for the first bad line, or why the file
+                                   // cannot be read; empty when every complete line was read
+    bool cutShort = false;         // the last line has no line end: a write cut short
     std::uintmax_t wholeSize = 0;  // bytes up to and including the last line end
 };
 
@@ -35,3 +37,5 @@ std::optional<Entry> ParseLine(const std::string& line, std::string& error);
 File ReadFile(const std::string& path, bool missingIsEmpty);
 
 }  // namespace RecordReader
+
+}  // namespace quintor::match

@@ -1,8 +1,10 @@
-#include "cli/RecordSet.h"
+#include "match/records/RecordSet.h"
 
 #include <algorithm>
 
 #include "cmdline/Escape.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -32,23 +34,22 @@ std::string RecordSet::Add(const std::string& file, RecordReader::Entry entry) {
     const std::string& x = m_tag.engines[planned.xEngine];
     const std::string& o = m_tag.engines[planned.oEngine];
     if (r.xName != x || r.oName != o) {
-        return where + ": game " + std::to_string(r.game) + " has X " +
-               Escape::Printable(r.xName) + " and O " + Escape::Printable(r.oName) +
-               "; the schedule has X " + Escape::Printable(x) + " and O " + Escape::Printable(o);
+        return where + ": game " + std::to_string(r.game) + " has X " + Escape::Printable(r.xName) +
+               " and O " + Escape::Printable(r.oName) + "; the schedule has X " +
+               Escape::Printable(x) + " and O " + Escape::Printable(o);
     }
     if (m_openings != nullptr) {
         const Opening& opening = m_openings->ForGame(2 * planned.slot + 1);
         const bool same =
-            r.opening == opening.line &&
-            r.openingMoves == static_cast<int>(opening.moves.size()) &&
+            r.opening == opening.line && r.openingMoves == static_cast<int>(opening.moves.size()) &&
             r.moves.size() >= opening.moves.size() &&
             std::equal(opening.moves.begin(), opening.moves.end(), r.moves.begin(),
                        [](const CellPos& a, const CellPos& b) { return a.x == b.x && a.y == b.y; });
         if (!same) {
             return where + ": game " + std::to_string(r.game) + " began from opening " +
                    std::to_string(r.opening) + "; the schedule has opening " +
-                   std::to_string(opening.line) + " (" +
-                   std::to_string(opening.moves.size()) + " moves)";
+                   std::to_string(opening.line) + " (" + std::to_string(opening.moves.size()) +
+                   " moves)";
         }
     }
     if (const auto it = m_games.find(r.game); it != m_games.end()) {
@@ -111,3 +112,5 @@ std::string RecordSet::Describe(const ScheduleTag& tag) {
            Plural(tag.shape.rounds, "round") + "; ";
     return out + (tag.openings.empty() ? "no openings" : "openings " + tag.openings);
 }
+
+}  // namespace quintor::match

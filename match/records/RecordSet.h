@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/GameRecord.h"
-#include "cli/OpeningSchedule.h"
-#include "cli/RecordReader.h"
-#include "cli/Schedule.h"
-#include "cli/ScheduleTag.h"
+#include "match/openings/OpeningSchedule.h"
+#include "match/records/GameRecord.h"
+#include "match/records/RecordReader.h"
+#include "match/schedule/Schedule.h"
+#include "match/schedule/ScheduleTag.h"
+
+namespace quintor::match {
 
 // The finished games of one schedule, gathered from the records of one or more runs or shards.
 // Each record is checked before it is taken: it names the same schedule, its game number is in
@@ -64,3 +66,5 @@ class RecordSet {
     std::map<int, Taken> m_games;
     const OpeningSchedule* m_openings = nullptr;
 };
+
+}  // namespace quintor::match

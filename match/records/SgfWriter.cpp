@@ -1,7 +1,9 @@
-#include "cli/SgfWriter.h"
+#include "match/records/SgfWriter.h"
 
 #include "cmdline/Escape.h"
 #include "game/Version.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -57,3 +59,5 @@ std::string Format(const GameRecord& record) {
 }
 
 }  // namespace SgfWriter
+
+}  // namespace quintor::match

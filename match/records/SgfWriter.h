@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "cli/GameRecord.h"
+#include "match/records/GameRecord.h"
+
+namespace quintor::match {
 
 // SGF (FF[4], GM[4] = gomoku) records of finished games.
 namespace SgfWriter {
@@ -18,3 +20,5 @@ namespace SgfWriter {
 std::string Format(const GameRecord& record);
 
 }  // namespace SgfWriter
+
+}  // namespace quintor::match

@@ -1,7 +1,9 @@
-#include "cli/NumberText.h"
+#include "match/report/NumberText.h"
 
 #include <cmath>
 #include <cstdio>
+
+namespace quintor::match {
 
 namespace NumberText {
 
@@ -19,3 +21,5 @@ std::string SignedElo(double elo) {
 }
 
 }  // namespace NumberText
+
+}  // namespace quintor::match

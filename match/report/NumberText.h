@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quintor::match {
+
 // Numbers as the match summary prints them.
 namespace NumberText {
 
@@ -11,3 +13,5 @@ std::string Fixed(const char* format, double value);
 std::string SignedElo(double elo);
 
 }  // namespace NumberText
+
+}  // namespace quintor::match

@@ -1,8 +1,10 @@
-#include "cli/PairReport.h"
+#include "match/report/PairReport.h"
 
 #include <cmath>
 
-#include "cli/NumberText.h"
+#include "match/report/NumberText.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -95,3 +97,5 @@ std::string SprtLine(const Sprt& sprt, Sprt::Decision decision, double decidingL
 }
 
 }  // namespace PairReport
+
+}  // namespace quintor::match

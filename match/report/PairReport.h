@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "cli/PairStats.h"
-#include "cli/Sprt.h"
+#include "match/stats/PairStats.h"
+#include "match/stats/Sprt.h"
+
+namespace quintor::match {
 
 // The lines of a match summary about colour-swapped pairs and the sequential test, each ending
 // with a line feed. `engine1` is ENGINE1's name as shown.
@@ -24,3 +26,5 @@ std::string SprtLine(const Sprt& sprt, Sprt::Decision decision, double decidingL
                      double llr);
 
 }  // namespace PairReport
+
+}  // namespace quintor::match

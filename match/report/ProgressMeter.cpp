@@ -1,6 +1,8 @@
-#include "cli/ProgressMeter.h"
+#include "match/report/ProgressMeter.h"
 
 #include <cstdio>
+
+namespace quintor::match {
 
 ProgressMeter::ProgressMeter(int remaining)
     : m_start(std::chrono::steady_clock::now()), m_remaining(remaining) {}
@@ -19,3 +21,5 @@ std::string ProgressMeter::Pace() const {
                   left / 3600, left / 60 % 60, left % 60);
     return buffer;
 }
+
+}  // namespace quintor::match

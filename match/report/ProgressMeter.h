@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+namespace quintor::match {
+
 // The pace of a run for its progress line: games per minute over the games played since the
 // start of this run (games read back by --resume do not count), and the time left at that pace.
 class ProgressMeter {
@@ -21,3 +23,5 @@ class ProgressMeter {
     int m_remaining;
     int m_played = 0;
 };
+
+}  // namespace quintor::match

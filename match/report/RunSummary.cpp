@@ -1,12 +1,14 @@
-#include "cli/RunSummary.h"
+#include "match/report/RunSummary.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "cli/Standings.h"
-#include "cli/Summary.h"
+#include "match/stats/Standings.h"
+#include "match/stats/Summary.h"
 #include "platform/FileSystem.h"
+
+namespace quintor::match {
 
 namespace RunSummary {
 
@@ -51,3 +53,5 @@ std::string WriteJson(const std::string& path, const RecordSet& games, bool inte
 }
 
 }  // namespace RunSummary
+
+}  // namespace quintor::match

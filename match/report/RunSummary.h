@@ -4,8 +4,10 @@
 
 #include <optional>
 
-#include "cli/RecordSet.h"
-#include "cli/Sprt.h"
+#include "match/records/RecordSet.h"
+#include "match/stats/Sprt.h"
+
+namespace quintor::match {
 
 // The summary printed at the end of a run, built from all the games of its slice in game order:
 // a resumed run, or a merge of shards, prints exactly what one uninterrupted run would.
@@ -21,3 +23,5 @@ std::string Json(const RecordSet& games, bool interrupted);
 std::string WriteJson(const std::string& path, const RecordSet& games, bool interrupted);
 
 }  // namespace RunSummary
+
+}  // namespace quintor::match

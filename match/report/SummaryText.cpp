@@ -1,8 +1,10 @@
-#include "cli/SummaryText.h"
+#include "match/report/SummaryText.h"
 
 #include <algorithm>
 
 #include "cmdline/Escape.h"
+
+namespace quintor::match {
 
 namespace SummaryText {
 
@@ -26,3 +28,5 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 }
 
 }  // namespace SummaryText
+
+}  // namespace quintor::match

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/GameRecord.h"
-#include "cli/NumberText.h"
+#include "match/records/GameRecord.h"
+#include "match/report/NumberText.h"
+
+namespace quintor::match {
 
 // The pieces the match summaries are written with.
 namespace SummaryText {
@@ -24,3 +26,5 @@ inline constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::Exch
                                             GameEnd::Crashed,      GameEnd::Timeout};
 
 }  // namespace SummaryText
+
+}  // namespace quintor::match

@@ -1,4 +1,6 @@
-#include "cli/Schedule.h"
+#include "match/schedule/Schedule.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -50,3 +52,5 @@ std::pair<int, int> Schedule::Shard(int index, int count) const {
     return {static_cast<int>((index - 1) * size / count) + 1,
             static_cast<int>(index * size / count)};
 }
+
+}  // namespace quintor::match

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace quintor::match {
+
 // Which engines meet in a tournament.
 enum class TournamentKind {
     RoundRobin,  // every engine meets every other one
@@ -29,7 +31,7 @@ struct ScheduledGame {
     int pairing = 0;  // index into Schedule::Pairings()
     int xEngine = 0;  // engine index (command-line order, from 0) playing X, who moves first
     int oEngine = 1;
-    int slot = 0;     // the pair of its pairing's games it belongs to, from 0; it picks the opening
+    int slot = 0;  // the pair of its pairing's games it belongs to, from 0; it picks the opening
 };
 
 // The games of a match or tournament in their fixed order: a pure function of the shape, so the
@@ -69,3 +71,5 @@ class Schedule {
     std::vector<std::pair<int, int>> m_pairings;
     std::vector<ScheduledGame> m_games;
 };
+
+}  // namespace quintor::match

@@ -1,9 +1,11 @@
-#include "cli/ScheduleTag.h"
+#include "match/schedule/ScheduleTag.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "cmdline/Escape.h"
+
+namespace quintor::match {
 
 ScheduleTag ScheduleTag::Make(const std::vector<std::string>& names, const ScheduleShape& shape,
                               std::string openings) {
@@ -30,7 +32,8 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
     const auto add = [&hash](int value) {
         for (int shift = 0; shift < 32; shift += 8) {
-            hash = (hash ^ ((static_cast<std::uint32_t>(value) >> shift) & 0xFF)) * 1099511628211ull;
+            hash =
+                (hash ^ ((static_cast<std::uint32_t>(value) >> shift) & 0xFF)) * 1099511628211ull;
         }
     };
     const int count = openings.Book().Size();
@@ -47,3 +50,5 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     return std::to_string(count) + " openings, fnv1a64 " + hex;
 }
+
+}  // namespace quintor::match

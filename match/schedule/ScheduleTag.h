@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/OpeningSchedule.h"
-#include "cli/Schedule.h"
+#include "match/openings/OpeningSchedule.h"
+#include "match/schedule/Schedule.h"
+
+namespace quintor::match {
 
 // What every JSON record says about the schedule it belongs to, so that records can be checked
 // (--resume) and joined (merge) without the command line that made them: the engines' names in
@@ -30,3 +32,5 @@ struct ScheduleTag {
 
     friend bool operator==(const ScheduleTag&, const ScheduleTag&) = default;
 };
+
+}  // namespace quintor::match

@@ -1,7 +1,9 @@
-#include "cli/EloStats.h"
+#include "match/stats/EloStats.h"
 
 #include <cmath>
 #include <limits>
+
+namespace quintor::match {
 
 namespace {
 
@@ -72,3 +74,5 @@ std::optional<double> EloStats::Los() const {
     }
     return 0.5 * (1.0 + std::erf((m_wins - m_losses) / std::sqrt(2.0 * (m_wins + m_losses))));
 }
+
+}  // namespace quintor::match

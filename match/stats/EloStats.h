@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace quintor::match {
+
 // Elo difference and likelihood of superiority of a player from its wins, losses and draws,
 // computed as engine-match tools do (the 95 % interval from the standard deviation of the
 // per-game score, normal approximation).
@@ -45,3 +47,5 @@ class EloStats {
     int m_losses;
     int m_draws;
 };
+
+}  // namespace quintor::match

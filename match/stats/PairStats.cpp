@@ -1,10 +1,12 @@
-#include "cli/PairStats.h"
+#include "match/stats/PairStats.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "cli/EloStats.h"
+#include "match/stats/EloStats.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -98,3 +100,5 @@ std::optional<double> PairStats::PairsRatio() const {
     }
     return static_cast<double>(won) / lost;
 }
+
+}  // namespace quintor::match

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+namespace quintor::match {
+
 // Statistics of a match over colour-swapped pairs of games (the two games of one opening), from
 // ENGINE1's side, as pentanomial counts: pairs in which ENGINE1 scored 0, 1/2, 1, 3/2 or 2 points
 // (LL, LD, WL+DD, WD, WW).
@@ -19,8 +21,8 @@
 //   LOS              = (1 - erf(-(s - 1/2) / sqrt(2 v / N))) / 2
 //   draw ratio       = (WL + DD) / N                   (pairs that came out even, as fastchess)
 //   pairs ratio      = (WW + WD) / (LD + LL)           (pairs won over pairs lost)
-// The test table in tests/cli/PairStatsTest.cpp is checked against
-// tests/cli/pair_stats_reference.py, which computes the same figures independently.
+// The test table in tests/match/PairStatsTest.cpp is checked against
+// tests/match/pair_stats_reference.py, which computes the same figures independently.
 struct Pentanomial {
     // Indexed by ENGINE1's points in the pair in half points: 0 LL, 1 LD, 2 WL+DD, 3 WD, 4 WW.
     std::array<int, 5> counts{};
@@ -64,3 +66,5 @@ class PairStats {
     double m_score = 0.5;
     double m_variance = 0.0;
 };
+
+}  // namespace quintor::match

@@ -1,4 +1,6 @@
-#include "cli/PairTally.h"
+#include "match/stats/PairTally.h"
+
+namespace quintor::match {
 
 bool PairTally::Add(int game, int halfPoints) {
     if (game % 2 == 1) {
@@ -13,3 +15,5 @@ bool PairTally::Add(int game, int halfPoints) {
     ++m_counts.counts[m_oddHalfPoints + halfPoints];
     return true;
 }
+
+}  // namespace quintor::match

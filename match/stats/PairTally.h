@@ -1,6 +1,8 @@
 #pragma once
 
-#include "cli/PairStats.h"
+#include "match/stats/PairStats.h"
+
+namespace quintor::match {
 
 // Gathers the games of a match into colour-swapped pairs: games 2k-1 and 2k form pair k. Games
 // arrive in game order; a game without its partner (the other was dropped, or the match ended
@@ -18,3 +20,5 @@ class PairTally {
     int m_oddHalfPoints = 0;
     Pentanomial m_counts;
 };
+
+}  // namespace quintor::match

@@ -1,8 +1,10 @@
-#include "cli/RatingFit.h"
+#include "match/stats/RatingFit.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+namespace quintor::match {
 
 namespace {
 
@@ -175,7 +177,8 @@ void RatingFit::Fit(const std::vector<int>& engines) {
             for (std::size_t c = 0; c < m; ++c) {
                 const int n = m_games[engines[a]][engines[c]];
                 if (a != c && n > 0) {
-                    gradient[a] += m_points[engines[a]][engines[c]] - n * Sigmoid(beta[a] - beta[c]);
+                    gradient[a] +=
+                        m_points[engines[a]][engines[c]] - n * Sigmoid(beta[a] - beta[c]);
                 }
             }
         }
@@ -212,3 +215,5 @@ void RatingFit::Fit(const std::vector<int>& engines) {
         m_ratings[engines[a]] = {elo, elo - margin, elo + margin, 0};
     }
 }
+
+}  // namespace quintor::match

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+namespace quintor::match {
+
 // Elo ratings of several engines from all their games at once: the maximum-likelihood fit of the
 // Bradley-Terry model on the Elo (logistic) scale,
 //
@@ -54,3 +56,5 @@ class RatingFit {
     const std::vector<std::vector<int>>& m_games;
     std::vector<Rating> m_ratings;
 };
+
+}  // namespace quintor::match

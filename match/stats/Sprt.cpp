@@ -1,8 +1,10 @@
-#include "cli/Sprt.h"
+#include "match/stats/Sprt.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+
+namespace quintor::match {
 
 namespace {
 
@@ -145,3 +147,5 @@ Sprt::Decision Sprt::Decide(double llr) const {
     }
     return Decision::Continue;
 }
+
+}  // namespace quintor::match

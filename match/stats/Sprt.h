@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/PairStats.h"
+#include "match/stats/PairStats.h"
+
+namespace quintor::match {
 
 // The parameters of a sequential probability ratio test: H0 "the Elo difference is elo0" against
 // H1 "it is elo1" (logistic Elo, ENGINE1's side), with the error rates alpha (accepting H1 when
@@ -56,3 +58,5 @@ class Sprt {
     double m_lower;
     double m_upper;
 };
+
+}  // namespace quintor::match

@@ -1,10 +1,12 @@
-#include "cli/Standings.h"
+#include "match/stats/Standings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cli/SummaryText.h"
 #include "cmdline/Escape.h"
+#include "match/report/SummaryText.h"
+
+namespace quintor::match {
 
 using namespace SummaryText;
 
@@ -165,8 +167,8 @@ std::string Standings::RankingTable(const RatingFit& fit) const {
     for (const std::string& name : m_names) {
         width = std::max(width, Columns(name));
     }
-    std::string out = "Rank  " + PadRight("Engine", width) +
-                      "  Games   Score      Elo  95 % interval\n";
+    std::string out =
+        "Rank  " + PadRight("Engine", width) + "  Games   Score      Elo  95 % interval\n";
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         const int e = order[rank];
         const RatingFit::Rating& r = fit.Ratings()[e];
@@ -180,8 +182,9 @@ std::string Standings::RankingTable(const RatingFit& fit) const {
                PadLeft(std::to_string(Games(e)), 5) + "  " + PadLeft(score, 7) + "  " +
                PadLeft(r.elo ? SignedElo(*r.elo) : "n/a", 7) + "  " + interval + "\n";
     }
-    out += "Elo: maximum-likelihood fit over all games, relative to the field's mean (+inf, "
-           "-inf: every or no point against the rest; n/a: too few games)\n";
+    out +=
+        "Elo: maximum-likelihood fit over all games, relative to the field's mean (+inf, "
+        "-inf: every or no point against the rest; n/a: too few games)\n";
     return out;
 }
 
@@ -206,7 +209,7 @@ std::string Standings::Crosstable(const std::vector<int>& order) const {
         out += PadLeft(std::to_string(r + 1), 4) + "  " + PadRight(m_names[order[r]], width);
         for (const int c : order) {
             const Pair& p = m_pairs[order[r]][c];
-            const std::string text = c == order[r]       ? "."
+            const std::string text = c == order[r]    ? "."
                                      : p.Games() == 0 ? "-"
                                                       : PointsOf(p.Points(), p.Games());
             out += "  " + PadLeft(text, cell);
@@ -249,13 +252,13 @@ std::string Standings::Json(bool interrupted) const {
         out += std::string(rank == 0 ? "\n" : ",\n") + " {\"rank\":" + std::to_string(rank + 1) +
                ",\"engine\":" + Escape::JsonString(m_recordNames[e]) +
                ",\"games\":" + std::to_string(Games(e)) +
-               ",\"points\":" + Fixed("%.1f", Points(e)) + ",\"score\":" +
-               (Games(e) == 0 ? "null" : Fixed("%.6f", Points(e) / Games(e))) +
+               ",\"points\":" + Fixed("%.1f", Points(e)) +
+               ",\"score\":" + (Games(e) == 0 ? "null" : Fixed("%.6f", Points(e) / Games(e))) +
                ",\"elo\":" + JsonElo(r.elo) + ",\"elo_low\":" + JsonElo(r.low) +
                ",\"elo_high\":" + JsonElo(r.high) + ",\"failures\":{";
         for (std::size_t k = 0; k < std::size(kFailureKinds); ++k) {
-            out += std::string(k == 0 ? "\"" : ",\"") + EndName(kFailureKinds[k]) + "\":" +
-                   std::to_string(m_failures[e][static_cast<int>(kFailureKinds[k])]);
+            out += std::string(k == 0 ? "\"" : ",\"") + EndName(kFailureKinds[k]) +
+                   "\":" + std::to_string(m_failures[e][static_cast<int>(kFailureKinds[k])]);
         }
         out += "}}";
     }
@@ -280,3 +283,5 @@ std::string Standings::Json(bool interrupted) const {
     }
     return out + "]}\n";
 }
+
+}  // namespace quintor::match

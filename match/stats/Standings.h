@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/GameRecord.h"
-#include "cli/RatingFit.h"
+#include "match/records/GameRecord.h"
+#include "match/stats/RatingFit.h"
+
+namespace quintor::match {
 
 // The tally of a tournament (any number of engines, two included) and its texts: the ranking
 // table with each engine's games, score and Elo relative to the field (RatingFit), the crosstable
@@ -48,10 +50,12 @@ class Standings {
     std::string Crosstable(const std::vector<int>& order) const;
     std::string FailureTable(const std::vector<int>& order) const;
 
-    std::vector<std::string> m_names;  // printable
+    std::vector<std::string> m_names;        // printable
     std::vector<std::string> m_recordNames;  // as in the records
     int m_planned;
     int m_finished = 0;
-    std::vector<std::vector<Pair>> m_pairs;                   // [row][column]
+    std::vector<std::vector<Pair>> m_pairs;                  // [row][column]
     std::vector<std::array<int, kGameEndCount>> m_failures;  // [engine][end kind]
 };
+
+}  // namespace quintor::match

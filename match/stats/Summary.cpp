@@ -1,13 +1,15 @@
-#include "cli/Summary.h"
+#include "match/stats/Summary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/EloStats.h"
-#include "cli/NumberText.h"
-#include "cli/PairReport.h"
-#include "cli/SummaryText.h"
+#include "match/report/NumberText.h"
+#include "match/report/PairReport.h"
+#include "match/report/SummaryText.h"
+#include "match/stats/EloStats.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -150,3 +152,5 @@ std::string Summary::FailureTable() const {
     }
     return out;
 }
+
+}  // namespace quintor::match

@@ -6,9 +6,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "cli/GameRecord.h"
-#include "cli/PairTally.h"
-#include "cli/Sprt.h"
+#include "match/records/GameRecord.h"
+#include "match/stats/PairTally.h"
+#include "match/stats/Sprt.h"
+
+namespace quintor::match {
 
 // The running tally of a match from ENGINE1's side, and its texts: the progress line and the
 // summary printed at the end.
@@ -71,3 +73,5 @@ class Summary {
     double m_decidingLlr = 0.0;
     int m_decidedAt = 0;  // finished games when a bound was crossed
 };
+
+}  // namespace quintor::match

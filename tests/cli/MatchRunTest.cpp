@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/OpeningBook.h"
 #include "game/Board.h"
+#include "match/openings/OpeningBook.h"
 #include "tests/cli/TestScripts.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
+
+using namespace quintor::match;
 
 namespace {
 

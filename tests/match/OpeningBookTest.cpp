@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/OpeningBook.h"
-#include "cli/OpeningSchedule.h"
+#include "match/openings/OpeningBook.h"
+#include "match/openings/OpeningSchedule.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -183,3 +185,5 @@ TEST(OpeningSchedule, PairsStartAndWrap) {
 }
 
 }  // namespace
+
+}  // namespace quintor::match

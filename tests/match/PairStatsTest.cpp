@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "cli/PairStats.h"
-#include "cli/PairTally.h"
-#include "cli/Sprt.h"
+#include "match/stats/PairStats.h"
+#include "match/stats/PairTally.h"
+#include "match/stats/Sprt.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -22,7 +24,7 @@ struct Row {
     std::array<double, 14> expected;
 };
 
-// Rows printed by tests/cli/pair_stats_reference.py, which computes them apart from this code.
+// Rows printed by tests/match/pair_stats_reference.py, which computes them apart from this code.
 const Row kRows[] = {
     {{0, 0, 0, 0, 0},
      {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, 0, 0, 0}},
@@ -158,3 +160,5 @@ TEST(Sprt, BoundsDecisionsAndParameters) {
 }
 
 }  // namespace
+
+}  // namespace quintor::match

@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "cli/JsonWriter.h"
-#include "cli/SgfWriter.h"
 #include "cmdline/Escape.h"
+#include "match/records/JsonWriter.h"
+#include "match/records/SgfWriter.h"
 #include "tests/support/RecordParsers.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -152,3 +154,5 @@ TEST(RecordWriters, SgfResultAndMoves) {
 }
 
 }  // namespace
+
+}  // namespace quintor::match

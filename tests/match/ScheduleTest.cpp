@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/EngineNames.h"
-#include "cli/RatingFit.h"
-#include "cli/Schedule.h"
-#include "cli/Standings.h"
+#include "match/EngineNames.h"
+#include "match/schedule/Schedule.h"
+#include "match/stats/RatingFit.h"
+#include "match/stats/Standings.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -81,13 +83,11 @@ TEST(Schedule, ShardsCoverEveryGameOnce) {
             EXPECT_EQ(next, size + 1) << size << " in " << count;
         }
     }
-    EXPECT_EQ(Schedule({3, TournamentKind::RoundRobin, 4, 1}).Shard(2, 4),
-              std::make_pair(4, 6));
+    EXPECT_EQ(Schedule({3, TournamentKind::RoundRobin, 4, 1}).Shard(2, 4), std::make_pair(4, 6));
 }
 
 TEST(Schedule, CountGamesSaturatesHugeSchedules) {
-    EXPECT_EQ(Schedule::CountGames({256, TournamentKind::RoundRobin, 1000000, 1000000}, 100),
-              101);
+    EXPECT_EQ(Schedule::CountGames({256, TournamentKind::RoundRobin, 1000000, 1000000}, 100), 101);
     EXPECT_EQ(Schedule::CountGames({20, TournamentKind::Gauntlet, 10, 2}, 1000), 380);
 }
 
@@ -108,7 +108,7 @@ TEST(EngineNames, SameFileNamesGetNumbered) {
     }
 }
 
-// The fit against tests/cli/rating_reference.py, which fits the same data by Hunter's MM
+// The fit against tests/match/rating_reference.py, which fits the same data by Hunter's MM
 // iteration and takes the errors from a reduced information matrix: four engines, draws, and a
 // pairing that never met.
 TEST(RatingFit, AgreesWithTheReferenceScript) {
@@ -160,10 +160,9 @@ TEST(RatingFit, ExtremeAndUnconnectedFields) {
     EXPECT_FALSE(alone.Ratings()[2].elo.has_value());
 
     // Two pairs that never met, and an engine without games.
-    const RatingFit split({{0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 1, 0, 0},
-                           {0, 0, 0, 0, 0}},
-                          {{0, 2, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 0, 2, 0}, {0, 0, 2, 0, 0},
-                           {0, 0, 0, 0, 0}});
+    const RatingFit split(
+        {{0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}},
+        {{0, 2, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 0, 2, 0}, {0, 0, 2, 0, 0}, {0, 0, 0, 0, 0}});
     for (const RatingFit::Rating& r : split.Ratings()) {
         EXPECT_FALSE(r.elo.has_value());
     }
@@ -205,3 +204,5 @@ TEST(Standings, RankingCrosstableAndJson) {
 }
 
 }  // namespace
+
+}  // namespace quintor::match

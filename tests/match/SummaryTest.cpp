@@ -4,8 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "cli/EloStats.h"
-#include "cli/Summary.h"
+#include "match/stats/EloStats.h"
+#include "match/stats/Summary.h"
+
+namespace quintor::match {
 
 namespace {
 
@@ -73,13 +75,15 @@ TEST(Summary, CountsFromEngine1sSide) {
     EXPECT_NE(text.find("Score of alpha vs beta: 2 - 1 - 1  [0.625]"), std::string::npos);
     EXPECT_NE(text.find("Elo difference: +88.7 +/- "), std::string::npos) << text;
     EXPECT_NE(text.find("Likelihood of superiority: "), std::string::npos);
-    EXPECT_NE(text.find("  alpha                 0                0           1             0        0"
-                        "        0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("  alpha                 0                0           1             0        0"
+                  "        0\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("  beta                  0                0           0             1        0"
-                        "        0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("  beta                  0                0           0             1        0"
+                  "        0\n"),
+        std::string::npos)
         << text;
 }
 
@@ -135,3 +139,5 @@ TEST(Summary, ExtremesReadWell) {
 }
 
 }  // namespace
+
+}  // namespace quintor::match

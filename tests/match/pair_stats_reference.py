@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reference figures for tests/cli/PairStatsTest.cpp, computed apart from the C++ code.
+"""Reference figures for tests/match/PairStatsTest.cpp, computed apart from the C++ code.
 
 Pentanomial counts are [LL, LD, WL+DD, WD, WW] of ENGINE1. The score and variance are exact
 fractions; Elo, its 95 % interval, nElo, LOS, draw ratio and pairs ratio follow fastchess's
@@ -7,7 +7,7 @@ pentanomial output; the LLR is fishtest's LLR_logistic (regularised counts, the 
 distribution with a given mean from the secular equation, here solved by regula falsi). Run it
 and paste its rows into the table of the test when the table changes:
 
-    python3 tests/cli/pair_stats_reference.py
+    python3 tests/match/pair_stats_reference.py
 """
 
 import math

@@ -7,7 +7,7 @@ iteration (D. R. Hunter, "MM algorithms for generalized Bradley-Terry models", A
 with the last engine's rating held at 0 (an ordinary inverse), moved to the mean-zero ratings by
 the centring projection. Run it to print the table the test holds:
 
-    python3 tests/cli/rating_reference.py
+    python3 tests/match/rating_reference.py
 """
 import math
 
