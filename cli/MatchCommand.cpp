@@ -115,7 +115,7 @@ MatchCommand::MatchCommand(std::ostream& out, std::ostream& err, bool progress)
     : m_out(out), m_err(err), m_progress(progress) {}
 
 int MatchCommand::Run(const std::vector<std::string>& args,
-                      const std::function<int()>& pendingSignal) {
+                      const std::function<bool()>& stopRequested) {
     if (!args.empty() && args[0] == "merge") {
         return MergeCommand(m_out, m_err).Run({args.begin() + 1, args.end()});
     }
@@ -151,7 +151,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         }
     }
     games.CheckOpenings(nullptr);  // the games played here start from their openings
-    return Play(options, std::move(config), games, pendingSignal);
+    return Play(options, std::move(config), games, stopRequested);
 }
 
 int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config,
@@ -264,7 +264,7 @@ int MatchCommand::Resume(const MatchOptions& options, RecordSet& games) {
 }
 
 int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
-                       const std::function<int()>& pendingSignal) {
+                       const std::function<bool()>& stopRequested) {
     Records records;
     records.schedule = games.Tag().Json();
     if (!records.Open(options)) {
@@ -291,11 +291,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         }
         return written;
     });
-    int signal = 0;
-    const Match::Status status = match.Run([&] {
-        signal = pendingSignal();
-        return signal != 0;
-    });
+    const Match::Status status = match.Run(stopRequested);
     if (progress) {
         m_err << ToolText::ClearProgress() << std::flush;
     }
@@ -307,7 +303,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     if (interrupted) {
-        return kExitSignalBase + signal;
+        return kExitInterrupted;
     }
     return reported ? kExitOk : kExitError;
 }

@@ -14,19 +14,19 @@
 // prints the summary; "quintor-match merge ..." joins the records of several runs instead.
 class MatchCommand {
   public:
-    // Exit statuses. An interrupted match exits with 128 + the signal's number.
+    // Exit statuses. The program ends an interrupted match by the stop signal itself (128 + its
+    // number in a shell); Run returns kExitInterrupted, Ctrl-C's status, for it.
     static constexpr int kExitOk = 0;
     static constexpr int kExitError = 1;
     static constexpr int kExitUsage = 2;
-    static constexpr int kExitSignalBase = 128;
+    static constexpr int kExitInterrupted = 130;
 
     // `progress`: show a progress line on `err` (meant for a terminal; --quiet turns it off).
     MatchCommand(std::ostream& out, std::ostream& err, bool progress);
 
-    // Runs the command with the arguments after the program name. `pendingSignal` is polled while
-    // the games run; a non-zero result (the number of the signal received) stops the match.
-    // Returns the exit status.
-    int Run(const std::vector<std::string>& args, const std::function<int()>& pendingSignal);
+    // Runs the command with the arguments after the program name. `stopRequested` is polled while
+    // the games run; once it is true the match stops. Returns the exit status.
+    int Run(const std::vector<std::string>& args, const std::function<bool()>& stopRequested);
 
   private:
     // Resolves the engines, names them and checks the exchange directory; kExitOk or the exit
@@ -42,7 +42,7 @@ class MatchCommand {
     int Resume(const MatchOptions& options, quintor::match::RecordSet& games);
     // Plays the missing games of `games`, then prints the summary. Returns the exit status.
     int Play(const MatchOptions& options, quintor::match::MatchConfig config,
-             quintor::match::RecordSet& games, const std::function<int()>& pendingSignal);
+             quintor::match::RecordSet& games, const std::function<bool()>& stopRequested);
     // Prints the summary of `games` and writes the summary document when asked. False when the
     // document cannot be written.
     bool Report(const quintor::match::RecordSet& games, bool interrupted,
