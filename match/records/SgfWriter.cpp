@@ -1,6 +1,7 @@
 #include "match/records/SgfWriter.h"
 
 #include "cmdline/Escape.h"
+#include "game/Board.h"
 #include "game/Version.h"
 
 namespace quintor::match {
@@ -41,7 +42,7 @@ std::string MoveNodes(const GameRecord& record) {
 namespace SgfWriter {
 
 std::string Format(const GameRecord& record) {
-    std::string out = "(;FF[4]GM[4]SZ[20]CA[UTF-8]";
+    std::string out = "(;FF[4]GM[4]SZ[" + std::to_string(BOARD_SIZE) + "]CA[UTF-8]";
     out += Property("AP", std::string("quintor-match:") + kQuintorVersion);
     out += Property("GN", "game " + std::to_string(record.game));
     out += Property("PB", record.xName);

@@ -21,16 +21,6 @@ double EloStats::Score() const {
     return (m_wins + m_draws / 2.0) / Games();
 }
 
-double EloStats::EloOfScore(double score) {
-    if (score <= 0.0) {
-        return -kInf;
-    }
-    if (score >= 1.0) {
-        return kInf;
-    }
-    return -400.0 * std::log10(1.0 / score - 1.0) + 0.0;  // + 0.0: an even score gives +0, not -0
-}
-
 std::optional<double> EloStats::Elo() const {
     if (Games() == 0) {
         return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "match/stats/EloScale.h"
+
 namespace quintor::match {
 
 // Elo difference and likelihood of superiority of a player from its wins, losses and draws,
@@ -30,13 +32,9 @@ class EloStats {
     // is the stronger one. Nothing when no game was decisive.
     std::optional<double> Los() const;
 
-    // Elo of a score in [0, 1]; infinite at the ends.
-    static double EloOfScore(double score);
     // Half the width of the interval from `low` to `high`: +inf when an end is infinite, nothing
     // when an end is missing.
     static std::optional<double> Margin(std::optional<double> low, std::optional<double> high);
-
-    static constexpr double kZ95 = 1.959963984540054;  // two-sided 95 % normal quantile
 
   private:
     double ScoreDeviation() const;

@@ -43,14 +43,14 @@ std::optional<double> PairStats::Elo() const {
     if (m_pairs == 0) {
         return std::nullopt;
     }
-    return EloStats::EloOfScore(m_score);
+    return EloOfScore(m_score);
 }
 
 std::optional<double> PairStats::Bound(double side) const {
     if (m_pairs == 0 || m_variance == 0.0) {
         return std::nullopt;
     }
-    return EloStats::EloOfScore(m_score + side * EloStats::kZ95 * ScoreDeviation());
+    return EloOfScore(m_score + side * kZ95 * ScoreDeviation());
 }
 
 std::optional<double> PairStats::EloMargin() const {
@@ -72,7 +72,7 @@ std::optional<double> PairStats::NormalizedEloMargin() const {
     if (m_pairs == 0 || m_variance == 0.0) {
         return std::nullopt;
     }
-    const double step = EloStats::kZ95 * ScoreDeviation();
+    const double step = kZ95 * ScoreDeviation();
     return (NormalizedEloOfScore(m_score + step, m_variance) -
             NormalizedEloOfScore(m_score - step, m_variance)) /
            2.0;

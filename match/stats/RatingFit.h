@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "match/stats/EloScale.h"
+
 namespace quintor::match {
 
 // Elo ratings of several engines from all their games at once: the maximum-likelihood fit of the
@@ -42,8 +44,6 @@ class RatingFit {
               const std::vector<std::vector<int>>& games);
 
     const std::vector<Rating>& Ratings() const { return m_ratings; }
-
-    static constexpr double kZ95 = 1.959963984540054;
 
   private:
     // Takes out engines with a perfect or a zero score among `in`; false when none was found.

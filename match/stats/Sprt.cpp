@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include "match/stats/EloScale.h"
 
 namespace quintor::match {
 
@@ -14,10 +15,6 @@ constexpr int kMaxSprtElo = 2000;
 
 // Share given to a class of pair results that did not occur (fishtest's regularisation).
 constexpr double kEmptyClass = 1e-3;
-
-double LogisticScore(double elo) {
-    return 1.0 / (1.0 + std::pow(10.0, -elo / 400.0));
-}
 
 // A decimal number filling `text` entirely.
 std::optional<double> Decimal(std::string_view text) {
@@ -126,8 +123,8 @@ double Sprt::Llr(const Pentanomial& pairs) const {
     for (double& share : p) {
         share /= total;
     }
-    const double s0 = LogisticScore(m_params.elo0);
-    const double s1 = LogisticScore(m_params.elo1);
+    const double s0 = ScoreOfElo(m_params.elo0);
+    const double s1 = ScoreOfElo(m_params.elo1);
     const double theta0 = Theta(p, s0);
     const double theta1 = Theta(p, s1);
     double llr = 0.0;
