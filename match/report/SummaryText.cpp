@@ -27,6 +27,23 @@ std::string PadLeft(const std::string& text, std::size_t width) {
     return std::string(columns < width ? width - columns : 0, ' ') + text;
 }
 
+std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth) {
+    std::string out = PadRight("Failures", nameWidth);
+    for (const GameEnd kind : kFailureKinds) {
+        out += "  " + std::string(EndName(kind));
+    }
+    out += "\n";
+    for (const FailureRow& row : rows) {
+        out += PadRight("  " + row.name, nameWidth);
+        for (const GameEnd kind : kFailureKinds) {
+            out += "  " + PadLeft(std::to_string(row.failures[static_cast<int>(kind)]),
+                                  std::string(EndName(kind)).size());
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace SummaryText
 
 }  // namespace quintor::match

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "match/records/GameRecord.h"
 #include "match/report/NumberText.h"
@@ -24,6 +26,16 @@ std::string PadLeft(const std::string& text, std::size_t width);
 inline constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
                                             GameEnd::BadAnswer,    GameEnd::IllegalMove,
                                             GameEnd::Crashed,      GameEnd::Timeout};
+
+// One engine's line of the failure table: its name as shown and its losses by end kind.
+struct FailureRow {
+    std::string name;
+    std::array<int, kGameEndCount> failures{};
+};
+
+// The failure table, lines ending with a line feed: a head line naming kFailureKinds, then one
+// line per row, each name padded to `nameWidth` columns and each count under its kind.
+std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth);
 
 }  // namespace SummaryText
 

@@ -224,20 +224,11 @@ std::string Standings::FailureTable(const std::vector<int>& order) const {
     for (const std::string& name : m_names) {
         width = std::max(width, Columns(name) + 2);
     }
-    std::string out = PadRight("Failures", width);
-    for (const GameEnd kind : kFailureKinds) {
-        out += "  " + std::string(EndName(kind));
-    }
-    out += "\n";
+    std::vector<SummaryText::FailureRow> rows;
     for (const int e : order) {
-        out += PadRight("  " + m_names[e], width);
-        for (const GameEnd kind : kFailureKinds) {
-            out += "  " + PadLeft(std::to_string(m_failures[e][static_cast<int>(kind)]),
-                                  std::string(EndName(kind)).size());
-        }
-        out += "\n";
+        rows.push_back({m_names[e], m_failures[e]});
     }
-    return out;
+    return SummaryText::FailureTable(rows, width);
 }
 
 std::string Standings::Json(bool interrupted) const {

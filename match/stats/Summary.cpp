@@ -137,20 +137,8 @@ std::string Summary::LosLine() const {
 std::string Summary::FailureTable() const {
     const std::size_t nameWidth =
         std::max<std::size_t>({Columns(m_names[0]), Columns(m_names[1]), 8}) + 2;
-    std::string out = PadRight("Failures", nameWidth);
-    for (const GameEnd kind : kFailureKinds) {
-        out += "  " + std::string(EndName(kind));
-    }
-    out += "\n";
-    for (int engine = 0; engine < 2; ++engine) {
-        out += PadRight("  " + m_names[engine], nameWidth);
-        for (const GameEnd kind : kFailureKinds) {
-            out += "  " + PadLeft(std::to_string(Failures(engine, kind)),
-                                  std::string(EndName(kind)).size());
-        }
-        out += "\n";
-    }
-    return out;
+    return SummaryText::FailureTable({{m_names[0], m_failures[0]}, {m_names[1], m_failures[1]}},
+                                     nameWidth);
 }
 
 }  // namespace quintor::match
