@@ -3,24 +3,26 @@
 #include <filesystem>
 #include <random>
 
-#include "cli/EngineNames.h"
-#include "cli/JsonWriter.h"
-#include "cli/Match.h"
 #include "cli/MatchOptions.h"
 #include "cli/MergeCommand.h"
-#include "cli/ProgressMeter.h"
-#include "cli/RecordFile.h"
-#include "cli/RecordReader.h"
-#include "cli/RunSummary.h"
-#include "cli/SgfWriter.h"
-#include "cli/Standings.h"
-#include "cli/Summary.h"
-#include "cli/SummaryText.h"
 #include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
+#include "match/EngineNames.h"
+#include "match/Match.h"
+#include "match/records/JsonWriter.h"
+#include "match/records/RecordFile.h"
+#include "match/records/RecordReader.h"
+#include "match/records/SgfWriter.h"
+#include "match/report/ProgressMeter.h"
+#include "match/report/RunSummary.h"
+#include "match/report/SummaryText.h"
+#include "match/stats/Standings.h"
+#include "match/stats/Summary.h"
 #include "platform/FileSystem.h"
+
+using namespace quintor::match;
 
 namespace {
 
@@ -63,17 +65,18 @@ class Tally {
   public:
     Tally(const std::vector<std::string>& names, int planned, bool withOpenings,
           const std::optional<SprtParams>& sprt)
-        : m_summary(names[0], names[1], planned, withOpenings), m_standings(names, planned),
-          m_names(names), m_planned(planned), m_two(names.size() == 2) {
+        : m_summary(names[0], names[1], planned, withOpenings),
+          m_standings(names, planned),
+          m_names(names),
+          m_planned(planned),
+          m_two(names.size() == 2) {
         if (sprt) {
             m_summary.EnableSprt(*sprt);
         }
     }
 
     // True once the sequential test (two engines only) has decided.
-    bool Decided() const {
-        return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue;
-    }
+    bool Decided() const { return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue; }
 
     void Add(const GameRecord& record) {
         if (m_two) {
@@ -86,8 +89,8 @@ class Tally {
         if (m_two) {
             return m_summary.ProgressLine();
         }
-        const std::string line = "game " + std::to_string(m_standings.Finished()) + " of " +
-                                 std::to_string(m_planned);
+        const std::string line =
+            "game " + std::to_string(m_standings.Finished()) + " of " + std::to_string(m_planned);
         const int leader = m_standings.Leader();
         if (leader < 0) {
             return line;
@@ -112,16 +115,16 @@ MatchCommand::MatchCommand(std::ostream& out, std::ostream& err, bool progress)
     : m_out(out), m_err(err), m_progress(progress) {}
 
 int MatchCommand::Run(const std::vector<std::string>& args,
-                      const std::function<int()>& pendingSignal) {
+                      const std::function<bool()>& stopRequested) {
     if (!args.empty() && args[0] == "merge") {
         return MergeCommand(m_out, m_err).Run({args.begin() + 1, args.end()});
     }
-    const ParsedOptions parsed = ParseMatchOptions(args);
-    if (!parsed.error.empty()) {
-        m_err << ToolText::UsageError(kProgram, parsed.error);
+    const quintor::Result<MatchOptions> parsed = ParseMatchOptions(args);
+    if (!parsed) {
+        m_err << ToolText::UsageError(kProgram, parsed.Message());
         return kExitUsage;
     }
-    const MatchOptions& options = parsed.options;
+    const MatchOptions& options = *parsed;
     if (options.help) {
         m_out << MatchUsage(kProgram);
         return kExitOk;
@@ -139,8 +142,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
     const ScheduleTag tag = ScheduleTag::Make(
         names, options.Shape(),
         config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string());
-    const auto [first, last] =
-        Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
+    const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
     RecordSet games(tag, first, last);
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
     if (options.resume) {
@@ -149,7 +151,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         }
     }
     games.CheckOpenings(nullptr);  // the games played here start from their openings
-    return Play(options, std::move(config), games, pendingSignal);
+    return Play(options, std::move(config), games, stopRequested);
 }
 
 int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config,
@@ -190,9 +192,8 @@ int MatchCommand::OpenEngineLogs(const MatchOptions& options, MatchConfig& confi
     }
     for (std::size_t i = 0; i < config.engines.size(); ++i) {
         const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
-        config.logs.push_back(std::make_shared<EngineLog>(
-            FileSystem::PathText(FileSystem::NativePath(options.engineLogDir) /
-                                 FileSystem::NativePath(name))));
+        config.logs.push_back(std::make_shared<EngineLog>(FileSystem::PathText(
+            FileSystem::NativePath(options.engineLogDir) / FileSystem::NativePath(name))));
         if (!config.logs.back()->Good()) {
             m_err << kProgram << ": cannot open the engine log "
                   << Escape::Printable(config.logs.back()->Path()) << "\n";
@@ -263,7 +264,7 @@ int MatchCommand::Resume(const MatchOptions& options, RecordSet& games) {
 }
 
 int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
-                       const std::function<int()>& pendingSignal) {
+                       const std::function<bool()>& stopRequested) {
     Records records;
     records.schedule = games.Tag().Json();
     if (!records.Open(options)) {
@@ -271,8 +272,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     config.games = games.Missing();
-    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(),
-                options.sprt);
+    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(), options.sprt);
     for (const GameRecord& record : games.Sorted()) {
         tally.Add(record);
     }
@@ -291,11 +291,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         }
         return written;
     });
-    int signal = 0;
-    const Match::Status status = match.Run([&] {
-        signal = pendingSignal();
-        return signal != 0;
-    });
+    const Match::Status status = match.Run(stopRequested);
     if (progress) {
         m_err << ToolText::ClearProgress() << std::flush;
     }
@@ -307,7 +303,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     if (interrupted) {
-        return kExitSignalBase + signal;
+        return kExitInterrupted;
     }
     return reported ? kExitOk : kExitError;
 }

@@ -5,46 +5,48 @@
 #include <string>
 #include <vector>
 
-#include "cli/Match.h"
 #include "cli/MatchOptions.h"
-#include "cli/RecordSet.h"
+#include "match/Match.h"
+#include "match/records/RecordSet.h"
 
 // The quintor-match command as a whole: reads the command line, resolves the engines, plays the
 // games of the schedule (or of its shard) that are not recorded yet, appends the records and
 // prints the summary; "quintor-match merge ..." joins the records of several runs instead.
 class MatchCommand {
   public:
-    // Exit statuses. An interrupted match exits with 128 + the signal's number.
+    // Exit statuses. The program ends an interrupted match by the stop signal itself (128 + its
+    // number in a shell); Run returns kExitInterrupted, Ctrl-C's status, for it.
     static constexpr int kExitOk = 0;
     static constexpr int kExitError = 1;
     static constexpr int kExitUsage = 2;
-    static constexpr int kExitSignalBase = 128;
+    static constexpr int kExitInterrupted = 130;
 
     // `progress`: show a progress line on `err` (meant for a terminal; --quiet turns it off).
     MatchCommand(std::ostream& out, std::ostream& err, bool progress);
 
-    // Runs the command with the arguments after the program name. `pendingSignal` is polled while
-    // the games run; a non-zero result (the number of the signal received) stops the match.
-    // Returns the exit status.
-    int Run(const std::vector<std::string>& args, const std::function<int()>& pendingSignal);
+    // Runs the command with the arguments after the program name. `stopRequested` is polled while
+    // the games run; once it is true the match stops. Returns the exit status.
+    int Run(const std::vector<std::string>& args, const std::function<bool()>& stopRequested);
 
   private:
     // Resolves the engines, names them and checks the exchange directory; kExitOk or the exit
     // status.
-    int Prepare(const MatchOptions& options, MatchConfig& config, std::vector<std::string>& names);
+    int Prepare(const MatchOptions& options, quintor::match::MatchConfig& config,
+                std::vector<std::string>& names);
     // Reads the openings and sets their order; kExitOk or the exit status.
-    int PrepareOpenings(const MatchOptions& options, MatchConfig& config);
+    int PrepareOpenings(const MatchOptions& options, quintor::match::MatchConfig& config);
     // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given.
-    int OpenEngineLogs(const MatchOptions& options, MatchConfig& config);
+    int OpenEngineLogs(const MatchOptions& options, quintor::match::MatchConfig& config);
     // With --resume: takes the games already in the JSON records into `games`, after checking
     // them, and drops a cut-short last line of each record file. kExitOk or the exit status.
-    int Resume(const MatchOptions& options, RecordSet& games);
+    int Resume(const MatchOptions& options, quintor::match::RecordSet& games);
     // Plays the missing games of `games`, then prints the summary. Returns the exit status.
-    int Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
-             const std::function<int()>& pendingSignal);
+    int Play(const MatchOptions& options, quintor::match::MatchConfig config,
+             quintor::match::RecordSet& games, const std::function<bool()>& stopRequested);
     // Prints the summary of `games` and writes the summary document when asked. False when the
     // document cannot be written.
-    bool Report(const RecordSet& games, bool interrupted, const MatchOptions& options);
+    bool Report(const quintor::match::RecordSet& games, bool interrupted,
+                const MatchOptions& options);
 
     std::ostream& m_out;
     std::ostream& m_err;

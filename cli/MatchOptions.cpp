@@ -6,6 +6,8 @@
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
 
+using namespace quintor::match;
+
 namespace {
 
 // A whole number in [low, high] into an optional field.
@@ -166,21 +168,18 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
 
 }  // namespace
 
-ScheduleShape MatchOptions::Shape() const {
-    return {static_cast<int>(engines.size()), tournament, games, rounds};
-}
-
-ParsedOptions ParseMatchOptions(const std::vector<std::string>& args) {
-    ParsedOptions parsed;
+quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& args) {
+    MatchOptions options;
     const quintor::Result<std::vector<std::string>> operands =
-        OptionParser::Parse(args, Options(parsed.options));
-    const std::string error =
-        operands ? CheckOperands(*operands, parsed.options) : operands.Message();
-    if (!parsed.options.lineTimingGiven) {
-        parsed.options.lineTiming = {parsed.options.timing.waitMs, 0};
+        OptionParser::Parse(args, Options(options));
+    const std::string error = operands ? CheckOperands(*operands, options) : operands.Message();
+    if (!error.empty()) {
+        return quintor::Fail(Escape::Printable(error));
     }
-    parsed.error = Escape::Printable(error);
-    return parsed;
+    if (!options.lineTimingGiven) {
+        options.lineTiming = {options.timing.waitMs, 0};
+    }
+    return options;
 }
 
 std::string MatchUsage(const std::string& program) {

@@ -1,11 +1,13 @@
 #include "cli/MergeCommand.h"
 
 #include "cli/MatchCommand.h"
-#include "cli/RecordReader.h"
-#include "cli/RunSummary.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
 #include "cmdline/ToolText.h"
+#include "match/records/RecordReader.h"
+#include "match/report/RunSummary.h"
+
+using namespace quintor::match;
 
 namespace {
 

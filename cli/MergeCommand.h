@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/RecordSet.h"
+#include "match/records/RecordSet.h"
 
 // "quintor-match merge [--summary-json FILE] RECORDS.jsonl...": joins the JSON records of the
 // shards (or runs) of one schedule and prints the summary one run over all of them would print.
@@ -24,7 +24,7 @@ class MergeCommand {
     // Reads every file into `games` (made from the first record found). The exit status, or
     // nothing when all were read.
     std::optional<int> Read(const std::vector<std::string>& files,
-                            std::optional<RecordSet>& games);
+                            std::optional<quintor::match::RecordSet>& games);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -1,33 +1,57 @@
 // quintor-match: plays a match of five-in-a-row games between two engines without a window.
 
 #include <atomic>
-#include <csignal>
+#include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/MatchCommand.h"
+#include "platform/ChildGroups.h"
+#include "platform/StopSignals.h"
 #include "platform/System.h"
 
 namespace {
 
-std::atomic<int> g_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+std::atomic<bool> g_stopRequested{false};
+std::atomic<bool> g_runOver{false};
 
-// Only remembers the signal. The match polls it, marks the running games as interrupted and only
-// then kills their engines, so a game is never scored from an engine killed by the stop.
-extern "C" void OnStopSignal(int signal) {
-    g_signal.store(signal);
+// How long a stop signal waits for the run to wind down before the engines are killed anyway: far
+// more than the run needs (it polls the request every few milliseconds), so it only matters when
+// the program is stuck, for instance writing to a full pipe.
+constexpr auto kWindDownLimit = std::chrono::seconds(60);
+
+// On the stop signals' own thread: asks the run to stop and waits until it has. The run marks the
+// games in play as interrupted, only then kills their engines and removes their folders (so no
+// game is scored from an engine killed by the stop), records the finished games and prints the
+// summary. Then StopSignals ends the program by the signal.
+void StopTheRun() {
+    g_stopRequested.store(true);
+    const auto deadline = std::chrono::steady_clock::now() + kWindDownLimit;
+    while (!g_runOver.load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    StopAllChildren();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    // SIGINT, SIGTERM and SIGHUP alike (Ctrl-C and the console closing on Windows).
+    StopSignals::Install(StopTheRun);
     const std::vector<std::string> args = System::Arguments(argc, argv);
     System::UseUtf8Console();
     // The progress line is for a person watching a terminal, never for a log file.
     MatchCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
-    return command.Run(args, [] { return g_signal.load(); });
+    const int status = command.Run(args, [] { return g_stopRequested.load(); });
+    std::cout.flush();
+    g_runOver.store(true);
+    if (g_stopRequested.load()) {
+        // The stop signals' thread ends the program by the signal that stopped it.
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
+    return status;
 }

@@ -29,10 +29,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli/Match.h"
-#include "cli/Schedule.h"
 #include "engine/ExchangeDir.h"
+#include "match/Match.h"
+#include "match/schedule/Schedule.h"
 #include "platform/ChildProcess.h"
+
+using namespace quintor::match;
 
 namespace {
 
@@ -148,14 +150,14 @@ void LineLink(int rounds) {
     for (int i = 0; i < rounds; ++i) {
         file = std::min(file, PlayMatch(fill, 1, 1, fileMoves));
         line = std::min(line, PlayMatch(lineFill, 1, 1, lineMoves, EngineLink::Line));
-        lineTwo = std::min(lineTwo,
-                           PlayMatch(lineFill, 1 + kMoreGames, 1, twoMoves, EngineLink::Line));
+        lineTwo =
+            std::min(lineTwo, PlayMatch(lineFill, 1 + kMoreGames, 1, twoMoves, EngineLink::Line));
         bare = std::min(bare, BareRoundTrips(kFullGameMoves));
     }
     if (fileMoves != kFullGameMoves || lineMoves != kFullGameMoves ||
         twoMoves != (1 + kMoreGames) * kFullGameMoves) {
-        std::fprintf(stderr, "the fill games had %lld, %lld and %lld moves\n", fileMoves,
-                     lineMoves, twoMoves);
+        std::fprintf(stderr, "the fill games had %lld, %lld and %lld moves\n", fileMoves, lineMoves,
+                     twoMoves);
         std::exit(1);
     }
     const double perFile = file * 1000 / kFullGameMoves, perGame = line * 1000 / kFullGameMoves,

@@ -8,17 +8,19 @@
 #include "tests/support/MatchProcess.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::match;
+
 namespace {
 
 using Args = std::vector<std::string>;
 
 // Every spelling of every option lands in the right field; operands may stand anywhere.
 TEST(MatchOptions, ParsesEverySpelling) {
-    const ParsedOptions p =
+    const auto p =
         ParseMatchOptions({"--games=10", "e1", "-j", "2", "--timeout-ms", "300", "--settle-ms=0",
                            "--sgf", "g.sgf", "--json=g.json", "-q", "e2"});
-    ASSERT_EQ(p.error, "");
-    const MatchOptions& o = p.options;
+    ASSERT_TRUE(p.Ok()) << p.Message();
+    const MatchOptions& o = *p;
     EXPECT_EQ(o.games, 10);
     EXPECT_EQ(o.concurrency, 2);
     EXPECT_EQ(o.timing.waitMs, 300);
@@ -28,75 +30,75 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.openingsPath, "");
 
-    const ParsedOptions op =
+    const auto op =
         ParseMatchOptions({"--openings", "o.txt", "--openings-format=pos", "--openings-order",
                            "random", "--openings-start=5", "--seed", "0", "e1", "e2"});
-    ASSERT_EQ(op.error, "");
-    EXPECT_EQ(op.options.openingsPath, "o.txt");
-    EXPECT_EQ(op.options.openingsFormat, OpeningFormat::Pos);
-    EXPECT_EQ(op.options.openingsOrder, OpeningOrder::Random);
-    EXPECT_EQ(op.options.openingsStart, 5);
-    EXPECT_EQ(op.options.seed, 0);
-    EXPECT_FALSE(op.options.sprt.has_value());
+    ASSERT_TRUE(op.Ok()) << op.Message();
+    EXPECT_EQ(op->openingsPath, "o.txt");
+    EXPECT_EQ(op->openingsFormat, OpeningFormat::Pos);
+    EXPECT_EQ(op->openingsOrder, OpeningOrder::Random);
+    EXPECT_EQ(op->openingsStart, 5);
+    EXPECT_EQ(op->seed, 0);
+    EXPECT_FALSE(op->sprt.has_value());
 
     // --sprt takes the key=value words that follow it, cutechess style, or one joined value.
     for (const Args& args :
          {Args{"--sprt", "elo0=-1", "elo1=4", "alpha=0.1", "beta=0.2", "e1", "e2"},
           Args{"e1", "--sprt=elo0=-1,elo1=4", "alpha=0.1", "e2", "--sprt",
                "elo0=-1 elo1=4 alpha=0.1 beta=0.2"}}) {
-        const ParsedOptions sp = ParseMatchOptions(args);
-        ASSERT_EQ(sp.error, "") << args[1];
-        ASSERT_TRUE(sp.options.sprt.has_value());
-        EXPECT_EQ(sp.options.sprt->elo0, -1.0);
-        EXPECT_EQ(sp.options.sprt->elo1, 4.0);
-        EXPECT_EQ(sp.options.sprt->alpha, 0.1);
-        EXPECT_EQ(sp.options.sprt->beta, 0.2);
-        EXPECT_EQ(sp.options.engines, Args({"e1", "e2"}));
+        const auto sp = ParseMatchOptions(args);
+        ASSERT_TRUE(sp.Ok()) << sp.Message() << args[1];
+        ASSERT_TRUE(sp->sprt.has_value());
+        EXPECT_EQ(sp->sprt->elo0, -1.0);
+        EXPECT_EQ(sp->sprt->elo1, 4.0);
+        EXPECT_EQ(sp->sprt->alpha, 0.1);
+        EXPECT_EQ(sp->sprt->beta, 0.2);
+        EXPECT_EQ(sp->engines, Args({"e1", "e2"}));
     }
     // "--" ends the words too: an engine may be called like one.
-    const ParsedOptions kw = ParseMatchOptions({"--sprt", "elo1=5", "--", "a=b", "e2"});
-    ASSERT_EQ(kw.error, "");
-    EXPECT_EQ(kw.options.engines[0], "a=b");
+    const auto kw = ParseMatchOptions({"--sprt", "elo1=5", "--", "a=b", "e2"});
+    ASSERT_TRUE(kw.Ok()) << kw.Message();
+    EXPECT_EQ(kw->engines[0], "a=b");
     EXPECT_EQ(o.engines, Args({"e1", "e2"}));
 
-    const ParsedOptions t =
+    const auto t =
         ParseMatchOptions({"--tournament", "gauntlet", "--rounds=3", "--shard", "2/5", "--resume",
                            "--json", "t.json", "--summary-json=s.json", "a", "b", "c"});
-    ASSERT_EQ(t.error, "");
-    EXPECT_EQ(t.options.tournament, TournamentKind::Gauntlet);
-    EXPECT_EQ(t.options.rounds, 3);
-    EXPECT_EQ(t.options.shardIndex, 2);
-    EXPECT_EQ(t.options.shardCount, 5);
-    EXPECT_TRUE(t.options.resume);
-    EXPECT_EQ(t.options.summaryJsonPath, "s.json");
-    EXPECT_EQ(t.options.engines, Args({"a", "b", "c"}));
-    EXPECT_TRUE(t.options.Shape() == (ScheduleShape{3, TournamentKind::Gauntlet, 2, 3}));
+    ASSERT_TRUE(t.Ok()) << t.Message();
+    EXPECT_EQ(t->tournament, TournamentKind::Gauntlet);
+    EXPECT_EQ(t->rounds, 3);
+    EXPECT_EQ(t->shardIndex, 2);
+    EXPECT_EQ(t->shardCount, 5);
+    EXPECT_TRUE(t->resume);
+    EXPECT_EQ(t->summaryJsonPath, "s.json");
+    EXPECT_EQ(t->engines, Args({"a", "b", "c"}));
+    EXPECT_TRUE(t->Shape() == (ScheduleShape{3, TournamentKind::Gauntlet, 2, 3}));
 }
 
 TEST(MatchOptions, DefaultsAndShortForms) {
-    const ParsedOptions d = ParseMatchOptions({"a", "b"});
-    ASSERT_EQ(d.error, "");
-    EXPECT_EQ(d.options.games, 2);
-    EXPECT_EQ(d.options.concurrency, 1);
-    EXPECT_EQ(d.options.timing.waitMs, 30000);
-    EXPECT_EQ(d.options.timing.settleMs, 100);
-    EXPECT_FALSE(d.options.quiet);
-    EXPECT_EQ(d.options.tournament, TournamentKind::RoundRobin);
-    EXPECT_EQ(d.options.rounds, 1);
-    EXPECT_EQ(d.options.shardIndex, 1);
-    EXPECT_EQ(d.options.shardCount, 1);
+    const auto d = ParseMatchOptions({"a", "b"});
+    ASSERT_TRUE(d.Ok()) << d.Message();
+    EXPECT_EQ(d->games, 2);
+    EXPECT_EQ(d->concurrency, 1);
+    EXPECT_EQ(d->timing.waitMs, 30000);
+    EXPECT_EQ(d->timing.settleMs, 100);
+    EXPECT_FALSE(d->quiet);
+    EXPECT_EQ(d->tournament, TournamentKind::RoundRobin);
+    EXPECT_EQ(d->rounds, 1);
+    EXPECT_EQ(d->shardIndex, 1);
+    EXPECT_EQ(d->shardCount, 1);
 
     // Bundled flags with an attached value; "--" makes a dash-led name an operand.
-    const ParsedOptions b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
-    ASSERT_EQ(b.error, "");
-    EXPECT_TRUE(b.options.quiet);
-    EXPECT_EQ(b.options.games, 6);
-    EXPECT_EQ(b.options.concurrency, 3);
-    EXPECT_EQ(b.options.engines, Args({"-a", "-"}));
+    const auto b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
+    ASSERT_TRUE(b.Ok()) << b.Message();
+    EXPECT_TRUE(b->quiet);
+    EXPECT_EQ(b->games, 6);
+    EXPECT_EQ(b->concurrency, 3);
+    EXPECT_EQ(b->engines, Args({"-a", "-"}));
 
     // --help and --version need no engines.
-    EXPECT_TRUE(ParseMatchOptions({"--help"}).options.help);
-    EXPECT_EQ(ParseMatchOptions({"-V"}).error, "");
+    EXPECT_TRUE(ParseMatchOptions({"--help"})->help);
+    EXPECT_TRUE(ParseMatchOptions({"-V"}).Ok());
 }
 
 // Each mistake is refused with a message that names it.
@@ -148,9 +150,10 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--sprt", "elo1=5", "gamma=0.1", "a", "b"}, "invalid --sprt parameter 'gamma=0.1'"},
     };
     for (const auto& c : cases) {
-        const ParsedOptions p = ParseMatchOptions(c.args);
-        EXPECT_NE(p.error.find(c.error), std::string::npos)
-            << "args[0]=" << (c.args.empty() ? "" : c.args[0]) << " gave: " << p.error;
+        const auto p = ParseMatchOptions(c.args);
+        ASSERT_FALSE(p.Ok()) << "args[0]=" << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_NE(p.Message().find(c.error), std::string::npos)
+            << "args[0]=" << (c.args.empty() ? "" : c.args[0]) << " gave: " << p.Message();
     }
 }
 
@@ -191,7 +194,8 @@ TEST(MatchCommandLine, HelpAndVersion) {
     EXPECT_EQ(version.out, "quintor-match 1.0\n");
     const MatchProcess::Result help = RunMatch({"--help"}, dir.Path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2 [ENGINE...]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2 [ENGINE...]\n", 0),
+              0u);
 }
 
 }  // namespace

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/OpeningBook.h"
 #include "game/Board.h"
+#include "match/openings/OpeningBook.h"
 #include "tests/cli/TestScripts.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
+
+using namespace quintor::match;
 
 namespace {
 
@@ -546,11 +548,12 @@ std::string HangingIds(const std::string& dir) {
     return {};
 }
 
-// SIGINT and SIGTERM in the middle of a match whose engine hangs (with a child) far longer than
-// the test waits: the engine and its child are killed, the finished games stay whole in both
-// files, and the summary of the finished games is printed; exit status 128 + the signal.
+// SIGINT, SIGTERM and SIGHUP (the terminal went away) in the middle of a match whose engine
+// hangs (with a child) far longer than the test waits: the engine and its child are killed, the
+// game folders removed, the finished games stay whole in both files, and the summary of the
+// finished games is printed; the program ends by the signal.
 TEST(MatchRun, InterruptKeepsFinishedGamesAndKillsEngines) {
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         ScratchDir dir;
         const std::string flag = dir.Path() + "hang-now";
@@ -590,6 +593,46 @@ TEST(MatchRun, InterruptKeepsFinishedGamesAndKillsEngines) {
             << r.out;
         ExpectNoExchangeLeftovers(dir.Path());
     }
+}
+
+// The processes running `exe` with TMPDIR=`dir` in their environment (a run's engines); the
+// engines of other tests running meanwhile have other directories.
+std::vector<long> EnginesOfRun(const std::string& exe, const std::string& dir) {
+    std::vector<long> pids;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos ||
+            fs::read_symlink(entry.path() / "exe", ec) != fs::path(exe)) {
+            continue;
+        }
+        const std::string environ = MatchProcess::ReadFile(entry.path() / "environ");
+        if (environ.find(std::string("TMPDIR=") + dir + '\0') != std::string::npos) {
+            pids.push_back(std::stol(name));
+        }
+    }
+    return pids;
+}
+
+// SIGHUP while a line engine hangs in its move at -j 2 (both games waiting on the hanging line
+// engine): both line engines are killed and the game folders removed before the program ends by
+// the signal, as for Ctrl-C.
+TEST(MatchRun, HangupKillsLineEnginesAndRemovesFolders) {
+    ScratchDir dir;
+    const std::string hang = fs::canonical(LineTestEngine("hang"));
+    MatchProcess match(
+        Fast({"--games", "4", "-j", "2", "--tc", "600000", TrivialEngine(), "line:" + hang}),
+        dir.Path());
+    std::vector<long> engines;
+    ASSERT_TRUE(WaitFor([&] { return (engines = EnginesOfRun(hang, dir.Path())).size() == 2; }));
+    match.Signal(SIGHUP);
+    const MatchProcess::Result r = match.Wait(std::chrono::seconds(20));
+    EXPECT_EQ(r.status, 128 + SIGHUP) << r.err;
+    for (const long engine : engines) {
+        EXPECT_TRUE(ProcessGone(engine)) << "a line engine still runs";
+    }
+    EXPECT_NE(r.out.find("(interrupted)"), std::string::npos) << r.out;
+    ExpectNoExchangeLeftovers(dir.Path());
 }
 
 }  // namespace

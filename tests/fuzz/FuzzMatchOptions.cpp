@@ -9,6 +9,8 @@
 
 #include "cli/MatchOptions.h"
 
+using namespace quintor::match;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args(1);
     for (size_t i = 0; i < size; ++i) {
@@ -18,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             args.back() += static_cast<char>(data[i]);
         }
     }
-    const ParsedOptions parsed = ParseMatchOptions(args);
-    if (!parsed.error.empty()) {
-        if (parsed.error.find('\n') != std::string::npos) {
+    const auto parsed = ParseMatchOptions(args);
+    if (!parsed) {
+        if (parsed.Message().find('\n') != std::string::npos) {
             std::abort();  // the error is one line
         }
         return 0;
     }
-    const MatchOptions& o = parsed.options;
+    const MatchOptions& o = *parsed;
     const bool limitsKept =
         o.games >= 1 && o.games <= kMaxGames && o.concurrency >= 1 &&
         o.concurrency <= kMaxConcurrency && o.timing.waitMs >= 0 &&

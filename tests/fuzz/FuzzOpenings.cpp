@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/OpeningBook.h"
+#include "match/openings/OpeningBook.h"
+
+using namespace quintor::match;
 
 namespace {
 

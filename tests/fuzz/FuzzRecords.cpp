@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "cli/JsonWriter.h"
-#include "cli/SgfWriter.h"
 #include "cmdline/Escape.h"
+#include "match/records/JsonWriter.h"
+#include "match/records/SgfWriter.h"
 #include "tests/support/RecordParsers.h"
+
+using namespace quintor::match;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

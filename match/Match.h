@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/EngineLog.h"
+#include "engine/EnginePlayer.h"
+#include "engine/EngineTiming.h"
+#include "match/MatchHost.h"
+#include "match/openings/OpeningSchedule.h"
+#include "match/records/GameRecord.h"
+#include "match/schedule/Schedule.h"
+
+namespace quintor::match {
+
+struct MatchConfig {
+    std::vector<EngineSpec> engines;   // resolved, in command-line order
+    std::vector<ScheduledGame> games;  // the games to play, in the order they are delivered
+    int concurrency = 1;
+    EngineTiming timing{};
+    std::string exchangeParent;  // every game gets a fresh private directory inside it
+    std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
+    LineTiming lineTiming{};                    // line engines
+    // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
+    std::vector<std::shared_ptr<EngineLog>> logs{};
+};
+
+// Plays the games of a match on a fixed pool of worker threads, each game with its own game
+// flow, engine runner and exchange directory, and hands the finished games to a sink in the
+// order of MatchConfig::games, whatever the number of workers. A line engine is one process per
+// worker, kept from game to game and ended when the worker ends.
+class Match {
+  public:
+    // Called for every finished game, in the configured order, one call at a time. Returns false on
+    // an error that must end the match (a record that cannot be written).
+    using Sink = std::function<bool(const GameRecord&)>;
+
+    enum class Status {
+        Completed,    // every game was played
+        Interrupted,  // the interrupt request stopped the match
+        Failed,       // an error stopped it; see Error()
+    };
+
+    Match(MatchConfig config, Sink sink);
+
+    // Plays the match. `interruptRequested` is polled every few milliseconds; once it returns
+    // true no new game starts, the running engines are killed, and the games that were not
+    // decided are dropped. The games finished until then all reach the sink, in order, before
+    // Run returns.
+    Status Run(const std::function<bool()>& interruptRequested);
+
+    const std::string& Error() const { return m_error; }
+
+    // No new game starts from now on; the running games finish and reach the sink. Meant for
+    // the sink (a sequential test that has decided); safe from any thread.
+    void StopStarting() { m_noNewGames = true; }
+
+  private:
+    void Work();
+    // `lines`: the worker's line engines, by engine index, made at their first game.
+    void PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines);
+    // The player of engine `engine` for a game in `runner`'s directory: a file engine's made in
+    // `file`, a line engine's kept in `lines`.
+    EnginePlayer& PlayerFor(int engine, EngineRunner& runner, std::unique_ptr<EnginePlayer>& file,
+                            std::vector<std::unique_ptr<EnginePlayer>>& lines);
+    void Deliver(int index, std::optional<GameRecord> record);
+    // @pre m_mutex is held
+    void FailLocked(const std::string& error);
+
+    MatchConfig m_config;
+    Sink m_sink;
+    std::atomic<int> m_nextGame{0};  // index into m_config.games
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_noNewGames{false};
+
+    std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_workerDone;
+    int m_runningWorkers = 0;
+    int m_nextToDeliver = 0;
+    std::map<int, std::optional<GameRecord>> m_buffered;  // nothing: the game was dropped
+    std::string m_error;
+    bool m_sinkFailed = false;  // the sink gets nothing more after its first failure
+};
+
+}  // namespace quintor::match

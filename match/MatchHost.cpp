@@ -1,0 +1,106 @@
+#include "match/MatchHost.h"
+
+#include <chrono>
+
+#include "engine/EngineTurn.h"
+#include "platform/FileSearch.h"
+
+namespace quintor::match {
+
+MatchHost::MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
+                     const std::atomic<bool>& stop, const Opening* opening)
+    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop), m_opening(opening) {
+    m_record.xName = m_names[0];
+    m_record.oName = m_names[1];
+    m_record.opening = opening != nullptr ? opening->line : 0;
+}
+
+bool MatchHost::ReadSettings(std::array<PlayerSlot, 2>& players) {
+    for (int i = 0; i < 2; ++i) {
+        players[i].name = m_names[i];
+        players[i].isEngine = 1;
+        players[i].starts = i == 0 ? 1 : 0;
+    }
+    return true;
+}
+
+bool MatchHost::ResolveEngines(std::array<PlayerSlot, 2>&) {
+    return true;  // the players are ready: resolved once for the whole match
+}
+
+void MatchHost::RunEngineTurn() {
+    if (m_stop.load()) {
+        m_interrupted = true;
+        m_flow->StopGame();
+        return;
+    }
+    if (PlaceOpeningMove()) {
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t placed = m_flow->Moves().size();
+    ::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
+    if (m_flow->Moves().size() > placed) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        m_record.moveMs.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    }
+}
+
+bool MatchHost::PlaceOpeningMove() {
+    if (m_opening == nullptr ||
+        m_record.openingMoves >= static_cast<int>(m_opening->moves.size())) {
+        return false;
+    }
+    // A turn of the flow like an engine's: the move passes through PlayMove, which hands the turn
+    // to the other side, so the side to move after the opening follows from its length.
+    const CellPos move = m_opening->moves[m_record.openingMoves++];
+    m_record.moveMs.push_back(0);
+    m_flow->PlayMove(move.x, move.y);
+    return true;
+}
+
+void MatchHost::GameEnded(const GameOutcome& outcome) {
+    if (m_stop.load() && IsFailure(outcome.end) && outcome.end != GameEnd::IllegalMove) {
+        // The failure may be our own doing: the stop kills running engines. A refused move is
+        // the engine's own answer.
+        m_interrupted = true;
+        return;
+    }
+    m_record.result = outcome.Result();
+    m_record.end = outcome.end;
+    m_record.message = IsFailure(outcome.end) ? KindOf(outcome.end).message : 0;
+    m_record.moves = m_flow->Moves();
+    m_ended = true;
+}
+
+std::optional<std::string> MatchHost::Resolve(std::vector<EngineSpec>& engines) {
+    for (EngineSpec& engine : engines) {
+        engine.path = FileSearch::FindFirstMatch(engine.name);
+        if (engine.path.empty()) {
+            return engine.name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
+                                        const std::array<std::string, 2>& names, EnginePlayer& x,
+                                        EnginePlayer& o, const std::atomic<bool>& stop,
+                                        const Opening* opening) {
+    MatchHost host(names, x, o, stop, opening);
+    GameFlow flow(host);
+    host.Attach(flow);
+    flow.StartGame();
+    x.GameOver();
+    o.GameOver();
+    if (host.Interrupted() || !host.Ended()) {
+        return std::nullopt;
+    }
+    GameRecord record = std::move(host.Record());
+    record.game = game;
+    record.xEngine = xEngine;
+    return record;
+}
+
+}  // namespace quintor::match

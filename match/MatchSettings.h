@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTiming.h"
+#include "match/openings/OpeningBook.h"
+#include "match/openings/OpeningSchedule.h"
+#include "match/schedule/Schedule.h"
+#include "match/stats/Sprt.h"
+
+namespace quintor::match {
+
+// Everything a run of a match or tournament is made from: the schedule, the engines' timing,
+// where the records and the summary go, the openings and the sequential test. The command line
+// fills it (cli/MatchOptions); another front end may fill it its own way.
+struct MatchSettings {
+    int games = 2;  // per pairing and round
+    int rounds = 1;
+    TournamentKind tournament = TournamentKind::RoundRobin;
+    int concurrency = 1;
+    EngineTiming timing{};
+    LineTiming lineTiming{};
+    bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move
+    std::string engineLogDir;      // empty: engines' standard error is discarded
+    std::string sgfPath;           // empty: no SGF records
+    std::string jsonPath;          // empty: no JSON records
+    std::string summaryJsonPath;   // empty: no summary document
+    bool resume = false;           // play only the games missing from jsonPath
+    int shardIndex = 1;            // --shard I/N: play only slice I of N
+    int shardCount = 1;
+    std::string openingsPath;  // empty: every game begins on an empty board
+    // The options below are only allowed with --openings; nothing when not given.
+    std::optional<OpeningFormat> openingsFormat;  // nothing: detected from the file
+    std::optional<OpeningOrder> openingsOrder;    // nothing: sequential
+    std::optional<int> seed;                      // nothing: the program picks one
+    std::optional<int> openingsStart;             // 1-based; nothing: the first
+    std::optional<SprtParams> sprt;               // nothing: no sequential test
+    std::vector<std::string> engines;             // as given, two or more
+
+    ScheduleShape Shape() const;
+};
+
+}  // namespace quintor::match

@@ -1,0 +1,310 @@
+#include "match/openings/OpeningBook.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "cmdline/Escape.h"
+#include "match/openings/DefaultOpenings.h"
+#include "platform/FileSystem.h"
+
+namespace quintor::match {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The first position from `i` on that is not a blank.
+std::size_t SkipBlanks(std::string_view line, std::size_t i) {
+    while (i < line.size() && IsBlank(line[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A whole number, optionally signed with '-' when `signedAllowed`, nothing else.
+std::optional<int> WholeNumber(std::string_view text, bool signedAllowed) {
+    if (text.empty() || (!IsDigit(text.front()) && !(signedAllowed && text.front() == '-'))) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A move as read, with its text for messages.
+struct ReadMove {
+    CellPos cell;
+    std::string text;
+};
+
+// The moves of one line, or the reason it is not a line of that format.
+struct LineMoves {
+    std::vector<ReadMove> moves;
+    std::string error;
+};
+
+std::string Quoted(std::string_view text) {
+    return "'" + Escape::Printable(Escape::ValidUtf8(text)) + "'";
+}
+
+// "8,-3, 6,-4": numbers separated by commas, blanks allowed around them, taken in pairs.
+LineMoves ParseOffset(std::string_view line) {
+    LineMoves out;
+    std::vector<int> numbers;
+    std::vector<std::string_view> texts;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = line.find(',', start);
+        const std::string_view item = Trim(line.substr(start, comma - start));
+        const std::optional<int> n = WholeNumber(item, true);
+        if (!n) {
+            out.error = (item.empty() ? std::string("a number is missing")
+                                      : Quoted(item) + " is not a whole number") +
+                        " (offset format: dx,dy pairs separated by commas)";
+            return out;
+        }
+        numbers.push_back(*n);
+        texts.push_back(item);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    if (numbers.size() % 2 != 0) {
+        out.error = "the last move has no dy (offset format: dx,dy pairs separated by commas)";
+        return out;
+    }
+    for (std::size_t i = 0; i < numbers.size(); i += 2) {
+        out.moves.push_back({{numbers[i] + kBoardCentre.x, numbers[i + 1] + kBoardCentre.y},
+                             std::string(texts[i]) + "," + std::string(texts[i + 1])});
+    }
+    return out;
+}
+
+// "d3e5": a column letter a..t and a row number 1..20 per move, blanks allowed between moves.
+LineMoves ParsePos(std::string_view line) {
+    LineMoves out;
+    for (std::size_t i = SkipBlanks(line, 0); i < line.size(); i = SkipBlanks(line, i)) {
+        const std::size_t start = i;
+        if (line[i] < 'a' || line[i] > 'z') {
+            out.error = "unexpected " + Quoted(line.substr(i, 1)) +
+                        " (pos format: a column letter a to t and a row number 1 to 20 per move)";
+            return out;
+        }
+        ++i;
+        while (i < line.size() && IsDigit(line[i])) {
+            ++i;
+        }
+        const std::string_view text = line.substr(start, i - start);
+        const std::optional<int> row = WholeNumber(text.substr(1), false);
+        if (!row) {
+            out.error = "move " + Quoted(text) + " has no row number";
+            return out;
+        }
+        out.moves.push_back({{text[0] - 'a', *row - 1}, std::string(text)});
+    }
+    return out;
+}
+
+// "10,10 11,11": absolute x,y pairs separated by blanks.
+LineMoves ParseXy(std::string_view line) {
+    LineMoves out;
+    for (std::size_t i = SkipBlanks(line, 0); i < line.size(); i = SkipBlanks(line, i)) {
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        const std::string_view text = line.substr(start, i - start);
+        const std::size_t comma = text.find(',');
+        const std::optional<int> x = WholeNumber(text.substr(0, comma), false);
+        const std::optional<int> y = comma == std::string_view::npos
+                                         ? std::nullopt
+                                         : WholeNumber(text.substr(comma + 1), false);
+        if (!x || !y) {
+            out.error =
+                Quoted(text) + " is not a move (xy format: x,y pairs from 0 separated by blanks)";
+            return out;
+        }
+        out.moves.push_back({{*x, *y}, std::string(text)});
+    }
+    return out;
+}
+
+LineMoves ParseLine(std::string_view line, OpeningFormat format) {
+    switch (format) {
+        case OpeningFormat::Pos:
+            return ParsePos(line);
+        case OpeningFormat::Xy:
+            return ParseXy(line);
+        default:
+            return ParseOffset(line);
+    }
+}
+
+// Places the moves on an empty board, X first; the reason when one cannot be placed or the
+// position holds five.
+std::string Place(const std::vector<ReadMove>& moves) {
+    Board board;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const ReadMove& m = moves[i];
+        const std::string which = "move " + std::to_string(i + 1) + " (" + m.text + ")";
+        if (!Board::Inside(m.cell.x, m.cell.y)) {
+            return which + " is outside the board";
+        }
+        if (board.Cell(m.cell.x, m.cell.y) != CELL_EMPTY) {
+            return which + " is on an occupied cell";
+        }
+        board.SetCell(m.cell.x, m.cell.y, i % 2 == 0 ? CELL_X : CELL_O);
+    }
+    if (const int winner = board.FindWinner(); winner != 0) {
+        return std::string("the opening already holds five in a row of ") +
+               (winner == CELL_X ? "x" : "o");
+    }
+    return {};
+}
+
+// The lines that hold openings: not blank, not a comment. Each with its 1-based number.
+std::vector<std::pair<int, std::string_view>> OpeningLines(std::string_view text) {
+    std::vector<std::pair<int, std::string_view>> lines;
+    int number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        ++number;
+        const std::string_view line = Trim(text.substr(start, end - start));
+        if (!line.empty() && line.front() != '#') {
+            lines.emplace_back(number, line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Two or more x,y moves separated only by blanks, digits and commas only.
+bool LooksLikeXy(std::string_view line) {
+    const LineMoves moves = ParseXy(line);
+    return moves.error.empty() && moves.moves.size() >= 2;
+}
+
+OpeningFormat Detect(const std::vector<std::pair<int, std::string_view>>& lines) {
+    if (!lines.empty() && lines.front().second.front() >= 'a' &&
+        lines.front().second.front() <= 'z') {
+        return OpeningFormat::Pos;
+    }
+    for (const auto& [number, line] : lines) {
+        if (LooksLikeXy(line)) {
+            return OpeningFormat::Xy;
+        }
+    }
+    return OpeningFormat::Offset;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The whole file, or nothing with `error` set.
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    const std::unique_ptr<std::FILE, FileCloser> file(FileSystem::OpenFile(path, "rb"));
+    std::string text;
+    if (file) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+            text.append(buffer, n);
+        }
+        if (!std::ferror(file.get())) {
+            return text;
+        }
+    }
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+}
+
+}  // namespace
+
+const char* FormatName(OpeningFormat format) {
+    switch (format) {
+        case OpeningFormat::Detect:
+            return "detect";
+        case OpeningFormat::Offset:
+            return "offset";
+        case OpeningFormat::Pos:
+            return "pos";
+        case OpeningFormat::Xy:
+            return "xy";
+    }
+    return "unknown";
+}
+
+std::optional<OpeningFormat> FormatNamed(std::string_view name) {
+    for (const OpeningFormat f : {OpeningFormat::Offset, OpeningFormat::Pos, OpeningFormat::Xy}) {
+        if (name == FormatName(f)) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format,
+                                             std::string& error) {
+    if (path == kDefaultName) {
+        return Parse(DefaultOpeningsText(), path, format, error);
+    }
+    const std::optional<std::string> text = ReadFile(path, error);
+    if (!text) {
+        return std::nullopt;
+    }
+    return Parse(*text, path, format, error);
+}
+
+std::optional<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
+                                              OpeningFormat format, std::string& error) {
+    const auto lines = OpeningLines(text);
+    if (lines.empty()) {
+        error = name + ": no opening in the file (" +
+                (text.empty() ? "it is empty" : "only blank lines and comments") + ")";
+        return std::nullopt;
+    }
+    OpeningBook book;
+    book.m_name = name;
+    book.m_format = format == OpeningFormat::Detect ? Detect(lines) : format;
+    for (const auto& [number, line] : lines) {
+        const LineMoves read = ParseLine(line, book.m_format);
+        std::string reason = read.error.empty() ? Place(read.moves) : read.error;
+        if (!reason.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + reason;
+            return std::nullopt;
+        }
+        Opening opening{number, {}};
+        for (const ReadMove& m : read.moves) {
+            opening.moves.push_back(m.cell);
+        }
+        book.m_openings.push_back(std::move(opening));
+    }
+    return book;
+}
+
+}  // namespace quintor::match

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Board.h"
+
+namespace quintor::match {
+
+// How the moves of an opening line are written.
+enum class OpeningFormat {
+    Detect,  // decided from the file's lines, see OpeningBook::Parse
+    Offset,  // "8,-3, 6,-4, 5,-4": dx,dy from the centre (c-gomoku-cli's opening files)
+    Pos,     // "d3e5f6": column letter a..t (x 0..19) and row number 1..20 (y 0..19)
+    Xy,      // "10,10 11,11 9,11": absolute x,y pairs separated by blanks
+};
+
+// "offset", "pos", "xy" (and "detect").
+const char* FormatName(OpeningFormat format);
+// The format called `name`: "offset", "pos" or "xy"; nothing for any other name.
+std::optional<OpeningFormat> FormatNamed(std::string_view name);
+
+// One opening: stones placed before the first engine turn, X first, alternating.
+struct Opening {
+    int line = 0;  // 1-based line of the file it came from
+    std::vector<CellPos> moves;
+};
+
+// The openings of one file, every one checked when it was read: each move on the board and on an
+// empty cell, and no five in the finished position. Blank lines and lines starting with '#'
+// (after blanks) are skipped.
+class OpeningBook {
+  public:
+    // The name that stands for the set shipped with the program (compiled in).
+    static constexpr std::string_view kDefaultName = "default";
+
+    // Reads the file at `path`, or the shipped set when `path` is kDefaultName. On failure,
+    // nothing, and `error` says why: "FILE:LINE: reason" for a bad line, "FILE: reason" for a
+    // file that cannot be read or holds no opening.
+    static std::optional<OpeningBook> Load(const std::string& path, OpeningFormat format,
+                                           std::string& error);
+
+    // Reads openings from `text`, named `name` in the messages. With OpeningFormat::Detect the
+    // format is pos when the first opening line starts with a letter, xy when some line holds
+    // two or more moves x,y separated only by blanks (digits and commas, no sign), and offset
+    // otherwise (so a file of one-move lines is offset unless forced).
+    static std::optional<OpeningBook> Parse(std::string_view text, const std::string& name,
+                                            OpeningFormat format, std::string& error);
+
+    const std::string& Name() const { return m_name; }
+    // The format the lines were read in (never Detect).
+    OpeningFormat Format() const { return m_format; }
+    int Size() const { return static_cast<int>(m_openings.size()); }
+    // @pre 0 <= index < Size()
+    const Opening& At(int index) const { return m_openings[index]; }
+
+  private:
+    std::string m_name;
+    OpeningFormat m_format = OpeningFormat::Offset;
+    std::vector<Opening> m_openings;
+};
+
+}  // namespace quintor::match

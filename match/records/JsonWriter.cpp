@@ -1,0 +1,51 @@
+#include "match/records/JsonWriter.h"
+
+#include "cmdline/Escape.h"
+
+namespace quintor::match {
+
+namespace {
+
+std::string Moves(const GameRecord& record) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < record.moves.size(); ++i) {
+        const CellPos& m = record.moves[i];
+        out += (i == 0 ? "[" : ",[") + std::to_string(m.x) + "," + std::to_string(m.y) + "]";
+    }
+    return out + "]";
+}
+
+std::string Times(const GameRecord& record) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < record.moveMs.size(); ++i) {
+        out += (i == 0 ? "" : ",") + std::to_string(record.moveMs[i]);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+namespace JsonWriter {
+
+std::string Format(const GameRecord& record, const std::string& schedule) {
+    std::string out = "{\"game\":" + std::to_string(record.game);
+    out += ",\"x\":" + Escape::JsonString(record.xName);
+    out += ",\"o\":" + Escape::JsonString(record.oName);
+    out += ",\"first\":\"x\"";
+    out += std::string(",\"result\":\"") + ResultText(record.result) + "\"";
+    out += std::string(",\"end\":\"") + EndName(record.end) + "\"";
+    out += ",\"message\":" + (record.message != 0 ? std::to_string(record.message) : "null");
+    out += ",\"opening\":" + (record.opening != 0 ? std::to_string(record.opening) : "null");
+    out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
+    out += ",\"moves\":" + Moves(record);
+    out += ",\"move_ms\":" + Times(record);
+    if (!schedule.empty()) {
+        out += ",\"schedule\":" + schedule;
+    }
+    out += "}\n";
+    return out;
+}
+
+}  // namespace JsonWriter
+
+}  // namespace quintor::match

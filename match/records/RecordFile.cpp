@@ -1,0 +1,66 @@
+#include "match/records/RecordFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileSystem.h"
+
+namespace quintor::match {
+
+bool RecordFile::Open(const std::string& path) {
+    m_path = path;
+    m_file.reset(FileSystem::OpenFile(path, "ab"));
+    if (!m_file) {
+        m_error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Unbuffered: each fwrite below becomes one write of the whole record.
+    std::setvbuf(m_file.get(), nullptr, _IONBF, 0);
+    return true;
+}
+
+bool RecordFile::Append(std::string_view record) {
+    if (!m_file) {
+        m_error = "cannot write to " + m_path + ": the file is not open";
+        return false;
+    }
+    if (std::fwrite(record.data(), 1, record.size(), m_file.get()) != record.size() ||
+        std::fflush(m_file.get()) != 0) {
+        m_error = "cannot write to " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::string& error) {
+    dropped = false;
+    std::ifstream in(FileSystem::NativePath(path), std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (text.empty() || text.back() == '\n') {
+        return true;
+    }
+    const std::size_t lastEnd = text.rfind('\n');
+    std::error_code ec;
+    std::filesystem::resize_file(FileSystem::NativePath(path),
+                                 lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
+    if (ec) {
+        error = "cannot shorten " + path + ": " + ec.message();
+        return false;
+    }
+    dropped = true;
+    return true;
+}
+
+}  // namespace quintor::match

@@ -1,0 +1,64 @@
+#include "match/records/SgfWriter.h"
+
+#include "cmdline/Escape.h"
+#include "game/Board.h"
+#include "game/Version.h"
+
+namespace quintor::match {
+
+namespace {
+
+std::string Property(const char* id, std::string_view value) {
+    return std::string(id) + "[" + Escape::SgfValue(value) + "]";
+}
+
+std::string ResultValue(const GameRecord& record) {
+    const char* failure = IsFailure(record.end) ? "F" : "";
+    switch (record.result) {
+        case GameResult::XWins:
+            return std::string("B+") + failure;
+        case GameResult::OWins:
+            return std::string("W+") + failure;
+        case GameResult::Draw:
+            break;
+    }
+    return "0";
+}
+
+std::string MoveNodes(const GameRecord& record) {
+    std::string out;
+    for (std::size_t i = 0; i < record.moves.size(); ++i) {
+        const CellPos& m = record.moves[i];
+        out += i % 2 == 0 ? ";B[" : ";W[";
+        out += static_cast<char>('a' + m.x);
+        out += static_cast<char>('a' + m.y);
+        out += ']';
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace SgfWriter {
+
+std::string Format(const GameRecord& record) {
+    std::string out = "(;FF[4]GM[4]SZ[" + std::to_string(BOARD_SIZE) + "]CA[UTF-8]";
+    out += Property("AP", std::string("quintor-match:") + kQuintorVersion);
+    out += Property("GN", "game " + std::to_string(record.game));
+    out += Property("PB", record.xName);
+    out += Property("PW", record.oName);
+    out += Property("RE", ResultValue(record));
+    out += Property("GC", EndName(record.end));
+    if (record.opening != 0) {
+        out += Property("C", "Opening from line " + std::to_string(record.opening) +
+                                 ": the first " + std::to_string(record.openingMoves) +
+                                 " moves were placed before the engines played.");
+    }
+    out += MoveNodes(record);
+    out += ")\n";
+    return out;
+}
+
+}  // namespace SgfWriter
+
+}  // namespace quintor::match

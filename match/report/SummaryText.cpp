@@ -1,0 +1,49 @@
+#include "match/report/SummaryText.h"
+
+#include <algorithm>
+
+#include "cmdline/Escape.h"
+
+namespace quintor::match {
+
+namespace SummaryText {
+
+std::string Printable(const std::string& name) {
+    return Escape::Printable(Escape::ValidUtf8(name));
+}
+
+std::size_t Columns(const std::string& text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return text + std::string(columns < width ? width - columns : 0, ' ');
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return std::string(columns < width ? width - columns : 0, ' ') + text;
+}
+
+std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth) {
+    std::string out = PadRight("Failures", nameWidth);
+    for (const GameEnd kind : kFailureKinds) {
+        out += "  " + std::string(EndName(kind));
+    }
+    out += "\n";
+    for (const FailureRow& row : rows) {
+        out += PadRight("  " + row.name, nameWidth);
+        for (const GameEnd kind : kFailureKinds) {
+            out += "  " + PadLeft(std::to_string(row.failures[static_cast<int>(kind)]),
+                                  std::string(EndName(kind)).size());
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace SummaryText
+
+}  // namespace quintor::match

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "match/records/GameRecord.h"
+#include "match/report/NumberText.h"
+
+namespace quintor::match {
+
+// The pieces the match summaries are written with.
+namespace SummaryText {
+
+// Valid UTF-8 with control characters escaped, so a name cannot break the layout.
+std::string Printable(const std::string& name);
+using NumberText::Fixed;
+using NumberText::SignedElo;
+// Width of a text as shown: UTF-8 continuation bytes take no column.
+std::size_t Columns(const std::string& text);
+std::string PadRight(const std::string& text, std::size_t width);
+std::string PadLeft(const std::string& text, std::size_t width);
+
+// The ends that are an engine's failure, in the order of the failure tables.
+inline constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
+                                            GameEnd::BadAnswer,    GameEnd::IllegalMove,
+                                            GameEnd::Crashed,      GameEnd::Timeout};
+
+// One engine's line of the failure table: its name as shown and its losses by end kind.
+struct FailureRow {
+    std::string name;
+    std::array<int, kGameEndCount> failures{};
+};
+
+// The failure table, lines ending with a line feed: a head line naming kFailureKinds, then one
+// line per row, each name padded to `nameWidth` columns and each count under its kind.
+std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth);
+
+}  // namespace SummaryText
+
+}  // namespace quintor::match

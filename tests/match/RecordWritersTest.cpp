@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cmdline/Escape.h"
+#include "match/records/JsonWriter.h"
+#include "match/records/SgfWriter.h"
+#include "tests/support/RecordParsers.h"
+
+namespace quintor::match {
+
+namespace {
+
+// Well-formed UTF-8 passes unchanged; each byte that is not part of a valid sequence becomes
+// one U+FFFD.
+TEST(Escape, ValidUtf8) {
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Kolečko ĚŠČŘŽ", "Kolečko ĚŠČŘŽ"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // U+1F600
+        {"a\xFF"
+         "b",
+         "a" + r + "b"},                      // never valid
+        {"\x80", r},                          // stray continuation byte
+        {"\xC0\xAF", r + r},                  // overlong '/'
+        {"\xE0\x80\xAF", r + r + r},          // overlong, three bytes
+        {"\xED\xA0\x80", r + r + r},          // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+        {"\xC4", r},                          // cut at the end
+        {"\xC4z", r + "z"},                   // cut by an ASCII byte
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Escape::ValidUtf8(c.in), c.out) << c.in;
+    }
+}
+
+TEST(Escape, JsonStringAndSgfValue) {
+    EXPECT_EQ(Escape::JsonString("a\"b\\c\n\t\x01\x7f/"), R"("a\"b\\c\n\t\u0001\u007f/")");
+    EXPECT_EQ(Escape::JsonString("\xFF"), "\"\xEF\xBF\xBD\"");
+    EXPECT_EQ(Escape::SgfValue("a]b\\c[d:e"), "a\\]b\\\\c[d:e");
+}
+
+GameRecord SampleRecord(const std::string& xName, const std::string& oName) {
+    GameRecord r;
+    r.game = 7;
+    r.xName = xName;
+    r.oName = oName;
+    r.xEngine = 1;
+    r.result = GameResult::OWins;
+    r.end = GameEnd::IllegalMove;
+    r.message = 108;
+    r.moves = {{0, 0}, {19, 19}, {3, 12}};
+    r.moveMs = {5, 17, 0};
+    return r;
+}
+
+// Names with every character that could break a record still give records that parse back to
+// the same names (invalid UTF-8 replaced) and moves.
+TEST(RecordWriters, HostileNamesParseBack) {
+    const std::string names[] = {
+        "engines/a]b\\c",  "q\"uote\\\"", "line\nbreak\r\ttab\x01\x1f",
+        "bad\xFF\xC0utf8", "Kolečko]\\",  "",
+        "(;B[aa])",
+    };
+    for (const std::string& name : names) {
+        const GameRecord record = SampleRecord(name, "o " + name);
+        const std::string json = JsonWriter::Format(record);
+        ASSERT_EQ(json.back(), '\n');
+        EXPECT_EQ(json.find('\n'), json.size() - 1) << "one line per record";
+        const auto v = ParseJson(json);
+        ASSERT_TRUE(v.has_value()) << json;
+        EXPECT_EQ(v->at("x").get<std::string>(), Escape::ValidUtf8(name));
+        EXPECT_EQ(v->at("o").get<std::string>(), Escape::ValidUtf8("o " + name));
+
+        const std::string sgf = SgfWriter::Format(record);
+        const auto nodes = SgfReader::Parse(sgf);
+        ASSERT_TRUE(nodes.has_value()) << sgf;
+        EXPECT_EQ(nodes->front().find("PB")->second, Escape::ValidUtf8(name));
+        EXPECT_EQ(nodes->front().find("PW")->second, Escape::ValidUtf8("o " + name));
+        EXPECT_EQ(nodes->size(), 1 + record.moves.size());
+    }
+}
+
+TEST(RecordWriters, JsonFields) {
+    const auto v = ParseJson(JsonWriter::Format(SampleRecord("a", "b")));
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->at("game").get<int>(), 7);
+    EXPECT_EQ(v->at("first").get<std::string>(), "x");
+    EXPECT_EQ(v->at("result").get<std::string>(), "0-1");
+    EXPECT_EQ(v->at("end").get<std::string>(), "illegal_move");
+    EXPECT_EQ(v->at("message").get<int>(), 108);
+    ASSERT_EQ(v->at("moves").size(), 3u);
+    EXPECT_EQ(v->at("moves").at(1).at(0).get<int>(), 19);
+    EXPECT_EQ(v->at("moves").at(2).at(1).get<int>(), 12);
+    EXPECT_EQ(v->at("move_ms").at(1).get<int>(), 17);
+
+    GameRecord five = SampleRecord("a", "b");
+    five.end = GameEnd::Five;
+    five.message = 0;
+    EXPECT_TRUE(ParseJson(JsonWriter::Format(five))->at("message").is_null());
+    EXPECT_TRUE(v->at("opening").is_null());
+    EXPECT_EQ(v->at("opening_moves").get<int>(), 0);
+}
+
+// A game from an opening names its line and the number of its moves in both records; the SGF
+// says so in a comment and keeps the opening's stones as its first move nodes.
+TEST(RecordWriters, OpeningFields) {
+    GameRecord record = SampleRecord("a", "b");
+    record.opening = 42;
+    record.openingMoves = 2;
+    const auto v = ParseJson(JsonWriter::Format(record));
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->at("opening").get<int>(), 42);
+    EXPECT_EQ(v->at("opening_moves").get<int>(), 2);
+    const auto nodes = SgfReader::Parse(SgfWriter::Format(record));
+    ASSERT_TRUE(nodes.has_value());
+    EXPECT_EQ(nodes->front().find("C")->second,
+              "Opening from line 42: the first 2 moves were placed before the engines played.");
+    EXPECT_EQ(nodes->size(), 4u);
+    EXPECT_EQ(SgfReader::Parse(SgfWriter::Format(SampleRecord("a", "b")))->front().count("C"), 0u);
+}
+
+// RE tells the winner and whether the loser's engine failed; moves alternate B (X) and W.
+TEST(RecordWriters, SgfResultAndMoves) {
+    const struct {
+        GameResult result;
+        GameEnd end;
+        std::string re;
+    } cases[] = {
+        {GameResult::XWins, GameEnd::Five, "B+"},
+        {GameResult::OWins, GameEnd::Five, "W+"},
+        {GameResult::XWins, GameEnd::BadAnswer, "B+F"},
+        {GameResult::OWins, GameEnd::LaunchFailed, "W+F"},
+        {GameResult::Draw, GameEnd::FullBoard, "0"},
+    };
+    for (const auto& c : cases) {
+        GameRecord record = SampleRecord("a", "b");
+        record.result = c.result;
+        record.end = c.end;
+        const auto nodes = SgfReader::Parse(SgfWriter::Format(record));
+        ASSERT_TRUE(nodes.has_value());
+        const SgfNode& root = nodes->front();
+        EXPECT_EQ(root.find("RE")->second, c.re);
+        EXPECT_EQ(root.find("GC")->second, EndName(c.end));
+        EXPECT_EQ(root.find("GM")->second, "4");
+        EXPECT_EQ(root.find("SZ")->second, "20");
+        EXPECT_EQ((*nodes)[1].find("B")->second, "aa");
+        EXPECT_EQ((*nodes)[2].find("W")->second, "tt");
+        EXPECT_EQ((*nodes)[3].find("B")->second, "dm");
+    }
+}
+
+}  // namespace
+
+}  // namespace quintor::match

@@ -1,0 +1,208 @@
+// The schedule of a match or tournament, the names of its engines and the ranking fit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "match/EngineNames.h"
+#include "match/schedule/Schedule.h"
+#include "match/stats/RatingFit.h"
+#include "match/stats/Standings.h"
+
+namespace quintor::match {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Two engines keep the match's order: ENGINE1 plays X in odd games, slot = (game - 1) / 2.
+TEST(Schedule, TwoEnginesAlternateColoursAsAMatch) {
+    const Schedule s({2, TournamentKind::RoundRobin, 5, 1});
+    ASSERT_EQ(s.Size(), 5);
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(s.Game(n).xEngine, n % 2 == 1 ? 0 : 1) << n;
+        EXPECT_EQ(s.Game(n).oEngine, n % 2 == 1 ? 1 : 0) << n;
+        EXPECT_EQ(s.Game(n).slot, (n - 1) / 2) << n;
+    }
+}
+
+// Every pairing plays each slot as a colour-swapped pair, slot after slot, so all pairings see
+// the same openings in the same order; the game numbers run 1..Size without gaps.
+TEST(Schedule, PairingsPlayTheSameSlotsAsSwappedPairs) {
+    const struct {
+        ScheduleShape shape;
+        std::vector<std::pair<int, int>> pairings;
+    } cases[] = {
+        {{4, TournamentKind::RoundRobin, 2, 3}, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}},
+        {{4, TournamentKind::Gauntlet, 4, 1}, {{0, 1}, {0, 2}, {0, 3}}},
+        {{3, TournamentKind::RoundRobin, 3, 1}, {{0, 1}, {0, 2}, {1, 2}}},
+    };
+    for (const auto& c : cases) {
+        const Schedule s(c.shape);
+        EXPECT_EQ(s.Pairings(), c.pairings);
+        const int perPairing = c.shape.gamesPerPairing * c.shape.rounds;
+        ASSERT_EQ(s.Size(), perPairing * static_cast<int>(c.pairings.size()));
+        EXPECT_EQ(Schedule::CountGames(c.shape, 1000000), s.Size());
+        std::map<int, std::vector<const ScheduledGame*>> byPairing;
+        int lastSlot = 0;
+        for (int n = 1; n <= s.Size(); ++n) {
+            const ScheduledGame& g = s.Game(n);
+            EXPECT_EQ(g.number, n);
+            EXPECT_GE(g.slot, lastSlot) << "slots run in order";
+            lastSlot = g.slot;
+            byPairing[g.pairing].push_back(&g);
+        }
+        for (const auto& [p, games] : byPairing) {
+            ASSERT_EQ(static_cast<int>(games.size()), perPairing);
+            const auto [a, b] = c.pairings[p];
+            for (int t = 0; t < perPairing; ++t) {
+                EXPECT_EQ(games[t]->slot, t / 2);
+                EXPECT_EQ(games[t]->xEngine, t % 2 == 0 ? a : b);
+                EXPECT_EQ(games[t]->oEngine, t % 2 == 0 ? b : a);
+            }
+        }
+    }
+}
+
+// The shards of a schedule are contiguous, in order, and cover every game once, also when
+// there are more shards than games.
+TEST(Schedule, ShardsCoverEveryGameOnce) {
+    for (const int size : {1, 7, 12}) {
+        const Schedule s({2, TournamentKind::RoundRobin, size, 1});
+        for (const int count : {1, 3, 4, 13}) {
+            int next = 1;
+            for (int i = 1; i <= count; ++i) {
+                const auto [first, last] = s.Shard(i, count);
+                EXPECT_EQ(first, next);
+                next = last + 1;
+            }
+            EXPECT_EQ(next, size + 1) << size << " in " << count;
+        }
+    }
+    EXPECT_EQ(Schedule({3, TournamentKind::RoundRobin, 4, 1}).Shard(2, 4), std::make_pair(4, 6));
+}
+
+TEST(Schedule, CountGamesSaturatesHugeSchedules) {
+    EXPECT_EQ(Schedule::CountGames({256, TournamentKind::RoundRobin, 1000000, 1000000}, 100), 101);
+    EXPECT_EQ(Schedule::CountGames({20, TournamentKind::Gauntlet, 10, 2}, 1000), 380);
+}
+
+TEST(EngineNames, SameFileNamesGetNumbered) {
+    const struct {
+        std::vector<std::string> paths;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{"a/engine", "b/other"}, {"engine", "other"}},
+        {{"dir1/engine", "dir2/engine"}, {"engine", "engine#2"}},
+        {{"x/e", "e", "y/e"}, {"e", "e#2", "e#3"}},
+        // A file really called e#2 keeps its name; the copy of e skips it.
+        {{"x/e", "y/e#2", "z/e"}, {"e", "e#2", "e#3"}},
+        {{"x/e", "z/e", "y/e#2"}, {"e", "e#3", "e#2"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DistinctEngineNames(c.paths), c.names);
+    }
+}
+
+// The fit against tests/match/rating_reference.py, which fits the same data by Hunter's MM
+// iteration and takes the errors from a reduced information matrix: four engines, draws, and a
+// pairing that never met.
+TEST(RatingFit, AgreesWithTheReferenceScript) {
+    const std::vector<std::vector<double>> points = {
+        {0, 4.5, 3, 2.5}, {1.5, 0, 3.5, 1.5}, {1, 2.5, 0, 0}, {1.5, 2.5, 0, 0}};
+    const std::vector<std::vector<int>> games = {
+        {0, 6, 4, 4}, {6, 0, 6, 4}, {4, 6, 0, 0}, {4, 4, 0, 0}};
+    const double expected[4][3] = {
+        {120.187210, -33.120266, 273.494687},
+        {-54.265122, -190.353534, 81.823289},
+        {-98.883132, -286.002466, 88.236202},
+        {32.961044, -162.397717, 228.319805},
+    };
+    const RatingFit fit(points, games);
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        const RatingFit::Rating& r = fit.Ratings()[i];
+        ASSERT_TRUE(r.elo && r.low && r.high) << i;
+        EXPECT_NEAR(*r.elo, expected[i][0], 1e-5) << i;
+        EXPECT_NEAR(*r.low, expected[i][1], 1e-5) << i;
+        EXPECT_NEAR(*r.high, expected[i][2], 1e-5) << i;
+        sum += *r.elo;
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-9) << "relative to the field";
+}
+
+// Where no finite maximum exists: an engine that scored every point (or none) is taken out at
+// +inf (-inf), the rest are fitted among themselves; a field split in two that never scored
+// across, or an engine without games, gets no rating.
+TEST(RatingFit, ExtremeAndUnconnectedFields) {
+    // A beat everyone; B and C drew with each other.
+    const RatingFit top({{0, 2, 2}, {0, 0, 1}, {0, 1, 0}}, {{0, 2, 2}, {2, 0, 2}, {2, 2, 0}});
+    EXPECT_TRUE(std::isinf(*top.Ratings()[0].elo) && *top.Ratings()[0].elo > 0);
+    EXPECT_NEAR(*top.Ratings()[1].elo, 0.0, 1e-9);
+    EXPECT_NEAR(*top.Ratings()[2].elo, 0.0, 1e-9);
+    EXPECT_GT(*top.Ratings()[1].high, 0.0);
+
+    // A chain of four: A beat all, D lost all (both out in round 1), then B beat C (round 2).
+    const RatingFit chain({{0, 2, 2, 2}, {0, 0, 2, 2}, {0, 0, 0, 2}, {0, 0, 0, 0}},
+                          {{0, 2, 2, 2}, {2, 0, 2, 2}, {2, 2, 0, 2}, {2, 2, 2, 0}});
+    const std::pair<double, int> expected[] = {{kInf, 1}, {kInf, 2}, {-kInf, 2}, {-kInf, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(*chain.Ratings()[i].elo, expected[i].first) << i;
+        EXPECT_EQ(chain.Ratings()[i].tier, expected[i].second) << i;
+    }
+    // A beat B and C, C beat B: A and B go out at once, C is left alone and unrated.
+    const RatingFit alone({{0, 2, 2}, {0, 0, 0}, {0, 2, 0}}, {{0, 2, 2}, {2, 0, 2}, {2, 2, 0}});
+    EXPECT_EQ(*alone.Ratings()[1].elo, -kInf);
+    EXPECT_FALSE(alone.Ratings()[2].elo.has_value());
+
+    // Two pairs that never met, and an engine without games.
+    const RatingFit split(
+        {{0, 1, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}},
+        {{0, 2, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 0, 2, 0}, {0, 0, 2, 0, 0}, {0, 0, 0, 0, 0}});
+    for (const RatingFit::Rating& r : split.Ratings()) {
+        EXPECT_FALSE(r.elo.has_value());
+    }
+}
+
+GameRecord Result(int x, int o, GameResult result) {
+    GameRecord r;
+    r.xEngine = x;
+    r.oEngine = o;
+    r.result = result;
+    r.end = result == GameResult::Draw ? GameEnd::FullBoard : GameEnd::Five;
+    return r;
+}
+
+// The standings rank by the fit, show the head-to-head points in rank order, and agree with
+// the JSON document.
+TEST(Standings, RankingCrosstableAndJson) {
+    Standings s({"a", "b", "c"}, 7);
+    s.Add(Result(0, 1, GameResult::OWins));  // b beats a
+    s.Add(Result(1, 0, GameResult::XWins));  // b beats a
+    s.Add(Result(0, 2, GameResult::Draw));
+    s.Add(Result(2, 0, GameResult::OWins));  // a beats c
+    s.Add(Result(1, 2, GameResult::XWins));  // b beats c
+    s.Add(Result(2, 1, GameResult::XWins));  // c beats b
+    EXPECT_EQ(s.Leader(), 1);
+    const std::string text = s.Text(true);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Games: 6 of 7 finished (interrupted)");
+    EXPECT_NE(text.find("   1  b           4   75.0 %"), std::string::npos) << text;
+    EXPECT_NE(text.find("   1  b           .    2/2    1/2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   3  c         1/2  0.5/2      .\n"), std::string::npos) << text;
+    const std::string json = s.Json(true);
+    EXPECT_NE(json.find("{\"rank\":1,\"engine\":\"b\",\"games\":4,\"points\":3.0,\"score\":0.75"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("{\"engine\":\"a\",\"opponent\":\"c\",\"games\":2,\"wins\":1,\"losses\":0,"
+                        "\"draws\":1,\"points\":1.5}"),
+              std::string::npos)
+        << json;
+}
+
+}  // namespace
+
+}  // namespace quintor::match
