@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPidFdTarget = "anon_inode:[pidfd]";
+constexpr const char* kProcDir = "/proc/";
 
 std::string ProcPath(long pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;
@@ -74,9 +75,10 @@ Descriptors CountDescriptors(long pid, const std::string& transientDir) {
     for (fs::directory_iterator it(ProcPath(pid, "fd"), ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string target = ReadLink(it->path().string());
-        // One closed while it is looked at (no target any more) was transient too.
-        const bool transient =
-            target.empty() || target == kPidFdTarget || target.rfind(transientDir, 0) == 0;
+        // One closed while it is looked at (no target any more) was transient too, and so is a
+        // file of the process table: the runner reads its children's there when an engine ends.
+        const bool transient = target.empty() || target == kPidFdTarget ||
+                               target.rfind(transientDir, 0) == 0 || target.rfind(kProcDir, 0) == 0;
         ++(transient ? d.transient : d.steady);
         if (!transient) {
             d.listing += it->path().filename().string() + " -> " + target + "; ";

@@ -29,7 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kSampleInterval{20};
 constexpr long kZombieLimitMs = 1000;  // a zombie child older than this was never reaped
-constexpr int kTransientPerGame = 3;   // a pidfd and the two exchange files
+// A pidfd, the two exchange files, and a file of the process table read when an engine ends.
+constexpr int kTransientPerGame = 4;
 // Memory the runner may gain from the early to the late look without counting as growth:
 // allocator noise (a page or an arena chunk), far below what a leak per game would add over
 // hundreds of games.
@@ -502,7 +503,7 @@ std::string SoakReport::Text() const {
         << MiB(earlyMemory.hwmKb) << " -> " << MiB(lateMemory.hwmKb) << " MiB\n"
         << "runner descriptors: " << earlySteadyFds << " at game " << earlyGame << ", "
         << lateSteadyFds << " at game " << lateGame << "; at most " << transientFdsMax
-        << " more during turns (pidfds, exchange files)\n"
+        << " more during turns (pidfds, exchange files, the process table)\n"
         << "zombie children: at most " << zombiesMax << " at once, the oldest seen "
         << longestZombieMs << " ms old\n";
     if (failures.empty()) {
