@@ -13,7 +13,10 @@ bash "$root/scripts/build-windows.sh"
 loader64=/usr/lib/wine/wine64
 if [ -x "$loader64" ]; then
     mkdir -p "$build/wine-bin"
-    ln -sf "$loader64" "$build/wine-bin/wine"
+    # A script, not a link: started under the name `wine` the 64-bit loader cannot start a
+    # program ("could not exec the wine loader").
+    printf '#!/bin/sh\nexec %s "$@"\n' "$loader64" > "$build/wine-bin/wine"
+    chmod +x "$build/wine-bin/wine"
     export PATH="$build/wine-bin:$PATH" WINELOADER="$loader64"
 fi
 
