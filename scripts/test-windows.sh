@@ -7,6 +7,19 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUINTOR_WINDOWS_BUILD_DIR:-$root/build-windows}"
 bash "$root/scripts/build-windows.sh"
 
+# Wine's 64-bit loader as `wine`, for the tests, their scripts and the Linux build's engines:
+# Debian's `wine` takes the 32-bit loader whenever wine32 is installed, even on a machine that
+# cannot run 32-bit programs, and the programs are 64-bit.
+loader64=/usr/lib/wine/wine64
+if [ -x "$loader64" ]; then
+    mkdir -p "$build/wine-bin"
+    # A script, not a link: started under the name `wine` the 64-bit loader cannot start a
+    # program ("could not exec the wine loader").
+    printf '#!/bin/sh\nexec %s "$@"\n' "$loader64" > "$build/wine-bin/wine"
+    chmod +x "$build/wine-bin/wine"
+    export PATH="$build/wine-bin:$PATH" WINELOADER="$loader64"
+fi
+
 # A prefix of the build's own; no Mono or Gecko to offer; no debug chatter.
 export WINEPREFIX="${QUINTOR_WINEPREFIX:-$build/wine}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -30,8 +43,9 @@ if ! wineserver -p </dev/null >/dev/null 2>&1; then
 fi
 wine wineboot </dev/null >/dev/null 2>&1
 
-# Without its 32-bit half Wine "runs" a 32-bit program by doing nothing and exiting with 0, which
-# would pass every test that only looks at exit codes: a real run has to leave its answer.
+# A Wine that cannot run the programs (without its 64-bit half) may "run" one by doing nothing
+# and exiting with 0, which would pass every test that only looks at exit codes: a real run has
+# to leave its answer.
 check="$(mktemp -d)"
 printf 'x' > "$check/tah.dat"
 for _ in $(seq 20); do printf -- '--------------------\r\n'; done > "$check/plocha.dat"
@@ -39,8 +53,8 @@ for _ in $(seq 20); do printf -- '--------------------\r\n'; done > "$check/ploc
 answer="$(cat "$check/tah.dat")"
 rm -rf "$check"
 if [ "$answer" != "0,0" ]; then
-    echo "Wine cannot run 32-bit Windows programs (the trivial engine left \"$answer\")." >&2
-    echo "Install its 32-bit half: dpkg --add-architecture i386; apt-get install wine32:i386" >&2
+    echo "Wine cannot run 64-bit Windows programs (the trivial engine left \"$answer\")." >&2
+    echo "Install its 64-bit half: apt-get install wine64" >&2
     exit 1
 fi
 
