@@ -226,8 +226,8 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The whole file, or nothing with `error` set.
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+// The whole file.
+Result<std::string> ReadFile(const std::string& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(FileSystem::OpenFile(path, "rb"));
     std::string text;
     if (file) {
@@ -239,8 +239,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
             return text;
         }
     }
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
+    return Fail("cannot read " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -268,25 +267,23 @@ std::optional<OpeningFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format,
-                                             std::string& error) {
+Result<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format) {
     if (path == kDefaultName) {
-        return Parse(DefaultOpeningsText(), path, format, error);
+        return Parse(DefaultOpeningsText(), path, format);
     }
-    const std::optional<std::string> text = ReadFile(path, error);
+    const Result<std::string> text = ReadFile(path);
     if (!text) {
-        return std::nullopt;
+        return text.Failure();
     }
-    return Parse(*text, path, format, error);
+    return Parse(*text, path, format);
 }
 
-std::optional<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
-                                              OpeningFormat format, std::string& error) {
+Result<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
+                                       OpeningFormat format) {
     const auto lines = OpeningLines(text);
     if (lines.empty()) {
-        error = name + ": no opening in the file (" +
-                (text.empty() ? "it is empty" : "only blank lines and comments") + ")";
-        return std::nullopt;
+        return Fail(name + ": no opening in the file (" +
+                    (text.empty() ? "it is empty" : "only blank lines and comments") + ")");
     }
     OpeningBook book;
     book.m_name = name;
@@ -295,8 +292,7 @@ std::optional<OpeningBook> OpeningBook::Parse(std::string_view text, const std::
         const LineMoves read = ParseLine(line, book.m_format);
         std::string reason = read.error.empty() ? Place(read.moves) : read.error;
         if (!reason.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + reason;
-            return std::nullopt;
+            return Fail(name + ":" + std::to_string(number) + ": " + reason);
         }
         Opening opening{number, {}};
         for (const ReadMove& m : read.moves) {
