@@ -1,6 +1,5 @@
 #include "match/records/RecordReader.h"
 
-#include "cli/MatchOptions.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
