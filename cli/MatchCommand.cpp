@@ -17,9 +17,9 @@
 #include "match/records/SgfWriter.h"
 #include "match/report/ProgressMeter.h"
 #include "match/report/RunSummary.h"
-#include "match/report/SummaryText.h"
 #include "match/stats/Standings.h"
 #include "match/stats/Summary.h"
+#include "match/stats/Tally.h"
 #include "platform/FileSystem.h"
 
 using namespace quintor::match;
@@ -33,81 +33,40 @@ struct Records {
     RecordFile json;
     RecordFile sgf;
     std::string schedule;  // the "schedule" member of every JSON record
-    std::string error;     // why the last write failed
 
-    bool Open(const MatchOptions& options) {
-        if (!options.jsonPath.empty() && !json.Open(options.jsonPath)) {
-            error = json.Error();
-            return false;
+    quintor::Result<void> Open(const MatchOptions& options) {
+        if (!options.jsonPath.empty()) {
+            if (auto opened = json.Open(options.jsonPath); !opened) {
+                return opened;
+            }
         }
-        if (!options.sgfPath.empty() && !sgf.Open(options.sgfPath)) {
-            error = sgf.Error();
-            return false;
+        if (!options.sgfPath.empty()) {
+            return sgf.Open(options.sgfPath);
         }
-        return true;
+        return quintor::Success();
     }
 
-    bool Write(const GameRecord& record) {
-        if (json.IsOpen() && !json.Append(JsonWriter::Format(record, schedule))) {
-            error = json.Error();
-            return false;
+    quintor::Result<void> Write(const GameRecord& record) {
+        if (json.IsOpen()) {
+            if (auto written = json.Append(JsonWriter::Format(record, schedule)); !written) {
+                return written;
+            }
         }
-        if (sgf.IsOpen() && !sgf.Append(SgfWriter::Format(record))) {
-            error = sgf.Error();
-            return false;
+        if (sgf.IsOpen()) {
+            return sgf.Append(SgfWriter::Format(record));
         }
-        return true;
+        return quintor::Success();
     }
 };
 
-// The running tally behind the progress line: the two-engine score, or the leader.
-class Tally {
-  public:
-    Tally(const std::vector<std::string>& names, int planned, bool withOpenings,
-          const std::optional<SprtParams>& sprt)
-        : m_summary(names[0], names[1], planned, withOpenings),
-          m_standings(names, planned),
-          m_names(names),
-          m_planned(planned),
-          m_two(names.size() == 2) {
-        if (sprt) {
-            m_summary.EnableSprt(*sprt);
-        }
+// The progress line: the two-engine score, or the leader.
+std::string ProgressLine(const Tally& tally, const RecordSet& games) {
+    const std::vector<std::string>& names = games.Tag().engines;
+    if (names.size() == 2) {
+        return Summary(tally, names[0], names[1], games.Planned()).ProgressLine();
     }
-
-    // True once the sequential test (two engines only) has decided.
-    bool Decided() const { return m_two && m_summary.SprtDecision() != Sprt::Decision::Continue; }
-
-    void Add(const GameRecord& record) {
-        if (m_two) {
-            m_summary.Add(record);  // knows two engines only
-        }
-        m_standings.Add(record);
-    }
-
-    std::string Line() const {
-        if (m_two) {
-            return m_summary.ProgressLine();
-        }
-        const std::string line =
-            "game " + std::to_string(m_standings.Finished()) + " of " + std::to_string(m_planned);
-        const int leader = m_standings.Leader();
-        if (leader < 0) {
-            return line;
-        }
-        const double points = m_standings.Points(leader);
-        return line + ": leader " + SummaryText::Printable(m_names[leader]) + " " +
-               SummaryText::Fixed(points == static_cast<int>(points) ? "%.0f" : "%.1f", points) +
-               "/" + std::to_string(m_standings.Games(leader));
-    }
-
-  private:
-    Summary m_summary;
-    Standings m_standings;
-    std::vector<std::string> m_names;
-    int m_planned;
-    bool m_two;
-};
+    return Standings(tally, names, games.Planned()).ProgressLine();
+}
 
 }  // namespace
 
@@ -134,10 +93,33 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitOk;
     }
 
-    MatchConfig config;
+    return Start(options, stopRequested);
+}
+
+int MatchCommand::Failed(const quintor::Error& error, int status) {
+    m_err << error.message;
+    return status;
+}
+
+int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>& stopRequested) {
+    quintor::Result<std::vector<EngineSpec>> engines = ResolveEngines(options);
+    if (!engines) {
+        return Failed(engines.Failure(), kExitUsage);
+    }
+    MatchConfig config{std::move(*engines), {}, options.concurrency,
+                       options.timing,      {}, std::nullopt,
+                       options.lineTiming};
+    if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
+        return Failed(ready.Failure(), kExitError);
+    }
+    quintor::Result<std::optional<OpeningSchedule>> openings = LoadOpenings(options);
+    if (!openings) {
+        return Failed(openings.Failure(), kExitUsage);
+    }
+    config.openings = std::move(*openings);
     std::vector<std::string> names;
-    if (const int status = Prepare(options, config, names); status != kExitOk) {
-        return status;
+    for (const EngineSpec& engine : config.engines) {
+        names.push_back(engine.name);
     }
     const ScheduleTag tag = ScheduleTag::Make(
         names, options.Shape(),
@@ -146,80 +128,77 @@ int MatchCommand::Run(const std::vector<std::string>& args,
     RecordSet games(tag, first, last);
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
     if (options.resume) {
-        if (const int status = Resume(options, games); status != kExitOk) {
-            return status;
+        if (const quintor::Result<void> resumed = TakeRecorded(options, games); !resumed) {
+            return Failed(resumed.Failure(), kExitUsage);
+        }
+        // Only now that the records are known to be ours may a cut-short line be dropped.
+        if (const quintor::Result<void> dropped = DropCutShortLines(options); !dropped) {
+            return Failed(dropped.Failure(), kExitError);
         }
     }
     games.CheckOpenings(nullptr);  // the games played here start from their openings
     return Play(options, std::move(config), games, stopRequested);
 }
 
-int MatchCommand::Prepare(const MatchOptions& options, MatchConfig& config,
-                          std::vector<std::string>& names) {
-    config = {{}, {}, options.concurrency, options.timing, {}, std::nullopt, options.lineTiming};
+quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const MatchOptions& options) {
+    std::vector<EngineSpec> engines;
     for (const std::string& engine : options.engines) {
         const EngineOperand operand = ParseEngineOperand(engine);
-        config.engines.push_back({operand.name, {}, operand.link});
+        engines.push_back({operand.name, {}, operand.link});
     }
-    if (const auto missing = MatchHost::Resolve(config.engines)) {
-        m_err << ToolText::EngineNotFound(kProgram, *missing);
-        return kExitUsage;
+    if (const auto missing = MatchHost::Resolve(engines)) {
+        return quintor::Fail(ToolText::EngineNotFound(kProgram, *missing));
     }
     // From here on an engine is known by the file name of the executable found: short, and the
     // same however it was typed (a path, a pattern).
     std::vector<std::string> paths;
-    for (const EngineSpec& engine : config.engines) {
+    for (const EngineSpec& engine : engines) {
         paths.push_back(engine.path);
     }
-    names = DistinctEngineNames(paths);
+    const std::vector<std::string> names = DistinctEngineNames(paths);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        config.engines[i].name = names[i];
+        engines[i].name = names[i];
     }
-    if (const int status = OpenEngineLogs(options, config); status != kExitOk) {
-        return status;
+    return engines;
+}
+
+quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
+                                                   MatchConfig& config) {
+    if (!options.engineLogDir.empty()) {
+        for (std::size_t i = 0; i < config.engines.size(); ++i) {
+            const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
+            config.logs.push_back(std::make_shared<EngineLog>(FileSystem::PathText(
+                FileSystem::NativePath(options.engineLogDir) / FileSystem::NativePath(name))));
+            if (!config.logs.back()->Good()) {
+                return quintor::Fail(std::string(kProgram) + ": cannot open the engine log " +
+                                     Escape::Printable(config.logs.back()->Path()) + "\n");
+            }
+        }
     }
     config.exchangeParent = ExchangeDir::Fetch(kProgram);
     if (!ExchangeDir::IsSafe(config.exchangeParent)) {
-        m_err << ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent);
-        return kExitError;
+        return quintor::Fail(ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent));
     }
-    return PrepareOpenings(options, config);
+    return quintor::Success();
 }
 
-int MatchCommand::OpenEngineLogs(const MatchOptions& options, MatchConfig& config) {
-    if (options.engineLogDir.empty()) {
-        return kExitOk;
-    }
-    for (std::size_t i = 0; i < config.engines.size(); ++i) {
-        const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
-        config.logs.push_back(std::make_shared<EngineLog>(FileSystem::PathText(
-            FileSystem::NativePath(options.engineLogDir) / FileSystem::NativePath(name))));
-        if (!config.logs.back()->Good()) {
-            m_err << kProgram << ": cannot open the engine log "
-                  << Escape::Printable(config.logs.back()->Path()) << "\n";
-            return kExitError;
-        }
-    }
-    return kExitOk;
-}
-
-int MatchCommand::PrepareOpenings(const MatchOptions& options, MatchConfig& config) {
+quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
+    const MatchOptions& options) {
     if (options.openingsPath.empty()) {
-        return kExitOk;
+        return std::optional<OpeningSchedule>();
     }
-    std::string error;
-    auto book = OpeningBook::Load(options.openingsPath,
-                                  options.openingsFormat.value_or(OpeningFormat::Detect), error);
+    quintor::Result<OpeningBook> book = OpeningBook::Load(
+        options.openingsPath, options.openingsFormat.value_or(OpeningFormat::Detect));
     if (!book) {
-        m_err << kProgram << ": " << Escape::Printable(error) << "\n";
-        return kExitUsage;
+        return quintor::Fail(std::string(kProgram) + ": " + Escape::Printable(book.Message()) +
+                             "\n");
     }
     const int start = options.openingsStart.value_or(1);
     if (start > book->Size()) {
-        m_err << kProgram << ": " << Escape::Printable(options.openingsPath)
-              << ": --openings-start " << start << " is beyond its " << book->Size()
-              << " openings\n";
-        return kExitUsage;
+        return quintor::Fail(std::string(kProgram) + ": " +
+                             Escape::Printable(options.openingsPath) + ": --openings-start " +
+                             std::to_string(start) + " is beyond its " +
+                             std::to_string(book->Size()) + " openings\n");
     }
     const OpeningOrder order = options.openingsOrder.value_or(OpeningOrder::Sequential);
     const int seed = options.seed.value_or(
@@ -230,76 +209,82 @@ int MatchCommand::PrepareOpenings(const MatchOptions& options, MatchConfig& conf
                                             : std::string("file order"))
           << ", starting at " << start << "\n"
           << std::flush;
-    config.openings.emplace(std::make_shared<const OpeningBook>(std::move(*book)), order, seed,
-                            start);
-    return kExitOk;
+    return std::optional<OpeningSchedule>(
+        std::in_place, std::make_shared<const OpeningBook>(std::move(*book)), order, seed, start);
 }
 
-int MatchCommand::Resume(const MatchOptions& options, RecordSet& games) {
-    const RecordReader::File file = RecordReader::ReadFile(options.jsonPath, true);
-    if (!file.error.empty()) {
-        m_err << kProgram << ": cannot resume: " << file.error << "\n";
-        return kExitUsage;
+quintor::Result<void> MatchCommand::TakeRecorded(const MatchOptions& options, RecordSet& games) {
+    const quintor::Result<RecordReader::File> file = RecordReader::ReadFile(options.jsonPath, true);
+    if (!file) {
+        return quintor::Fail(std::string(kProgram) + ": cannot resume: " + file.Message() + "\n");
     }
-    for (const RecordReader::Entry& entry : file.entries) {
-        if (const std::string error = games.Add(options.jsonPath, entry); !error.empty()) {
-            m_err << kProgram << ": cannot resume: " << error << "\n";
-            return kExitUsage;
+    for (const RecordReader::Entry& entry : file->entries) {
+        if (const quintor::Result<void> added = games.Add(options.jsonPath, entry); !added) {
+            return quintor::Fail(std::string(kProgram) + ": cannot resume: " + added.Message() +
+                                 "\n");
         }
     }
-    // Only now that the records are known to be ours may a cut-short line be dropped.
+    return quintor::Success();
+}
+
+quintor::Result<void> MatchCommand::DropCutShortLines(const MatchOptions& options) {
     for (const std::string& path : {options.jsonPath, options.sgfPath}) {
-        bool dropped = false;
-        std::string error;
-        if (!path.empty() && !RecordFile::DropCutShortLine(path, dropped, error)) {
-            m_err << kProgram << ": " << error << "\n";
-            return kExitError;
+        if (path.empty()) {
+            continue;
         }
-        if (dropped) {
+        const quintor::Result<bool> dropped = RecordFile::DropCutShortLine(path);
+        if (!dropped) {
+            return quintor::Fail(std::string(kProgram) + ": " + dropped.Message() + "\n");
+        }
+        if (*dropped) {
             m_err << kProgram << ": warning: " << path
                   << ": the last line was cut short; dropped, its game is played again\n";
         }
     }
-    return kExitOk;
+    return quintor::Success();
 }
 
 int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
                        const std::function<bool()>& stopRequested) {
     Records records;
     records.schedule = games.Tag().Json();
-    if (!records.Open(options)) {
-        m_err << kProgram << ": " << records.error << "\n";
+    if (const quintor::Result<void> opened = records.Open(options); !opened) {
+        m_err << kProgram << ": " << opened.Message() << "\n";
         return kExitError;
     }
+    std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
-    Tally tally(games.Tag().engines, games.Planned(), !games.Tag().openings.empty(), options.sprt);
-    for (const GameRecord& record : games.Sorted()) {
-        tally.Add(record);
-    }
+    Tally tally = RunSummary::TallyOf(games, options.sprt);
     ProgressMeter meter(static_cast<int>(config.games.size()));
     const bool progress = m_progress && !options.quiet;
     Match match(std::move(config), [&](const GameRecord& record) {
-        const bool written = records.Write(record);
+        const quintor::Result<void> written = records.Write(record);
+        if (!written) {
+            writeError = written.Message();
+        }
         tally.Add(record);
         games.Add(record);
         meter.Played();
-        if (tally.Decided()) {
+        if (tally.SprtDecision() != Sprt::Decision::Continue) {
             match.StopStarting();  // the running games still finish and are recorded
         }
         if (progress) {
-            m_err << ToolText::Progress(tally.Line() + meter.Pace()) << std::flush;
+            m_err << ToolText::Progress(ProgressLine(tally, games) + meter.Pace()) << std::flush;
         }
-        return written;
+        return written.Ok();
     });
     const Match::Status status = match.Run(stopRequested);
     if (progress) {
         m_err << ToolText::ClearProgress() << std::flush;
     }
     const bool interrupted = status == Match::Status::Interrupted;
-    const bool reported = Report(games, interrupted, options);
+    const quintor::Result<void> reported = Report(games, interrupted, options);
+    if (!reported) {
+        m_err << kProgram << ": " << reported.Message() << "\n";
+    }
     if (status == Match::Status::Failed) {
-        m_err << kProgram << ": " << match.Error()
-              << (records.error.empty() ? "" : ": " + records.error) << "\n";
+        m_err << kProgram << ": " << match.Error() << (writeError.empty() ? "" : ": " + writeError)
+              << "\n";
         return kExitError;
     }
     if (interrupted) {
@@ -308,16 +293,11 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     return reported ? kExitOk : kExitError;
 }
 
-bool MatchCommand::Report(const RecordSet& games, bool interrupted, const MatchOptions& options) {
-    const std::string& summaryJsonPath = options.summaryJsonPath;
+quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,
+                                           const MatchOptions& options) {
     m_out << RunSummary::Text(games, interrupted, options.sprt) << std::flush;
-    if (summaryJsonPath.empty()) {
-        return true;
+    if (options.summaryJsonPath.empty()) {
+        return quintor::Success();
     }
-    if (const std::string error = RunSummary::WriteJson(summaryJsonPath, games, interrupted);
-        !error.empty()) {
-        m_err << kProgram << ": " << error << "\n";
-        return false;
-    }
-    return true;
+    return RunSummary::WriteJson(options.summaryJsonPath, games, interrupted);
 }

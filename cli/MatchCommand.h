@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "cli/MatchOptions.h"
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
@@ -29,24 +31,36 @@ class MatchCommand {
     int Run(const std::vector<std::string>& args, const std::function<bool()>& stopRequested);
 
   private:
-    // Resolves the engines, names them and checks the exchange directory; kExitOk or the exit
-    // status.
-    int Prepare(const MatchOptions& options, quintor::match::MatchConfig& config,
-                std::vector<std::string>& names);
-    // Reads the openings and sets their order; kExitOk or the exit status.
-    int PrepareOpenings(const MatchOptions& options, quintor::match::MatchConfig& config);
-    // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given.
-    int OpenEngineLogs(const MatchOptions& options, quintor::match::MatchConfig& config);
+    // The steps below fail with the text for standard error, line end included.
+
+    // Prepares the engines, folders, openings and records after the options were read, then
+    // plays. Returns the exit status.
+    int Start(const MatchOptions& options, const std::function<bool()>& stopRequested);
+    // Prints the text of `error` and returns `status`.
+    int Failed(const quintor::Error& error, int status);
+    // The engines found, each named by the file name of its executable (bad usage on failure).
+    quintor::Result<std::vector<quintor::match::EngineSpec>> ResolveEngines(
+        const MatchOptions& options);
+    // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given, and checks the
+    // exchange directory (an error on failure).
+    quintor::Result<void> PrepareFolders(const MatchOptions& options,
+                                         quintor::match::MatchConfig& config);
+    // Reads the openings and sets their order; nothing without --openings (bad usage on failure).
+    quintor::Result<std::optional<quintor::match::OpeningSchedule>> LoadOpenings(
+        const MatchOptions& options);
     // With --resume: takes the games already in the JSON records into `games`, after checking
-    // them, and drops a cut-short last line of each record file. kExitOk or the exit status.
-    int Resume(const MatchOptions& options, quintor::match::RecordSet& games);
+    // them (bad usage on failure).
+    quintor::Result<void> TakeRecorded(const MatchOptions& options,
+                                       quintor::match::RecordSet& games);
+    // Drops a cut-short last line of each record file, with a warning (an error on failure).
+    quintor::Result<void> DropCutShortLines(const MatchOptions& options);
     // Plays the missing games of `games`, then prints the summary. Returns the exit status.
     int Play(const MatchOptions& options, quintor::match::MatchConfig config,
              quintor::match::RecordSet& games, const std::function<bool()>& stopRequested);
-    // Prints the summary of `games` and writes the summary document when asked. False when the
-    // document cannot be written.
-    bool Report(const quintor::match::RecordSet& games, bool interrupted,
-                const MatchOptions& options);
+    // Prints the summary of `games` and writes the summary document when asked; fails when the
+    // document cannot be written (with why, no line end).
+    quintor::Result<void> Report(const quintor::match::RecordSet& games, bool interrupted,
+                                 const MatchOptions& options);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -47,11 +47,12 @@ OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
 
 OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
     return [&field](const std::string& v) -> quintor::Result<void> {
-        std::string error;
-        field = ParseSprt(v, error);
-        if (!error.empty()) {
-            return quintor::Fail(error);
+        quintor::Result<SprtParams> parsed = ParseSprt(v);
+        if (!parsed) {
+            field.reset();
+            return parsed.Failure();
         }
+        field = *parsed;
         return quintor::Success();
     };
 }
@@ -260,7 +261,7 @@ with FILE:LINE before any game is played.
 Exit status: 0 when the match ran, 1 on an error while running it (or games
 missing in a merge), 2 on bad usage, an engine that cannot be found, an
 openings file that cannot be used or records that do not belong to the
-schedule, 130 or 143 when stopped by SIGINT or SIGTERM (the games finished
-until then are recorded and summarised).
+schedule, 130, 143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP (the
+games finished until then are recorded and summarised).
 )";
 }

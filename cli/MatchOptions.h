@@ -16,12 +16,11 @@ struct MatchOptions : quintor::match::MatchSettings {
     bool version = false;
 };
 
-// Limits of the numeric options, inclusive (the engine timing's are the engine link's).
-inline constexpr int kMaxGames = 1000000;
+// Limits of the numeric options, inclusive (the engine timing's are the engine link's, the
+// schedule's kMaxGames and kMaxEngines the schedule's).
 inline constexpr int kMaxConcurrency = 64;
 inline constexpr int kMaxSeed = 2147483647;
 inline constexpr int kMaxOpeningsStart = 100000000;
-inline constexpr int kMaxEngines = 256;
 inline constexpr int kMaxShards = 100000;
 
 // Parses the arguments after the program name. With --help or --version the operands are not

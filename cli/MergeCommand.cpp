@@ -50,16 +50,17 @@ int MergeCommand::Run(const std::vector<std::string>& args) {
         m_out << MergeUsage();
         return MatchCommand::kExitOk;
     }
-    std::optional<RecordSet> games;
-    if (const std::optional<int> status = Read(*operands, games)) {
-        return *status;
+    quintor::Result<RecordSet> games = Read(*operands);
+    if (!games) {
+        m_err << kProgram << ": merge: " << games.Message() << "\n";
+        return MatchCommand::kExitUsage;
     }
     m_out << RunSummary::Text(*games, false) << std::flush;
     int status = MatchCommand::kExitOk;
     if (!summaryJson.empty()) {
-        if (const std::string failed = RunSummary::WriteJson(summaryJson, *games, false);
-            !failed.empty()) {
-            m_err << kProgram << ": " << failed << "\n";
+        if (const quintor::Result<void> written = RunSummary::WriteJson(summaryJson, *games, false);
+            !written) {
+            m_err << kProgram << ": " << written.Message() << "\n";
             status = MatchCommand::kExitError;
         }
     }
@@ -71,31 +72,28 @@ int MergeCommand::Run(const std::vector<std::string>& args) {
     return status;
 }
 
-std::optional<int> MergeCommand::Read(const std::vector<std::string>& files,
-                                      std::optional<RecordSet>& games) {
+quintor::Result<RecordSet> MergeCommand::Read(const std::vector<std::string>& files) {
+    std::optional<RecordSet> games;
     for (const std::string& path : files) {
-        const RecordReader::File file = RecordReader::ReadFile(path, false);
-        if (!file.error.empty()) {
-            m_err << kProgram << ": merge: " << Escape::Printable(file.error) << "\n";
-            return MatchCommand::kExitUsage;
+        const quintor::Result<RecordReader::File> file = RecordReader::ReadFile(path, false);
+        if (!file) {
+            return quintor::Fail(Escape::Printable(file.Message()));
         }
-        if (file.cutShort) {
+        if (file->cutShort) {
             m_err << kProgram << ": warning: " << Escape::Printable(path)
                   << ": the last line was cut short; its game counts as missing\n";
         }
-        for (const RecordReader::Entry& entry : file.entries) {
+        for (const RecordReader::Entry& entry : file->entries) {
             if (!games) {
                 games.emplace(entry.tag);
             }
-            if (const std::string error = games->Add(path, entry); !error.empty()) {
-                m_err << kProgram << ": merge: " << Escape::Printable(error) << "\n";
-                return MatchCommand::kExitUsage;
+            if (const quintor::Result<void> added = games->Add(path, entry); !added) {
+                return quintor::Fail(Escape::Printable(added.Message()));
             }
         }
     }
     if (!games) {
-        m_err << kProgram << ": merge: no game records in the files given\n";
-        return MatchCommand::kExitUsage;
+        return quintor::Fail("no game records in the files given");
     }
-    return std::nullopt;
+    return std::move(*games);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "match/records/RecordSet.h"
 
 // "quintor-match merge [--summary-json FILE] RECORDS.jsonl...": joins the JSON records of the
@@ -21,10 +22,10 @@ class MergeCommand {
     int Run(const std::vector<std::string>& args);
 
   private:
-    // Reads every file into `games` (made from the first record found). The exit status, or
-    // nothing when all were read.
-    std::optional<int> Read(const std::vector<std::string>& files,
-                            std::optional<quintor::match::RecordSet>& games);
+    // Reads every file into one set, made from the first record found; warns of a cut-short last
+    // line. Fails with why, printable, when a file cannot be read, holds a record that does not
+    // fit, or no file holds a record.
+    quintor::Result<quintor::match::RecordSet> Read(const std::vector<std::string>& files);
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -10,7 +10,7 @@ namespace StopSignals {
 // Takes the stop signals away from every thread of the program and gives them to a thread of
 // their own, which waits for the first of them, runs `cleanUp` there and then ends the program
 // by that signal (the status a parent sees is "killed by SIGTERM", 128 + 15 in a shell). The
-// other threads go on meanwhile: `cleanUp` must not wait for them. A stop signal that was ignored
+// other threads go on: `cleanUp` may wait for them, but not forever. A stop signal that was ignored
 // when the program started (as nohup does with SIGHUP) stays ignored.
 // @pre called once, before the program starts any other thread (threads inherit the blocking)
 void Install(std::function<void()> cleanUp);

@@ -60,10 +60,7 @@ struct ReadMove {
 };
 
 // The moves of one line, or the reason it is not a line of that format.
-struct LineMoves {
-    std::vector<ReadMove> moves;
-    std::string error;
-};
+using LineMoves = Result<std::vector<ReadMove>>;
 
 std::string Quoted(std::string_view text) {
     return "'" + Escape::Printable(Escape::ValidUtf8(text)) + "'";
@@ -71,7 +68,6 @@ std::string Quoted(std::string_view text) {
 
 // "8,-3, 6,-4": numbers separated by commas, blanks allowed around them, taken in pairs.
 LineMoves ParseOffset(std::string_view line) {
-    LineMoves out;
     std::vector<int> numbers;
     std::vector<std::string_view> texts;
     for (std::size_t start = 0;;) {
@@ -79,10 +75,9 @@ LineMoves ParseOffset(std::string_view line) {
         const std::string_view item = Trim(line.substr(start, comma - start));
         const std::optional<int> n = WholeNumber(item, true);
         if (!n) {
-            out.error = (item.empty() ? std::string("a number is missing")
+            return Fail((item.empty() ? std::string("a number is missing")
                                       : Quoted(item) + " is not a whole number") +
-                        " (offset format: dx,dy pairs separated by commas)";
-            return out;
+                        " (offset format: dx,dy pairs separated by commas)");
         }
         numbers.push_back(*n);
         texts.push_back(item);
@@ -92,25 +87,24 @@ LineMoves ParseOffset(std::string_view line) {
         start = comma + 1;
     }
     if (numbers.size() % 2 != 0) {
-        out.error = "the last move has no dy (offset format: dx,dy pairs separated by commas)";
-        return out;
+        return Fail("the last move has no dy (offset format: dx,dy pairs separated by commas)");
     }
+    std::vector<ReadMove> moves;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
-        out.moves.push_back({{numbers[i] + kBoardCentre.x, numbers[i + 1] + kBoardCentre.y},
-                             std::string(texts[i]) + "," + std::string(texts[i + 1])});
+        moves.push_back({{numbers[i] + kBoardCentre.x, numbers[i + 1] + kBoardCentre.y},
+                         std::string(texts[i]) + "," + std::string(texts[i + 1])});
     }
-    return out;
+    return moves;
 }
 
 // "d3e5": a column letter a..t and a row number 1..20 per move, blanks allowed between moves.
 LineMoves ParsePos(std::string_view line) {
-    LineMoves out;
+    std::vector<ReadMove> moves;
     for (std::size_t i = SkipBlanks(line, 0); i < line.size(); i = SkipBlanks(line, i)) {
         const std::size_t start = i;
         if (line[i] < 'a' || line[i] > 'z') {
-            out.error = "unexpected " + Quoted(line.substr(i, 1)) +
-                        " (pos format: a column letter a to t and a row number 1 to 20 per move)";
-            return out;
+            return Fail("unexpected " + Quoted(line.substr(i, 1)) +
+                        " (pos format: a column letter a to t and a row number 1 to 20 per move)");
         }
         ++i;
         while (i < line.size() && IsDigit(line[i])) {
@@ -119,17 +113,16 @@ LineMoves ParsePos(std::string_view line) {
         const std::string_view text = line.substr(start, i - start);
         const std::optional<int> row = WholeNumber(text.substr(1), false);
         if (!row) {
-            out.error = "move " + Quoted(text) + " has no row number";
-            return out;
+            return Fail("move " + Quoted(text) + " has no row number");
         }
-        out.moves.push_back({{text[0] - 'a', *row - 1}, std::string(text)});
+        moves.push_back({{text[0] - 'a', *row - 1}, std::string(text)});
     }
-    return out;
+    return moves;
 }
 
 // "10,10 11,11": absolute x,y pairs separated by blanks.
 LineMoves ParseXy(std::string_view line) {
-    LineMoves out;
+    std::vector<ReadMove> moves;
     for (std::size_t i = SkipBlanks(line, 0); i < line.size(); i = SkipBlanks(line, i)) {
         const std::size_t start = i;
         while (i < line.size() && !IsBlank(line[i])) {
@@ -142,13 +135,12 @@ LineMoves ParseXy(std::string_view line) {
                                          ? std::nullopt
                                          : WholeNumber(text.substr(comma + 1), false);
         if (!x || !y) {
-            out.error =
-                Quoted(text) + " is not a move (xy format: x,y pairs from 0 separated by blanks)";
-            return out;
+            return Fail(Quoted(text) +
+                        " is not a move (xy format: x,y pairs from 0 separated by blanks)");
         }
-        out.moves.push_back({{*x, *y}, std::string(text)});
+        moves.push_back({{*x, *y}, std::string(text)});
     }
-    return out;
+    return moves;
 }
 
 LineMoves ParseLine(std::string_view line, OpeningFormat format) {
@@ -162,26 +154,26 @@ LineMoves ParseLine(std::string_view line, OpeningFormat format) {
     }
 }
 
-// Places the moves on an empty board, X first; the reason when one cannot be placed or the
-// position holds five.
-std::string Place(const std::vector<ReadMove>& moves) {
+// Places the moves on an empty board, X first; fails when one cannot be placed or the position
+// holds five.
+Result<void> Place(const std::vector<ReadMove>& moves) {
     Board board;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const ReadMove& m = moves[i];
         const std::string which = "move " + std::to_string(i + 1) + " (" + m.text + ")";
         if (!Board::Inside(m.cell.x, m.cell.y)) {
-            return which + " is outside the board";
+            return Fail(which + " is outside the board");
         }
         if (board.Cell(m.cell.x, m.cell.y) != CELL_EMPTY) {
-            return which + " is on an occupied cell";
+            return Fail(which + " is on an occupied cell");
         }
         board.SetCell(m.cell.x, m.cell.y, i % 2 == 0 ? CELL_X : CELL_O);
     }
     if (const int winner = board.FindWinner(); winner != 0) {
-        return std::string("the opening already holds five in a row of ") +
-               (winner == CELL_X ? "x" : "o");
+        return Fail(std::string("the opening already holds five in a row of ") +
+                    (winner == CELL_X ? "x" : "o"));
     }
-    return {};
+    return Success();
 }
 
 // The lines that hold openings: not blank, not a comment. Each with its 1-based number.
@@ -206,7 +198,7 @@ std::vector<std::pair<int, std::string_view>> OpeningLines(std::string_view text
 // Two or more x,y moves separated only by blanks, digits and commas only.
 bool LooksLikeXy(std::string_view line) {
     const LineMoves moves = ParseXy(line);
-    return moves.error.empty() && moves.moves.size() >= 2;
+    return moves && moves->size() >= 2;
 }
 
 OpeningFormat Detect(const std::vector<std::pair<int, std::string_view>>& lines) {
@@ -226,8 +218,8 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The whole file, or nothing with `error` set.
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+// The whole file.
+Result<std::string> ReadFile(const std::string& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(FileSystem::OpenFile(path, "rb"));
     std::string text;
     if (file) {
@@ -239,8 +231,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
             return text;
         }
     }
-    error = "cannot read " + path + ": " + std::strerror(errno);
-    return std::nullopt;
+    return Fail("cannot read " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -268,38 +259,35 @@ std::optional<OpeningFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format,
-                                             std::string& error) {
+Result<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format) {
     if (path == kDefaultName) {
-        return Parse(DefaultOpeningsText(), path, format, error);
+        return Parse(DefaultOpeningsText(), path, format);
     }
-    const std::optional<std::string> text = ReadFile(path, error);
+    const Result<std::string> text = ReadFile(path);
     if (!text) {
-        return std::nullopt;
+        return text.Failure();
     }
-    return Parse(*text, path, format, error);
+    return Parse(*text, path, format);
 }
 
-std::optional<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
-                                              OpeningFormat format, std::string& error) {
+Result<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
+                                       OpeningFormat format) {
     const auto lines = OpeningLines(text);
     if (lines.empty()) {
-        error = name + ": no opening in the file (" +
-                (text.empty() ? "it is empty" : "only blank lines and comments") + ")";
-        return std::nullopt;
+        return Fail(name + ": no opening in the file (" +
+                    (text.empty() ? "it is empty" : "only blank lines and comments") + ")");
     }
     OpeningBook book;
     book.m_name = name;
     book.m_format = format == OpeningFormat::Detect ? Detect(lines) : format;
     for (const auto& [number, line] : lines) {
         const LineMoves read = ParseLine(line, book.m_format);
-        std::string reason = read.error.empty() ? Place(read.moves) : read.error;
-        if (!reason.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + reason;
-            return std::nullopt;
+        const Result<void> placed = read ? Place(*read) : Result<void>(read.Failure());
+        if (!placed) {
+            return Fail(name + ":" + std::to_string(number) + ": " + placed.Message());
         }
         Opening opening{number, {}};
-        for (const ReadMove& m : read.moves) {
+        for (const ReadMove& m : *read) {
             opening.moves.push_back(m.cell);
         }
         book.m_openings.push_back(std::move(opening));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "game/Board.h"
 
 namespace quintor::match {
@@ -36,18 +37,17 @@ class OpeningBook {
     // The name that stands for the set shipped with the program (compiled in).
     static constexpr std::string_view kDefaultName = "default";
 
-    // Reads the file at `path`, or the shipped set when `path` is kDefaultName. On failure,
-    // nothing, and `error` says why: "FILE:LINE: reason" for a bad line, "FILE: reason" for a
-    // file that cannot be read or holds no opening.
-    static std::optional<OpeningBook> Load(const std::string& path, OpeningFormat format,
-                                           std::string& error);
+    // Reads the file at `path`, or the shipped set when `path` is kDefaultName. Fails with
+    // "FILE:LINE: reason" for a bad line, "FILE: reason" for a file that cannot be read or holds
+    // no opening.
+    static Result<OpeningBook> Load(const std::string& path, OpeningFormat format);
 
     // Reads openings from `text`, named `name` in the messages. With OpeningFormat::Detect the
     // format is pos when the first opening line starts with a letter, xy when some line holds
     // two or more moves x,y separated only by blanks (digits and commas, no sign), and offset
     // otherwise (so a file of one-move lines is offset unless forced).
-    static std::optional<OpeningBook> Parse(std::string_view text, const std::string& name,
-                                            OpeningFormat format, std::string& error);
+    static Result<OpeningBook> Parse(std::string_view text, const std::string& name,
+                                     OpeningFormat format);
 
     const std::string& Name() const { return m_name; }
     // The format the lines were read in (never Detect).

@@ -10,56 +10,49 @@
 
 namespace quintor::match {
 
-bool RecordFile::Open(const std::string& path) {
+Result<void> RecordFile::Open(const std::string& path) {
     m_path = path;
     m_file.reset(FileSystem::OpenFile(path, "ab"));
     if (!m_file) {
-        m_error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
+        return Fail("cannot open " + path + ": " + std::strerror(errno));
     }
     // Unbuffered: each fwrite below becomes one write of the whole record.
     std::setvbuf(m_file.get(), nullptr, _IONBF, 0);
-    return true;
+    return Success();
 }
 
-bool RecordFile::Append(std::string_view record) {
+Result<void> RecordFile::Append(std::string_view record) {
     if (!m_file) {
-        m_error = "cannot write to " + m_path + ": the file is not open";
-        return false;
+        return Fail("cannot write to " + m_path + ": the file is not open");
     }
     if (std::fwrite(record.data(), 1, record.size(), m_file.get()) != record.size() ||
         std::fflush(m_file.get()) != 0) {
-        m_error = "cannot write to " + m_path + ": " + std::strerror(errno);
-        return false;
+        return Fail("cannot write to " + m_path + ": " + std::strerror(errno));
     }
-    return true;
+    return Success();
 }
 
-bool RecordFile::DropCutShortLine(const std::string& path, bool& dropped, std::string& error) {
-    dropped = false;
+Result<bool> RecordFile::DropCutShortLine(const std::string& path) {
     std::ifstream in(FileSystem::NativePath(path), std::ios::binary);
     if (!in) {
         if (errno == ENOENT) {
-            return true;
+            return false;
         }
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
+        return Fail("cannot read " + path + ": " + std::strerror(errno));
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
     if (text.empty() || text.back() == '\n') {
-        return true;
+        return false;
     }
     const std::size_t lastEnd = text.rfind('\n');
     std::error_code ec;
     std::filesystem::resize_file(FileSystem::NativePath(path),
                                  lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
     if (ec) {
-        error = "cannot shorten " + path + ": " + ec.message();
-        return false;
+        return Fail("cannot shorten " + path + ": " + ec.message());
     }
-    dropped = true;
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "match/records/GameRecord.h"
 #include "match/schedule/ScheduleTag.h"
 
@@ -23,18 +23,16 @@ struct Entry {
 // A whole record file.
 struct File {
     std::vector<Entry> entries;
-    std::string error;             // "FILE:LINE: reason" for the first bad line, or why the file
-                                   // cannot be read; empty when every complete line was read
     bool cutShort = false;         // the last line has no line end: a write cut short
     std::uintmax_t wholeSize = 0;  // bytes up to and including the last line end
 };
 
-// Parses one line (without its line end). Nothing when it is not a record of this program;
-// `error` then says why.
-std::optional<Entry> ParseLine(const std::string& line, std::string& error);
+// Parses one line (without its line end); fails when it is not a record of this program.
+Result<Entry> ParseLine(const std::string& line);
 
 // Reads every complete line of `path`. A missing file reads as empty when `missingIsEmpty`.
-File ReadFile(const std::string& path, bool missingIsEmpty);
+// Fails with "FILE:LINE: reason" for the first bad line, or with why the file cannot be read.
+Result<File> ReadFile(const std::string& path, bool missingIsEmpty);
 
 }  // namespace RecordReader
 

@@ -19,24 +19,25 @@ RecordSet::RecordSet(ScheduleTag tag, int first, int last)
 
 RecordSet::RecordSet(ScheduleTag tag) : RecordSet(tag, 1, Schedule(tag.shape).Size()) {}
 
-std::string RecordSet::Add(const std::string& file, RecordReader::Entry entry) {
+Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry entry) {
     const std::string where = file + ":" + std::to_string(entry.line);
     GameRecord& r = entry.record;
     if (!(entry.tag == m_tag)) {
-        return where + ": game " + std::to_string(r.game) + " belongs to another schedule (" +
-               Describe(entry.tag) + ") than this one (" + Describe(m_tag) + ")";
+        return Fail(where + ": game " + std::to_string(r.game) + " belongs to another schedule (" +
+                    Describe(entry.tag) + ") than this one (" + Describe(m_tag) + ")");
     }
     if (r.game < m_first || r.game > m_last) {
-        return where + ": game " + std::to_string(r.game) + " is not among the games " +
-               std::to_string(m_first) + " to " + std::to_string(m_last) + " played here";
+        return Fail(where + ": game " + std::to_string(r.game) + " is not among the games " +
+                    std::to_string(m_first) + " to " + std::to_string(m_last) + " played here");
     }
     const ScheduledGame& planned = m_schedule.Game(r.game);
     const std::string& x = m_tag.engines[planned.xEngine];
     const std::string& o = m_tag.engines[planned.oEngine];
     if (r.xName != x || r.oName != o) {
-        return where + ": game " + std::to_string(r.game) + " has X " + Escape::Printable(r.xName) +
-               " and O " + Escape::Printable(r.oName) + "; the schedule has X " +
-               Escape::Printable(x) + " and O " + Escape::Printable(o);
+        return Fail(where + ": game " + std::to_string(r.game) + " has X " +
+                    Escape::Printable(r.xName) + " and O " + Escape::Printable(r.oName) +
+                    "; the schedule has X " + Escape::Printable(x) + " and O " +
+                    Escape::Printable(o));
     }
     if (m_openings != nullptr) {
         const Opening& opening = m_openings->ForGame(2 * planned.slot + 1);
@@ -46,20 +47,20 @@ std::string RecordSet::Add(const std::string& file, RecordReader::Entry entry) {
             std::equal(opening.moves.begin(), opening.moves.end(), r.moves.begin(),
                        [](const CellPos& a, const CellPos& b) { return a.x == b.x && a.y == b.y; });
         if (!same) {
-            return where + ": game " + std::to_string(r.game) + " began from opening " +
-                   std::to_string(r.opening) + "; the schedule has opening " +
-                   std::to_string(opening.line) + " (" + std::to_string(opening.moves.size()) +
-                   " moves)";
+            return Fail(where + ": game " + std::to_string(r.game) + " began from opening " +
+                        std::to_string(r.opening) + "; the schedule has opening " +
+                        std::to_string(opening.line) + " (" + std::to_string(opening.moves.size()) +
+                        " moves)");
         }
     }
     if (const auto it = m_games.find(r.game); it != m_games.end()) {
-        return where + ": game " + std::to_string(r.game) + " is there twice: also at " +
-               it->second.where;
+        return Fail(where + ": game " + std::to_string(r.game) + " is there twice: also at " +
+                    it->second.where);
     }
     r.xEngine = planned.xEngine;
     r.oEngine = planned.oEngine;
     m_games.emplace(r.game, Taken{std::move(r), where});
-    return {};
+    return Success();
 }
 
 void RecordSet::Add(GameRecord record) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/records/GameRecord.h"
 #include "match/records/RecordReader.h"
@@ -27,9 +28,9 @@ class RecordSet {
     // (nothing: from the empty board). The schedule must outlive the set.
     void CheckOpenings(const OpeningSchedule* openings) { m_openings = openings; }
 
-    // Checks and takes the record `entry` read from `file`. Returns an empty string, or why the
-    // record was refused: "FILE:LINE: reason".
-    std::string Add(const std::string& file, RecordReader::Entry entry);
+    // Checks and takes the record `entry` read from `file`. Fails with why the record was
+    // refused: "FILE:LINE: reason".
+    Result<void> Add(const std::string& file, RecordReader::Entry entry);
     // Takes a game this run played (already checked by construction).
     void Add(GameRecord record);
 

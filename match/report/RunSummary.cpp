@@ -12,44 +12,43 @@ namespace quintor::match {
 
 namespace RunSummary {
 
+Tally TallyOf(const RecordSet& games, const std::optional<SprtParams>& sprt) {
+    Tally tally(static_cast<int>(games.Tag().engines.size()));
+    if (sprt) {
+        tally.EnableSprt(*sprt);
+    }
+    for (const GameRecord& record : games.Sorted()) {
+        tally.Add(record);
+    }
+    return tally;
+}
+
 std::string Text(const RecordSet& games, bool interrupted, const std::optional<SprtParams>& sprt) {
     const std::vector<std::string>& names = games.Tag().engines;
+    const Tally tally = TallyOf(games, sprt);
     if (names.size() == 2) {
-        Summary summary(names[0], names[1], games.Planned(), !games.Tag().openings.empty());
-        if (sprt) {
-            summary.EnableSprt(*sprt);
-        }
-        for (const GameRecord& record : games.Sorted()) {
-            summary.Add(record);
-        }
-        return summary.Text(interrupted);
+        return Summary(tally, names[0], names[1], games.Planned(), !games.Tag().openings.empty())
+            .Text(interrupted);
     }
-    Standings standings(names, games.Planned());
-    for (const GameRecord& record : games.Sorted()) {
-        standings.Add(record);
-    }
-    return standings.Text(interrupted);
+    return Standings(tally, names, games.Planned()).Text(interrupted);
 }
 
 std::string Json(const RecordSet& games, bool interrupted) {
-    Standings standings(games.Tag().engines, games.Planned());
-    for (const GameRecord& record : games.Sorted()) {
-        standings.Add(record);
-    }
-    return standings.Json(interrupted);
+    return Standings(TallyOf(games, std::nullopt), games.Tag().engines, games.Planned())
+        .Json(interrupted);
 }
 
-std::string WriteJson(const std::string& path, const RecordSet& games, bool interrupted) {
+Result<void> WriteJson(const std::string& path, const RecordSet& games, bool interrupted) {
     std::ofstream out(FileSystem::NativePath(path), std::ios::binary | std::ios::trunc);
     if (!out) {
-        return "cannot open " + path + ": " + std::strerror(errno);
+        return Fail("cannot open " + path + ": " + std::strerror(errno));
     }
     out << Json(games, interrupted);
     out.flush();
     if (!out) {
-        return "cannot write to " + path + ": " + std::strerror(errno);
+        return Fail("cannot write to " + path + ": " + std::strerror(errno));
     }
-    return {};
+    return Success();
 }
 
 }  // namespace RunSummary

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include <optional>
-
+#include "base/Result.h"
 #include "match/records/RecordSet.h"
 #include "match/stats/Sprt.h"
+#include "match/stats/Tally.h"
 
 namespace quintor::match {
 
@@ -13,14 +14,16 @@ namespace quintor::match {
 // a resumed run, or a merge of shards, prints exactly what one uninterrupted run would.
 namespace RunSummary {
 
+// The tally of `games` in game order, with the sequential test when `sprt` is given.
+Tally TallyOf(const RecordSet& games, const std::optional<SprtParams>& sprt);
 // Two engines: the match summary (Summary), with the sequential test when `sprt` is given;
 // more: the tournament standings (Standings).
 std::string Text(const RecordSet& games, bool interrupted,
                  const std::optional<SprtParams>& sprt = std::nullopt);
 // The standings as one JSON document (any number of engines).
 std::string Json(const RecordSet& games, bool interrupted);
-// Writes Json() to `path`, replacing it. Empty, or why it failed.
-std::string WriteJson(const std::string& path, const RecordSet& games, bool interrupted);
+// Writes Json() to `path`, replacing it.
+Result<void> WriteJson(const std::string& path, const RecordSet& games, bool interrupted);
 
 }  // namespace RunSummary
 

@@ -15,6 +15,10 @@ enum class TournamentKind {
 // "round-robin" or "gauntlet", as on the command line and in the records.
 const char* TournamentName(TournamentKind kind);
 
+// The largest schedule taken, from the command line or from records: engines, and games in all.
+inline constexpr int kMaxEngines = 256;
+inline constexpr int kMaxGames = 1000000;
+
 // Everything the order of the games depends on.
 struct ScheduleShape {
     int engines = 2;

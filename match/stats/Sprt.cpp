@@ -27,18 +27,18 @@ std::optional<double> Decimal(std::string_view text) {
     return value;
 }
 
-std::string CheckParams(const SprtParams& p) {
+Result<SprtParams> Checked(const SprtParams& p) {
     if (std::abs(p.elo0) > kMaxSprtElo || std::abs(p.elo1) > kMaxSprtElo) {
-        return "--sprt needs elo0 and elo1 between -" + std::to_string(kMaxSprtElo) + " and " +
-               std::to_string(kMaxSprtElo);
+        return Fail("--sprt needs elo0 and elo1 between -" + std::to_string(kMaxSprtElo) + " and " +
+                    std::to_string(kMaxSprtElo));
     }
     if (!(p.elo1 > p.elo0)) {
-        return "--sprt needs elo1 greater than elo0";
+        return Fail("--sprt needs elo1 greater than elo0");
     }
     if (!(p.alpha > 0.0 && p.alpha < 0.5) || !(p.beta > 0.0 && p.beta < 0.5)) {
-        return "--sprt needs alpha and beta between 0 and 0.5 (exclusive)";
+        return Fail("--sprt needs alpha and beta between 0 and 0.5 (exclusive)");
     }
-    return {};
+    return p;
 }
 
 using Shares = std::array<double, 5>;
@@ -66,7 +66,7 @@ double Theta(const Shares& p, double s) {
 
 }  // namespace
 
-std::optional<SprtParams> ParseSprt(std::string_view text, std::string& error) {
+Result<SprtParams> ParseSprt(std::string_view text) {
     SprtParams params;
     bool haveElo1 = false;
     std::size_t start = 0;
@@ -87,22 +87,16 @@ std::optional<SprtParams> ParseSprt(std::string_view text, std::string& error) {
         const std::optional<double> value =
             eq == std::string_view::npos ? std::nullopt : Decimal(word.substr(eq + 1));
         if (field == nullptr || !value) {
-            error = "invalid --sprt parameter '" + std::string(word) +
-                    "' (elo0=E0 elo1=E1 alpha=A beta=B, numbers)";
-            return std::nullopt;
+            return Fail("invalid --sprt parameter '" + std::string(word) +
+                        "' (elo0=E0 elo1=E1 alpha=A beta=B, numbers)");
         }
         *field = *value;
         haveElo1 = haveElo1 || field == &params.elo1;
     }
     if (!haveElo1) {
-        error = "--sprt needs elo1=E1";
-        return std::nullopt;
+        return Fail("--sprt needs elo1=E1");
     }
-    error = CheckParams(params);
-    if (!error.empty()) {
-        return std::nullopt;
-    }
-    return params;
+    return Checked(params);
 }
 
 Sprt::Sprt(const SprtParams& params)

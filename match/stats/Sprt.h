@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "match/stats/PairStats.h"
 
 namespace quintor::match {
@@ -19,10 +20,10 @@ struct SprtParams {
 };
 
 // Reads "elo0=E0 elo1=E1 alpha=A beta=B" (words separated by blanks or commas, any order; elo1
-// required, the others default to 0, 0.05 and 0.05). Nothing on a mistake, with `error` saying
-// which: an unknown key, a value that is not a number, elo1 <= elo0, an Elo beyond +/-2000,
-// alpha or beta outside (0, 0.5).
-std::optional<SprtParams> ParseSprt(std::string_view text, std::string& error);
+// required, the others default to 0, 0.05 and 0.05). Fails on a mistake, saying which: an
+// unknown key, a value that is not a number, elo1 <= elo0, an Elo beyond +/-2000, alpha or beta
+// outside (0, 0.5).
+Result<SprtParams> ParseSprt(std::string_view text);
 
 // The test over the pentanomial counts of the complete pairs, as fishtest does it
 // (server/fishtest/stats/LLRcalc.py, LLR_logistic): the generalised log-likelihood ratio of the

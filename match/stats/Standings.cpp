@@ -42,64 +42,25 @@ int Band(const RatingFit::Rating& r) {
 
 }  // namespace
 
-Standings::Standings(std::vector<std::string> names, int plannedGames)
-    : m_planned(plannedGames),
-      m_pairs(names.size(), std::vector<Pair>(names.size())),
-      m_failures(names.size()) {
+Standings::Standings(const Tally& tally, const std::vector<std::string>& names, int plannedGames)
+    : m_tally(tally), m_planned(plannedGames) {
     for (const std::string& name : names) {
         m_names.push_back(Printable(name));
         m_recordNames.push_back(Escape::ValidUtf8(name));
     }
 }
 
-void Standings::Add(const GameRecord& record) {
-    ++m_finished;
-    const int x = record.xEngine, o = record.oEngine;
-    const int loserSide = LoserSide(record);
-    if (loserSide < 0) {
-        ++m_pairs[x][o].draws;
-        ++m_pairs[o][x].draws;
-        return;
+std::string Standings::ProgressLine() const {
+    const std::string line =
+        "game " + std::to_string(m_tally.Finished()) + " of " + std::to_string(m_planned);
+    const int leader = m_tally.Leader();
+    if (leader < 0) {
+        return line;
     }
-    const int loser = loserSide == 0 ? x : o;
-    const int winner = loserSide == 0 ? o : x;
-    ++m_pairs[winner][loser].wins;
-    ++m_pairs[loser][winner].losses;
-    if (IsFailure(record.end)) {
-        ++m_failures[loser][static_cast<int>(record.end)];
-    }
-}
-
-int Standings::Games(int engine) const {
-    int games = 0;
-    for (const Pair& p : m_pairs[engine]) {
-        games += p.Games();
-    }
-    return games;
-}
-
-double Standings::Points(int engine) const {
-    double points = 0;
-    for (const Pair& p : m_pairs[engine]) {
-        points += p.Points();
-    }
-    return points;
-}
-
-int Standings::Leader() const {
-    int best = -1;
-    for (int e = 0; e < static_cast<int>(m_names.size()); ++e) {
-        if (Games(e) == 0) {
-            continue;
-        }
-        // Cross-multiplied, so equal scores compare equal: more per game, then more points.
-        const double lhs = Points(e) * (best < 0 ? 1 : Games(best));
-        const double rhs = best < 0 ? -1 : Points(best) * Games(e);
-        if (best < 0 || lhs > rhs || (lhs == rhs && Points(e) > Points(best))) {
-            best = e;
-        }
-    }
-    return best;
+    const double points = Points(leader);
+    return line + ": leader " + m_names[leader] + " " +
+           Fixed(points == static_cast<int>(points) ? "%.0f" : "%.1f", points) + "/" +
+           std::to_string(Games(leader));
 }
 
 RatingFit Standings::Fit() const {
@@ -108,8 +69,8 @@ RatingFit Standings::Fit() const {
     std::vector<std::vector<int>> games(n, std::vector<int>(n, 0));
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
-            points[i][j] = m_pairs[i][j].Points();
-            games[i][j] = m_pairs[i][j].Games();
+            points[i][j] = m_tally.Versus(i, j).Points();
+            games[i][j] = m_tally.Versus(i, j).Games();
         }
     }
     return RatingFit(points, games);
@@ -153,8 +114,9 @@ std::vector<int> Standings::Ranked(const RatingFit& fit) const {
 std::string Standings::Text(bool interrupted) const {
     const RatingFit fit = Fit();
     const std::vector<int> order = Ranked(fit);
-    std::string out = "Games: " + std::to_string(m_finished) + " of " + std::to_string(m_planned) +
-                      " finished" + (interrupted ? " (interrupted)" : "") + "\n";
+    std::string out = "Games: " + std::to_string(m_tally.Finished()) + " of " +
+                      std::to_string(m_planned) + " finished" +
+                      (interrupted ? " (interrupted)" : "") + "\n";
     out += RankingTable(fit);
     out += Crosstable(order);
     out += FailureTable(order);
@@ -194,8 +156,9 @@ std::string Standings::Crosstable(const std::vector<int>& order) const {
         width = std::max(width, Columns(name));
     }
     std::size_t cell = 3;
-    for (const auto& row : m_pairs) {
-        for (const Pair& p : row) {
+    for (int e = 0; e < m_tally.Engines(); ++e) {
+        for (int opponent = 0; opponent < m_tally.Engines(); ++opponent) {
+            const Pair& p = m_tally.Versus(e, opponent);
             cell = std::max(cell, PointsOf(p.Points(), p.Games()).size());
         }
     }
@@ -208,7 +171,7 @@ std::string Standings::Crosstable(const std::vector<int>& order) const {
     for (std::size_t r = 0; r < order.size(); ++r) {
         out += PadLeft(std::to_string(r + 1), 4) + "  " + PadRight(m_names[order[r]], width);
         for (const int c : order) {
-            const Pair& p = m_pairs[order[r]][c];
+            const Pair& p = m_tally.Versus(order[r], c);
             const std::string text = c == order[r]    ? "."
                                      : p.Games() == 0 ? "-"
                                                       : PointsOf(p.Points(), p.Games());
@@ -226,7 +189,7 @@ std::string Standings::FailureTable(const std::vector<int>& order) const {
     }
     std::vector<SummaryText::FailureRow> rows;
     for (const int e : order) {
-        rows.push_back({m_names[e], m_failures[e]});
+        rows.push_back({m_names[e], m_tally.Failures(e)});
     }
     return SummaryText::FailureTable(rows, width);
 }
@@ -235,7 +198,7 @@ std::string Standings::Json(bool interrupted) const {
     const RatingFit fit = Fit();
     const std::vector<int> order = Ranked(fit);
     std::string out = "{\"games\":{\"planned\":" + std::to_string(m_planned) +
-                      ",\"finished\":" + std::to_string(m_finished) +
+                      ",\"finished\":" + std::to_string(m_tally.Finished()) +
                       ",\"interrupted\":" + (interrupted ? "true" : "false") + "},\n\"ranking\":[";
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         const int e = order[rank];
@@ -249,7 +212,7 @@ std::string Standings::Json(bool interrupted) const {
                ",\"elo_high\":" + JsonElo(r.high) + ",\"failures\":{";
         for (std::size_t k = 0; k < std::size(kFailureKinds); ++k) {
             out += std::string(k == 0 ? "\"" : ",\"") + EndName(kFailureKinds[k]) +
-                   "\":" + std::to_string(m_failures[e][static_cast<int>(kFailureKinds[k])]);
+                   "\":" + std::to_string(m_tally.Failures(e, kFailureKinds[k]));
         }
         out += "}}";
     }
@@ -257,7 +220,7 @@ std::string Standings::Json(bool interrupted) const {
     bool first = true;
     for (const int a : order) {
         for (const int b : order) {
-            const Pair& p = m_pairs[a][b];
+            const Pair& p = m_tally.Versus(a, b);
             if (a == b || p.Games() == 0) {
                 continue;
             }

@@ -1,33 +1,26 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "match/records/GameRecord.h"
 #include "match/stats/RatingFit.h"
+#include "match/stats/Tally.h"
 
 namespace quintor::match {
 
-// The tally of a tournament (any number of engines, two included) and its texts: the ranking
-// table with each engine's games, score and Elo relative to the field (RatingFit), the crosstable
-// of head-to-head scores, the failures, and the same numbers as one JSON document.
+// The texts of a tournament (any number of engines, two included), printed from its tally: the
+// progress line with the leader, the ranking table with each engine's games, score and Elo
+// relative to the field (RatingFit), the crosstable of head-to-head scores, the failures, and the
+// same numbers as one JSON document.
 class Standings {
   public:
-    // `names`: the engines in command-line order.
-    Standings(std::vector<std::string> names, int plannedGames);
+    // `names`: the engines in command-line order, as many as `tally` counts; `tally` outlives
+    // this view.
+    Standings(const Tally& tally, const std::vector<std::string>& names, int plannedGames);
 
-    // @pre record.xEngine and record.oEngine index `names`
-    void Add(const GameRecord& record);
-
-    int Finished() const { return m_finished; }
-    // Games and points of engine `engine` so far.
-    int Games(int engine) const;
-    double Points(int engine) const;
-    // The engine with the best score so far (most points per game, then most points, then the
-    // first), and its points and games; -1 before any game.
-    int Leader() const;
-
+    // One line without a line end: "game 3 of 10", then ": leader <name> 2.5/3" once a game
+    // is in.
+    std::string ProgressLine() const;
     // The summary for three or more engines, lines ending with a line feed: finished games,
     // the ranking table, the crosstable and the failure table.
     std::string Text(bool interrupted) const;
@@ -35,13 +28,7 @@ class Standings {
     std::string Json(bool interrupted) const;
 
   private:
-    struct Pair {
-        int wins = 0;  // of the row engine against the column engine
-        int losses = 0;
-        int draws = 0;
-        int Games() const { return wins + losses + draws; }
-        double Points() const { return wins + draws / 2.0; }
-    };
+    using Pair = Tally::HeadToHead;
 
     // Engine indices in rank order, with the fit they were ranked by.
     std::vector<int> Ranked(const RatingFit& fit) const;
@@ -49,13 +36,13 @@ class Standings {
     std::string RankingTable(const RatingFit& fit) const;
     std::string Crosstable(const std::vector<int>& order) const;
     std::string FailureTable(const std::vector<int>& order) const;
+    int Games(int engine) const { return m_tally.Games(engine); }
+    double Points(int engine) const { return m_tally.Points(engine); }
 
+    const Tally& m_tally;
     std::vector<std::string> m_names;        // printable
     std::vector<std::string> m_recordNames;  // as in the records
     int m_planned;
-    int m_finished = 0;
-    std::vector<std::vector<Pair>> m_pairs;                  // [row][column]
-    std::vector<std::array<int, kGameEndCount>> m_failures;  // [engine][end kind]
 };
 
 }  // namespace quintor::match

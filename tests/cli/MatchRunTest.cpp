@@ -187,9 +187,8 @@ TEST(MatchRun, DefaultOpeningsMakeEveryGameDistinct) {
                        SampleEngine(), guide}),
                  dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string error;
-    const auto book = OpeningBook::Load("default", OpeningFormat::Detect, error);
-    ASSERT_TRUE(book.has_value()) << error;
+    const quintor::Result<OpeningBook> book = OpeningBook::Load("default", OpeningFormat::Detect);
+    ASSERT_TRUE(book) << book.Message();
     const std::vector<Game> games = ReadGames(json, sgf);
     ASSERT_EQ(games.size(), 20u);
     std::set<std::vector<std::pair<int, int>>> distinct;

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const OpeningFormat format :
          {OpeningFormat::Detect, OpeningFormat::Offset, OpeningFormat::Pos, OpeningFormat::Xy}) {
-        std::string error;
-        const auto book = OpeningBook::Parse(text, "f.txt", format, error);
+        const auto book = OpeningBook::Parse(text, "f.txt", format);
+        const std::string error = book ? std::string() : book.Message();
         if (book ? !Sound(*book)
                  : error.rfind("f.txt:", 0) != 0 || error.find('\n') != std::string::npos ||
                        error.find('\r') != std::string::npos) {

@@ -17,10 +17,8 @@ namespace {
 
 using Cells = std::vector<CellPos>;
 
-std::optional<OpeningBook> Read(const std::string& text, OpeningFormat format,
-                                std::string* error = nullptr) {
-    std::string ignored;
-    return OpeningBook::Parse(text, "f.txt", format, error != nullptr ? *error : ignored);
+Result<OpeningBook> Read(const std::string& text, OpeningFormat format) {
+    return OpeningBook::Parse(text, "f.txt", format);
 }
 
 // Each format, detected or forced, reads to the same cells; comments, blank lines and CR LF line
@@ -40,9 +38,8 @@ TEST(OpeningBook, ReadsEachFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         for (const OpeningFormat format : {OpeningFormat::Detect, c.detected}) {
-            std::string error;
-            const auto book = Read(c.text, format, &error);
-            ASSERT_TRUE(book.has_value()) << error;
+            const Result<OpeningBook> book = Read(c.text, format);
+            ASSERT_TRUE(book) << book.Message();
             EXPECT_EQ(book->Format(), c.detected);
             ASSERT_EQ(book->Size(), 1);
             EXPECT_EQ(book->At(0).moves, expected);
@@ -88,27 +85,29 @@ TEST(OpeningBook, RefusesBadLinesWithTheirNumbers) {
          "f.txt: no opening in the file (only blank lines and comments)"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Read(c.text, c.format, &error).has_value()) << c.text;
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+        const Result<OpeningBook> book = Read(c.text, c.format);
+        ASSERT_FALSE(book) << c.text;
+        EXPECT_EQ(book.Message().rfind(c.error, 0), 0u) << c.text << " gave: " << book.Message();
     }
 }
 
 TEST(OpeningBook, LoadsFilesAndTheShippedSet) {
     ScratchDir dir;
     std::ofstream(dir.Path() + "o.txt") << "a1b2c3\n";
-    std::string error;
-    const auto file = OpeningBook::Load(dir.Path() + "o.txt", OpeningFormat::Detect, error);
-    ASSERT_TRUE(file.has_value()) << error;
+    const Result<OpeningBook> file = OpeningBook::Load(dir.Path() + "o.txt", OpeningFormat::Detect);
+    ASSERT_TRUE(file) << file.Message();
     EXPECT_EQ(file->Name(), dir.Path() + "o.txt");
-    EXPECT_FALSE(OpeningBook::Load(dir.Path() + "none.txt", OpeningFormat::Detect, error));
-    EXPECT_EQ(error, "cannot read " + dir.Path() + "none.txt: No such file or directory");
-    EXPECT_FALSE(OpeningBook::Load(dir.Path(), OpeningFormat::Detect, error));
-    EXPECT_EQ(error, "cannot read " + dir.Path() + ": Is a directory");
+    const Result<OpeningBook> none =
+        OpeningBook::Load(dir.Path() + "none.txt", OpeningFormat::Detect);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.Message(), "cannot read " + dir.Path() + "none.txt: No such file or directory");
+    const Result<OpeningBook> folder = OpeningBook::Load(dir.Path(), OpeningFormat::Detect);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.Message(), "cannot read " + dir.Path() + ": Is a directory");
 
     // The shipped set: at least 100 distinct openings of 3 to 6 stones near the centre.
-    const auto shipped = OpeningBook::Load("default", OpeningFormat::Detect, error);
-    ASSERT_TRUE(shipped.has_value()) << error;
+    const Result<OpeningBook> shipped = OpeningBook::Load("default", OpeningFormat::Detect);
+    ASSERT_TRUE(shipped) << shipped.Message();
     EXPECT_EQ(shipped->Format(), OpeningFormat::Offset);
     EXPECT_GE(shipped->Size(), 100);
     std::set<std::vector<std::pair<int, int>>> positions;
@@ -136,9 +135,8 @@ TEST(OpeningBook, GeneratorWritesALoadableSet) {
                                 "/openings/generate.py' --count 2 --seed 5 --engine '" +
                                 SampleEngine() + "' > '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::string error;
-    const auto book = OpeningBook::Load(out, OpeningFormat::Detect, error);
-    ASSERT_TRUE(book.has_value()) << error;
+    const Result<OpeningBook> book = OpeningBook::Load(out, OpeningFormat::Detect);
+    ASSERT_TRUE(book) << book.Message();
     EXPECT_EQ(book->Format(), OpeningFormat::Offset);
     EXPECT_EQ(book->Size(), 2);
 }

@@ -121,15 +121,14 @@ TEST(Sprt, BoundsDecisionsAndParameters) {
     EXPECT_EQ(sprt.Decide(2.9), Sprt::Decision::Continue);
     EXPECT_NEAR(Sprt({0, 5, 0.1, 0.2}).LowerBound(), std::log(0.2 / 0.9), 1e-12);
 
-    std::string error;
-    const auto parsed = ParseSprt("elo1=5.5 alpha=0.1,beta=0.2  elo0=-1.5", error);
-    ASSERT_TRUE(parsed.has_value()) << error;
+    const Result<SprtParams> parsed = ParseSprt("elo1=5.5 alpha=0.1,beta=0.2  elo0=-1.5");
+    ASSERT_TRUE(parsed) << parsed.Message();
     EXPECT_EQ(parsed->elo0, -1.5);
     EXPECT_EQ(parsed->elo1, 5.5);
     EXPECT_EQ(parsed->alpha, 0.1);
     EXPECT_EQ(parsed->beta, 0.2);
-    const auto defaults = ParseSprt("elo1=5", error);
-    ASSERT_TRUE(defaults.has_value());
+    const Result<SprtParams> defaults = ParseSprt("elo1=5");
+    ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->elo0, 0.0);
     EXPECT_EQ(defaults->alpha, 0.05);
     EXPECT_EQ(defaults->beta, 0.05);
@@ -154,8 +153,10 @@ TEST(Sprt, BoundsDecisionsAndParameters) {
         {"elo1=5x", "invalid --sprt parameter 'elo1=5x'"},
     };
     for (const auto& c : bad) {
-        EXPECT_FALSE(ParseSprt(c.text, error).has_value()) << c.text;
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+        const Result<SprtParams> failed = ParseSprt(c.text);
+        ASSERT_FALSE(failed) << c.text;
+        EXPECT_EQ(failed.Message().rfind(c.error, 0), 0u)
+            << c.text << " gave: " << failed.Message();
     }
 }
 

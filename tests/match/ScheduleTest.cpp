@@ -12,6 +12,7 @@
 #include "match/schedule/Schedule.h"
 #include "match/stats/RatingFit.h"
 #include "match/stats/Standings.h"
+#include "match/stats/Tally.h"
 
 namespace quintor::match {
 
@@ -180,14 +181,16 @@ GameRecord Result(int x, int o, GameResult result) {
 // The standings rank by the fit, show the head-to-head points in rank order, and agree with
 // the JSON document.
 TEST(Standings, RankingCrosstableAndJson) {
-    Standings s({"a", "b", "c"}, 7);
-    s.Add(Result(0, 1, GameResult::OWins));  // b beats a
-    s.Add(Result(1, 0, GameResult::XWins));  // b beats a
-    s.Add(Result(0, 2, GameResult::Draw));
-    s.Add(Result(2, 0, GameResult::OWins));  // a beats c
-    s.Add(Result(1, 2, GameResult::XWins));  // b beats c
-    s.Add(Result(2, 1, GameResult::XWins));  // c beats b
-    EXPECT_EQ(s.Leader(), 1);
+    Tally t(3);
+    t.Add(Result(0, 1, GameResult::OWins));  // b beats a
+    t.Add(Result(1, 0, GameResult::XWins));  // b beats a
+    t.Add(Result(0, 2, GameResult::Draw));
+    t.Add(Result(2, 0, GameResult::OWins));  // a beats c
+    t.Add(Result(1, 2, GameResult::XWins));  // b beats c
+    t.Add(Result(2, 1, GameResult::XWins));  // c beats b
+    EXPECT_EQ(t.Leader(), 1);
+    const Standings s(t, {"a", "b", "c"}, 7);
+    EXPECT_EQ(s.ProgressLine(), "game 6 of 7: leader b 3/4");
     const std::string text = s.Text(true);
     EXPECT_EQ(text.substr(0, text.find('\n')), "Games: 6 of 7 finished (interrupted)");
     EXPECT_NE(text.find("   1  b           4   75.0 %"), std::string::npos) << text;

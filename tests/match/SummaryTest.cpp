@@ -6,6 +6,7 @@
 
 #include "match/stats/EloStats.h"
 #include "match/stats/Summary.h"
+#include "match/stats/Tally.h"
 
 namespace quintor::match {
 
@@ -51,6 +52,7 @@ GameRecord Game(int number, GameResult result, GameEnd end) {
     GameRecord r;
     r.game = number;
     r.xEngine = number % 2 == 1 ? 0 : 1;
+    r.oEngine = 1 - r.xEngine;
     r.result = result;
     r.end = end;
     return r;
@@ -58,17 +60,19 @@ GameRecord Game(int number, GameResult result, GameEnd end) {
 
 // Wins and failures go to the engine that played the winning or failing side in that game.
 TEST(Summary, CountsFromEngine1sSide) {
-    Summary s("alpha", "beta", 4);
-    s.Add(Game(1, GameResult::XWins, GameEnd::Five));         // alpha (X) wins
-    s.Add(Game(2, GameResult::XWins, GameEnd::BadAnswer));    // beta (X) wins, alpha failed
-    s.Add(Game(3, GameResult::XWins, GameEnd::IllegalMove));  // alpha (X) wins, beta failed
-    s.Add(Game(4, GameResult::Draw, GameEnd::FullBoard));
-    EXPECT_EQ(s.Wins(), 2);
-    EXPECT_EQ(s.Losses(), 1);
-    EXPECT_EQ(s.Draws(), 1);
-    EXPECT_EQ(s.Failures(0, GameEnd::BadAnswer), 1);
-    EXPECT_EQ(s.Failures(1, GameEnd::IllegalMove), 1);
-    EXPECT_EQ(s.Failures(1, GameEnd::BadAnswer), 0);
+    Tally t(2);
+    t.Add(Game(1, GameResult::XWins, GameEnd::Five));         // alpha (X) wins
+    t.Add(Game(2, GameResult::XWins, GameEnd::BadAnswer));    // beta (X) wins, alpha failed
+    t.Add(Game(3, GameResult::XWins, GameEnd::IllegalMove));  // alpha (X) wins, beta failed
+    t.Add(Game(4, GameResult::Draw, GameEnd::FullBoard));
+    EXPECT_EQ(t.Versus(0, 1).wins, 2);
+    EXPECT_EQ(t.Versus(0, 1).losses, 1);
+    EXPECT_EQ(t.Versus(0, 1).draws, 1);
+    EXPECT_EQ(t.Versus(1, 0).wins, 1);
+    EXPECT_EQ(t.Failures(0, GameEnd::BadAnswer), 1);
+    EXPECT_EQ(t.Failures(1, GameEnd::IllegalMove), 1);
+    EXPECT_EQ(t.Failures(1, GameEnd::BadAnswer), 0);
+    const Summary s(t, "alpha", "beta", 4);
 
     const std::string text = s.Text(false);
     EXPECT_NE(text.find("Games: 4 of 4 finished\n"), std::string::npos) << text;
@@ -90,16 +94,17 @@ TEST(Summary, CountsFromEngine1sSide) {
 // Games 2k-1 and 2k form a pair scored from ENGINE1's side; the pair lines and, with a sequential
 // test, the LLR in the progress line and its result follow the pairs.
 TEST(Summary, PairsAndSequentialTest) {
-    Summary s("alpha", "beta", 6);
-    s.EnableSprt({0, 100, 0.05, 0.05});
+    Tally t(2);
+    t.EnableSprt({0, 100, 0.05, 0.05});
+    const Summary s(t, "alpha", "beta", 6);
     EXPECT_NE(s.ProgressLine().find(", LLR 0.00 (-2.94, 2.94)"), std::string::npos);
-    s.Add(Game(1, GameResult::XWins, GameEnd::Five));      // alpha wins as X
-    s.Add(Game(2, GameResult::OWins, GameEnd::Five));      // and as O: WW
-    s.Add(Game(3, GameResult::XWins, GameEnd::Five));      // alpha wins as X
-    s.Add(Game(4, GameResult::Draw, GameEnd::FullBoard));  // WD
-    s.Add(Game(5, GameResult::OWins, GameEnd::Five));      // alone: no pair
-    EXPECT_EQ(s.Pairs().counts, (std::array<int, 5>{0, 0, 0, 1, 1}));
-    EXPECT_EQ(s.SprtDecision(), Sprt::Decision::Continue);
+    t.Add(Game(1, GameResult::XWins, GameEnd::Five));      // alpha wins as X
+    t.Add(Game(2, GameResult::OWins, GameEnd::Five));      // and as O: WW
+    t.Add(Game(3, GameResult::XWins, GameEnd::Five));      // alpha wins as X
+    t.Add(Game(4, GameResult::Draw, GameEnd::FullBoard));  // WD
+    t.Add(Game(5, GameResult::OWins, GameEnd::Five));      // alone: no pair
+    EXPECT_EQ(t.Pairs().counts, (std::array<int, 5>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(t.SprtDecision(), Sprt::Decision::Continue);
     EXPECT_NE(s.ProgressLine().find("game 5 of 6: alpha 3, beta 1, draws 1, LLR "),
               std::string::npos)
         << s.ProgressLine();
@@ -114,7 +119,8 @@ TEST(Summary, PairsAndSequentialTest) {
 
 // The texts stay readable at the extremes: equal names are told apart, no "nan" ever.
 TEST(Summary, ExtremesReadWell) {
-    Summary none("same", "same", 10);
+    const Tally nothing(2);
+    const Summary none(nothing, "same", "same", 10);
     const std::string empty = none.Text(true);
     EXPECT_NE(empty.find("Pairs of same (1): LL 0, LD 0, WL+DD 0, WD 0, WW 0 (0 complete)\n"
                          "Failures"),
@@ -126,9 +132,10 @@ TEST(Summary, ExtremesReadWell) {
     EXPECT_NE(empty.find("Score of same (1) vs same (2): 0 - 0 - 0  (wins"), std::string::npos)
         << "no score without games";
 
-    Summary all("a", "b", 2);
-    all.Add(Game(1, GameResult::XWins, GameEnd::Five));
-    all.Add(Game(2, GameResult::OWins, GameEnd::Five));
+    Tally won(2);
+    won.Add(Game(1, GameResult::XWins, GameEnd::Five));
+    won.Add(Game(2, GameResult::OWins, GameEnd::Five));
+    const Summary all(won, "a", "b", 2);
     const std::string text = all.Text(false);
     EXPECT_NE(text.find("Elo difference: +inf (a scored every point: no finite estimate)"),
               std::string::npos)

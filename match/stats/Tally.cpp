@@ -1,0 +1,94 @@
+#include "match/stats/Tally.h"
+
+namespace quintor::match {
+
+namespace {
+
+// FNV-1a over the moves: equal move lists give equal hashes; a collision among the games of one
+// match is too unlikely to matter for a warning.
+std::uint64_t HashMoves(const std::vector<CellPos>& moves) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const CellPos& m : moves) {
+        for (const int v : {m.x, m.y}) {
+            hash = (hash ^ static_cast<std::uint64_t>(v & 0xFF)) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+}  // namespace
+
+Tally::Tally(int engines)
+    : m_versus(engines, std::vector<HeadToHead>(engines)), m_failures(engines) {}
+
+void Tally::Add(const GameRecord& record) {
+    ++m_finished;
+    if (!m_seenMoves.insert(HashMoves(record.moves)).second) {
+        ++m_repeats;
+    }
+    const int x = record.xEngine, o = record.oEngine;
+    const int loserSide = LoserSide(record);
+    int halfPoints = 1;  // ENGINE1's
+    if (loserSide < 0) {
+        ++m_versus[x][o].draws;
+        ++m_versus[o][x].draws;
+    } else {
+        const int loser = loserSide == 0 ? x : o;
+        const int winner = loserSide == 0 ? o : x;
+        ++m_versus[winner][loser].wins;
+        ++m_versus[loser][winner].losses;
+        halfPoints = loser == 0 ? 0 : 2;
+        if (IsFailure(record.end)) {
+            ++m_failures[loser][static_cast<int>(record.end)];
+        }
+    }
+    if (Engines() == 2) {
+        AddPair(record.game, halfPoints);
+    }
+}
+
+void Tally::AddPair(int game, int halfPoints) {
+    if (!m_pairs.Add(game, halfPoints) || !m_sprt || m_decision != Sprt::Decision::Continue) {
+        return;
+    }
+    const double llr = m_sprt->Llr(m_pairs.Counts());
+    m_decision = m_sprt->Decide(llr);
+    if (m_decision != Sprt::Decision::Continue) {
+        m_decidingLlr = llr;
+        m_decidedAt = m_finished;
+    }
+}
+
+int Tally::Games(int engine) const {
+    int games = 0;
+    for (const HeadToHead& h : m_versus[engine]) {
+        games += h.Games();
+    }
+    return games;
+}
+
+double Tally::Points(int engine) const {
+    double points = 0;
+    for (const HeadToHead& h : m_versus[engine]) {
+        points += h.Points();
+    }
+    return points;
+}
+
+int Tally::Leader() const {
+    int best = -1;
+    for (int e = 0; e < Engines(); ++e) {
+        if (Games(e) == 0) {
+            continue;
+        }
+        // Cross-multiplied, so equal scores compare equal: more per game, then more points.
+        const double lhs = Points(e) * (best < 0 ? 1 : Games(best));
+        const double rhs = best < 0 ? -1 : Points(best) * Games(e);
+        if (best < 0 || lhs > rhs || (lhs == rhs && Points(e) > Points(best))) {
+            best = e;
+        }
+    }
+    return best;
+}
+
+}  // namespace quintor::match

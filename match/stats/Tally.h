@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "match/records/GameRecord.h"
+#include "match/stats/PairTally.h"
+#include "match/stats/Sprt.h"
+
+namespace quintor::match {
+
+// The one count of the games of a match or tournament, from which every summary is printed
+// (Summary for two engines, Standings for more): each engine's wins, losses and draws against
+// each opponent, its failures by kind, and the games that repeat an earlier one. With two
+// engines it also follows the head-to-head over colour-swapped pairs, which feeds the pair
+// statistics and the sequential test.
+class Tally {
+  public:
+    // The games between one engine and one opponent, from the engine's side.
+    struct HeadToHead {
+        int wins = 0;
+        int losses = 0;
+        int draws = 0;
+        int Games() const { return wins + losses + draws; }
+        double Points() const { return wins + draws / 2.0; }
+    };
+
+    explicit Tally(int engines);
+
+    // Runs a sequential test over the complete pairs, checked after each one (two engines only).
+    void EnableSprt(const SprtParams& params) { m_sprt.emplace(params); }
+
+    // Games arrive in game order.
+    // @pre record.xEngine and record.oEngine are below the number of engines
+    void Add(const GameRecord& record);
+
+    int Engines() const { return static_cast<int>(m_versus.size()); }
+    int Finished() const { return m_finished; }
+    // Games whose moves repeat those of an earlier game move for move.
+    int Repeats() const { return m_repeats; }
+
+    const HeadToHead& Versus(int engine, int opponent) const { return m_versus[engine][opponent]; }
+    // Games and points of `engine` against all its opponents.
+    int Games(int engine) const;
+    double Points(int engine) const;
+    // The engine with the best score so far (most points per game, then most points, then the
+    // first); -1 before any game.
+    int Leader() const;
+
+    // Games lost by `engine` through failure `end`.
+    int Failures(int engine, GameEnd end) const {
+        return m_failures[engine][static_cast<int>(end)];
+    }
+    const std::array<int, kGameEndCount>& Failures(int engine) const { return m_failures[engine]; }
+
+    // ENGINE1's pentanomial counts over the complete pairs (two engines).
+    const Pentanomial& Pairs() const { return m_pairs.Counts(); }
+    const std::optional<Sprt>& SprtTest() const { return m_sprt; }
+    // The sequential test's decision: Continue until a bound was crossed, then fixed.
+    Sprt::Decision SprtDecision() const { return m_decision; }
+    // The log-likelihood ratio when a bound was crossed, and the finished games then.
+    double DecidingLlr() const { return m_decidingLlr; }
+    int DecidedAt() const { return m_decidedAt; }
+
+  private:
+    void AddPair(int game, int halfPoints);
+
+    int m_finished = 0;
+    std::vector<std::vector<HeadToHead>> m_versus;           // [engine][opponent]
+    std::vector<std::array<int, kGameEndCount>> m_failures;  // [engine][end kind]
+    std::unordered_set<std::uint64_t> m_seenMoves;           // a hash of each game's moves
+    int m_repeats = 0;
+    PairTally m_pairs;
+    std::optional<Sprt> m_sprt;
+    Sprt::Decision m_decision = Sprt::Decision::Continue;
+    double m_decidingLlr = 0.0;
+    int m_decidedAt = 0;
+};
+
+}  // namespace quintor::match
