@@ -4,6 +4,8 @@
 
 #include "platform/win32/WideText.h"
 
+namespace quintor::ui {
+
 namespace {
 
 constexpr int kCount = 20;
@@ -13,8 +15,7 @@ HKEY OpenSection(const std::string& appName) {
     const std::wstring path = L"software\\Afx\\" + WideText::FromUtf8(appName) + L"\\MRUNames";
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return nullptr;
     }
     return key;
@@ -78,3 +79,5 @@ void Write(const std::string& appName, const std::vector<std::string>& names) {
 }
 
 }  // namespace RecentNames
+
+}  // namespace quintor::ui
