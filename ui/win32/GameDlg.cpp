@@ -53,11 +53,11 @@ HINSTANCE Instance() {
 }
 
 std::wstring Text(int id) {
-    return WideText::FromUtf8(game::StringTable::Text(id));
+    return platform::WideText::FromUtf8(game::StringTable::Text(id));
 }
 
 std::wstring Format(int id, const std::string& arg) {
-    return WideText::FromUtf8(game::StringTable::Format(id, arg));
+    return platform::WideText::FromUtf8(game::StringTable::Format(id, arg));
 }
 
 // Paints waiting for this thread's windows; no other message is taken from the queue.
@@ -72,7 +72,7 @@ std::string ControlText(HWND dlg, int id) {
     HWND control = GetDlgItem(dlg, id);
     std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
     text.resize(GetWindowTextW(control, text.data(), static_cast<int>(text.size())));
-    return WideText::ToUtf8(text);
+    return platform::WideText::ToUtf8(text);
 }
 
 // Index of the checked button of the radio pair starting at `first`; -1 if none is checked.
@@ -111,7 +111,7 @@ void CenterOnOwner(HWND box) {
 INT_PTR CALLBACK AboutProc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
         SetDlgItemTextW(box, IDC_ABOUT_VERSION,
-                        WideText::FromUtf8(game::kQuintorVersionLine).c_str());
+                        platform::WideText::FromUtf8(game::kQuintorVersionLine).c_str());
         CenterOnOwner(box);
         return TRUE;
     }
@@ -250,7 +250,7 @@ void CGameDlg::ExchangeToControls() {
     const int ids[2][3] = {{IDC_P1_NAME, IDC_P1_STARTS, IDC_P1_HUMAN},
                            {IDC_P2_NAME, IDC_P2_STARTS, IDC_P2_HUMAN}};
     for (int i = 0; i < 2; ++i) {
-        SetDlgItemTextW(m_hwnd, ids[i][0], WideText::FromUtf8(players[i].name).c_str());
+        SetDlgItemTextW(m_hwnd, ids[i][0], platform::WideText::FromUtf8(players[i].name).c_str());
         CheckDlgButton(m_hwnd, ids[i][1], players[i].starts == 1 ? BST_CHECKED : BST_UNCHECKED);
         for (int k = 0; k < 2; ++k) {
             CheckDlgButton(m_hwnd, ids[i][2] + k,
@@ -413,7 +413,7 @@ void CGameDlg::FlushPaint() {
 }
 
 game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {
-    const std::wstring caption = WideText::FromUtf8(platform::System::ApplicationName());
+    const std::wstring caption = platform::WideText::FromUtf8(platform::System::ApplicationName());
     UINT type = MB_ICONWARNING;
     switch (buttons) {
         case game::MsgButtons::Ok:
@@ -445,7 +445,7 @@ void CGameDlg::UpdateControls() {
     }
     const std::string caption =
         game::StringTable::Line(game::StringTable::Text(game::IDS_NEW_OR_ABORT), running);
-    SetDlgItemTextW(m_hwnd, IDC_GAME, WideText::FromUtf8(caption).c_str());
+    SetDlgItemTextW(m_hwnd, IDC_GAME, platform::WideText::FromUtf8(caption).c_str());
 }
 
 void CGameDlg::MoveCursor(int force) {
