@@ -16,25 +16,26 @@ const QString kOrganisation = QStringLiteral("Afx");
 
 CManagerApp::CManagerApp(int& argc, char** argv)
     : m_qapp(argc, argv),
-      m_store(kOrganisation, QString::fromStdString(System::ApplicationName())) {
-    QCoreApplication::setApplicationName(QString::fromStdString(System::ApplicationName()));
-    MsgBox::InstallCzechButtons(m_czechButtons);
+      m_store(kOrganisation, QString::fromStdString(platform::System::ApplicationName())) {
+    QCoreApplication::setApplicationName(
+        QString::fromStdString(platform::System::ApplicationName()));
+    ui::MsgBox::InstallCzechButtons(m_czechButtons);
 }
 
 void CManagerApp::InitInstance() {
     ReadRecentNames();
     // A directory of this window's own inside the user's: other windows run their engines in
     // theirs. Empty when it cannot be made; the first engine turn then fails with message 106.
-    const Result<std::string> made =
-        ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(System::ApplicationName()));
+    const Result<std::string> made = engine::ExchangeDir::MakeProcessDir(
+        engine::ExchangeDir::Fetch(platform::System::ApplicationName()));
     m_tempDir = made ? *made : std::string();
-    CGameDlg dialog(m_tempDir);
+    ui::CGameDlg dialog(m_tempDir);
     dialog.exec();
 }
 
 int CManagerApp::ExitInstance() {
     WriteRecentNames();
-    ExchangeDir::RemoveProcessDir(m_tempDir);
+    engine::ExchangeDir::RemoveProcessDir(m_tempDir);
     return 0;
 }
 

@@ -32,10 +32,11 @@ int main(int argc, char** argv) {
     }
     // Stopped by a signal, the window asks nothing: the running engine and this window's exchange
     // directory go, then the program ends by the signal.
-    StopSignals::Install([] {
-        StopAllChildren();
-        ExchangeDir::RemoveProcessDir(
-            ExchangeDir::ProcessDirPath(ExchangeDir::UserDirPath(System::ApplicationName())));
+    quintor::platform::StopSignals::Install([] {
+        quintor::platform::StopAllChildren();
+        quintor::engine::ExchangeDir::RemoveProcessDir(
+            quintor::engine::ExchangeDir::ProcessDirPath(quintor::engine::ExchangeDir::UserDirPath(
+                quintor::platform::System::ApplicationName())));
     });
     quintor::app::CManagerApp app(argc, argv);
     return app.Run();

@@ -2,6 +2,8 @@
 
 #include "base/Result.h"
 
+namespace quintor::cmdline {
+
 namespace {
 
 constexpr std::string_view kLinePrefix = "line:";
@@ -31,13 +33,16 @@ std::string OperandPrefix(EngineLink link, const std::string& name) {
                                                                           : std::string();
 }
 
-OptionParser::Setter TimeControl(LineTiming& timing, bool& given) {
+OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given) {
     return [&timing, &given](const std::string& value) -> quintor::Result<void> {
         const std::size_t slash = value.find('/');
         int move = 0, game = 0;
-        bool good = OptionParser::Number("tc", 1, kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
+        bool good =
+            OptionParser::Number("tc", 1, engine::kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
         if (good && slash != std::string::npos) {
-            good = OptionParser::Number("tc", 0, kMaxTimeoutMs, game)(value.substr(slash + 1)).Ok();
+            good =
+                OptionParser::Number("tc", 0, engine::kMaxTimeoutMs, game)(value.substr(slash + 1))
+                    .Ok();
         }
         if (!good) {
             return quintor::Fail("invalid value '" + value +
@@ -60,3 +65,5 @@ std::string LineLinkHelp() {
                          N its number on the command line; else discarded
 )";
 }
+
+}  // namespace quintor::cmdline

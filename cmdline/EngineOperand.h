@@ -5,6 +5,8 @@
 #include "cmdline/OptionParser.h"
 #include "engine/EngineTiming.h"
 
+namespace quintor::cmdline {
+
 // How an engine is reached, as the tools' operands say it.
 enum class EngineLink {
     Files,  // the exchange files: one process per move (the default)
@@ -26,7 +28,9 @@ std::string OperandPrefix(EngineLink link, const std::string& name);
 
 // --tc MOVE_MS[/GAME_MS]: the line engines' limit per move (1 to kMaxTimeoutMs) and budget per
 // game (0 to kMaxTimeoutMs, 0 = none) into `timing`, and `given` set.
-OptionParser::Setter TimeControl(LineTiming& timing, bool& given);
+OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given);
 
 // The --help lines of the line link: the operand prefixes, --tc and --engine-log.
 std::string LineLinkHelp();
+
+}  // namespace quintor::cmdline

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quintor::cmdline {
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -121,3 +123,5 @@ std::string Printable(std::string_view text) {
 }
 
 }  // namespace Escape
+
+}  // namespace quintor::cmdline

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintor::cmdline {
+
 // Safe text for the match records. Engine names come from the command line and may hold any
 // bytes; every record must still parse back.
 namespace Escape {
@@ -25,3 +27,5 @@ std::string SgfValue(std::string_view text);
 std::string Printable(std::string_view text);
 
 }  // namespace Escape
+
+}  // namespace quintor::cmdline

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+namespace quintor::cmdline {
+
 namespace {
 
 using OptionParser::Option;
@@ -180,3 +182,5 @@ Setter Flag(bool& field) {
 }
 
 }  // namespace OptionParser
+
+}  // namespace quintor::cmdline

@@ -7,6 +7,8 @@
 
 #include "base/Result.h"
 
+namespace quintor::cmdline {
+
 // A GNU-style command line: long options as --opt=value or --opt value, short ones as -j2 or
 // -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the options and a lone "-" is
 // an operand. The commands describe their options as a table whose setters write into their own
@@ -41,3 +43,5 @@ Setter Path(std::string_view name, std::string& field);
 Setter Flag(bool& field);
 
 }  // namespace OptionParser
+
+}  // namespace quintor::cmdline

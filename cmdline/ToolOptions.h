@@ -6,6 +6,8 @@
 #include "cmdline/OptionParser.h"
 #include "engine/EngineTiming.h"
 
+namespace quintor::cmdline {
+
 // The options every command-line tool takes, with their lines of --help, so each is spelled,
 // limited and explained once.
 namespace ToolOptions {
@@ -14,7 +16,7 @@ namespace ToolOptions {
 // --settle-ms MS (0 to kMaxSettleMs) into `timing`, and the flags -q/--quiet, -h/--help and
 // -V/--version.
 std::vector<OptionParser::Option> WithShared(std::vector<OptionParser::Option> own,
-                                             EngineTiming& timing, bool& quiet, bool& help,
+                                             engine::EngineTiming& timing, bool& quiet, bool& help,
                                              bool& version);
 
 // The --help lines of the shared options: the timing, then the flags.
@@ -22,3 +24,5 @@ std::string TimingHelp();
 std::string GeneralHelp();
 
 }  // namespace ToolOptions
+
+}  // namespace quintor::cmdline

@@ -3,6 +3,8 @@
 #include "cmdline/Escape.h"
 #include "game/Version.h"
 
+namespace quintor::cmdline {
+
 namespace ToolText {
 
 namespace {
@@ -20,7 +22,7 @@ std::string UsageError(std::string_view program, std::string_view error) {
 }
 
 std::string VersionLine(std::string_view program) {
-    return std::string(program) + " " + kQuintorVersion + "\n";
+    return std::string(program) + " " + game::kQuintorVersion + "\n";
 }
 
 std::string UsageLine(std::string_view program, std::string_view operands) {
@@ -46,3 +48,5 @@ std::string ClearProgress() {
 }
 
 }  // namespace ToolText
+
+}  // namespace quintor::cmdline

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintor::cmdline {
+
 // The messages every command-line tool prints the same way. `program` is the tool's name; every
 // text ends with a line break unless said otherwise.
 namespace ToolText {
@@ -24,3 +26,5 @@ std::string Progress(std::string_view text);
 std::string ClearProgress();
 
 }  // namespace ToolText
+
+}  // namespace quintor::cmdline

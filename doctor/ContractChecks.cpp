@@ -65,15 +65,15 @@ std::string Tally(const std::vector<const RunRecord*>& runs,
 // terms; empty for a plain "x,y" line and for an answer that does not parse.
 std::string Leniency(const std::string& bytes) {
     int x = 0, y = 0;
-    AnswerLeniency leniency;
-    if (ParseAnswer(bytes, x, y, leniency) != AnswerResult::Read) {
+    engine::AnswerLeniency leniency;
+    if (engine::ParseAnswer(bytes, x, y, leniency) != engine::AnswerResult::Read) {
         return {};
     }
     const std::pair<bool, std::string> named[] = {
         {leniency.blanks, "skips blanks before a number"},
         {leniency.plusSign, "takes a plus sign"},
         {leniency.trailingText, "ignores what follows the second number"},
-        {leniency.cut, "reads only the first " + std::to_string(kAnswerLineMax) + " bytes"},
+        {leniency.cut, "reads only the first " + std::to_string(engine::kAnswerLineMax) + " bytes"},
         {leniency.moreLines, "reads only the first line"},
     };
     std::vector<std::string> liberties;
@@ -98,14 +98,15 @@ Check AnswerBytes(const std::vector<RunRecord>& all) {
     Check check{kContract, "answer bytes", Verdict::Pass, {}};
     const RunRecord* lenient = nullptr;
     for (const RunRecord* r : runs) {
-        if (r->run.answer.outcome == TurnOutcome::BadAnswer) {
+        if (r->run.answer.outcome == engine::TurnOutcome::BadAnswer) {
             check.verdict = Verdict::Fail;
-            check.evidence = Tally(runs,
-                                   [](const RunRecord& x) {
-                                       return x.run.answer.outcome == TurnOutcome::BadAnswer;
-                                   }) +
-                             ": " + Evidence::Bytes(r->run.moveBytes, r->run.moveSize) +
-                             " does not parse as \"x,y\"";
+            check.evidence =
+                Tally(runs,
+                      [](const RunRecord& x) {
+                          return x.run.answer.outcome == engine::TurnOutcome::BadAnswer;
+                      }) +
+                ": " + Evidence::Bytes(r->run.moveBytes, r->run.moveSize) +
+                " does not parse as \"x,y\"";
             return check;
         }
         if (lenient == nullptr && r->run.moveSize >= 0 && !Leniency(r->run.moveBytes).empty()) {
@@ -129,7 +130,7 @@ Check AnswerBytes(const std::vector<RunRecord>& all) {
 }
 
 Check ExitStatus(const std::vector<RunRecord>& all) {
-    using Kind = ChildProcess::ExitStatus::Kind;
+    using Kind = platform::ChildProcess::ExitStatus::Kind;
     const auto runs = EndedRuns(all);
     Check check{kContract, "exit status", Verdict::Pass, {}};
     if (runs.empty()) {
@@ -221,7 +222,7 @@ Check ProcessesLeft(const std::vector<RunRecord>& all) {
     return check;
 }
 
-Check TimePerMove(const std::vector<RunRecord>& all, const EngineTiming& timing) {
+Check TimePerMove(const std::vector<RunRecord>& all, const engine::EngineTiming& timing) {
     const auto runs = StartedRuns(all);
     Check check{kContract, "time per move", Verdict::Pass, {}};
     if (runs.empty()) {

@@ -31,7 +31,7 @@ Check ProcessesLeft(const std::vector<RunRecord>& runs);
 
 // The engine's time per move (min, median, max): FAIL when it reached the limit, WARN at half
 // the limit or more.
-Check TimePerMove(const std::vector<RunRecord>& runs, const EngineTiming& timing);
+Check TimePerMove(const std::vector<RunRecord>& runs, const engine::EngineTiming& timing);
 
 }  // namespace ContractChecks
 

@@ -18,7 +18,7 @@ DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress
 int DoctorCommand::Run(const std::vector<std::string>& args) {
     const Result<DoctorOptions> parsed = ParseDoctorOptions(args);
     if (!parsed) {
-        m_err << ToolText::UsageError(kProgram, parsed.Message());
+        m_err << cmdline::ToolText::UsageError(kProgram, parsed.Message());
         return kExitUsage;
     }
     const DoctorOptions& options = *parsed;
@@ -27,25 +27,25 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         return kExitOk;
     }
     if (options.version) {
-        m_out << ToolText::VersionLine(kProgram);
+        m_out << cmdline::ToolText::VersionLine(kProgram);
         return kExitOk;
     }
     // Found the way the window and the runner find engines.
-    const EngineOperand engine = ParseEngineOperand(options.engine);
-    const std::string path = FileSearch::FindFirstMatch(engine.name);
+    const cmdline::EngineOperand engine = cmdline::ParseEngineOperand(options.engine);
+    const std::string path = platform::FileSearch::FindFirstMatch(engine.name);
     if (path.empty()) {
-        m_err << ToolText::EngineNotFound(kProgram, engine.name);
+        m_err << cmdline::ToolText::EngineNotFound(kProgram, engine.name);
         return kExitUsage;
     }
-    const std::string parent = ExchangeDir::Fetch(kProgram);
-    if (!ExchangeDir::IsSafe(parent)) {
-        m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
+    const std::string parent = engine::ExchangeDir::Fetch(kProgram);
+    if (!engine::ExchangeDir::IsSafe(parent)) {
+        m_err << cmdline::ToolText::UnsafeExchangeDir(kProgram, parent);
         return kExitFail;
     }
     // The runs' directories go into one of this process's own, which a stop signal removes whole.
-    const Result<std::string> made = ExchangeDir::MakeProcessDir(parent);
+    const Result<std::string> made = engine::ExchangeDir::MakeProcessDir(parent);
     if (!made) {
-        m_err << ToolText::UnsafeExchangeDir(kProgram, parent);
+        m_err << cmdline::ToolText::UnsafeExchangeDir(kProgram, parent);
         return kExitFail;
     }
     const std::string& own = *made;
@@ -53,16 +53,16 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
     const bool progress = m_progress && !options.quiet;
     examination.Run([&](int done, int total, const std::string& position) {
         if (progress) {
-            m_err << ToolText::Progress("[" + std::to_string(done + 1) + "/" +
-                                        std::to_string(total) + "] " + position)
+            m_err << cmdline::ToolText::Progress("[" + std::to_string(done + 1) + "/" +
+                                                 std::to_string(total) + "] " + position)
                   << std::flush;
         }
     });
     if (progress) {
-        m_err << ToolText::ClearProgress() << std::flush;
+        m_err << cmdline::ToolText::ClearProgress() << std::flush;
     }
-    ExchangeDir::RemoveProcessDir(own);
-    const DoctorReport report(FileSystem::FileName(path), path, examination);
+    engine::ExchangeDir::RemoveProcessDir(own);
+    const DoctorReport report(platform::FileSystem::FileName(path), path, examination);
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;
     return report.HasFail() ? kExitFail : kExitOk;
 }

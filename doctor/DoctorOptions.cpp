@@ -10,18 +10,20 @@ namespace quintor::doctor {
 
 namespace {
 
-std::vector<OptionParser::Option> Options(DoctorOptions& o) {
-    return ToolOptions::WithShared({{"json", '\0', false, OptionParser::Flag(o.json)}}, o.timing,
-                                   o.quiet, o.help, o.version);
+std::vector<cmdline::OptionParser::Option> Options(DoctorOptions& o) {
+    return cmdline::ToolOptions::WithShared(
+        {{"json", '\0', false, cmdline::OptionParser::Flag(o.json)}}, o.timing, o.quiet, o.help,
+        o.version);
 }
 
 }  // namespace
 
 Result<DoctorOptions> ParseDoctorOptions(const std::vector<std::string>& args) {
     DoctorOptions options;
-    const Result<std::vector<std::string>> operands = OptionParser::Parse(args, Options(options));
+    const Result<std::vector<std::string>> operands =
+        cmdline::OptionParser::Parse(args, Options(options));
     if (!operands) {
-        return Fail(Escape::Printable(operands.Message()));
+        return Fail(cmdline::Escape::Printable(operands.Message()));
     }
     if (!options.help && !options.version) {
         if (operands->size() != 1) {
@@ -34,7 +36,7 @@ Result<DoctorOptions> ParseDoctorOptions(const std::vector<std::string>& args) {
 }
 
 std::string DoctorUsage(const std::string& program) {
-    return ToolText::UsageLine(program, "ENGINE") +
+    return cmdline::ToolText::UsageLine(program, "ENGINE") +
            R"(Examines one five-in-a-row engine: runs it through the real engine link on a
 fixed battery of positions and reports, one line per check, PASS, WARN or FAIL
 with the evidence.
@@ -62,8 +64,8 @@ a file engine whose name begins with line: or file:.
 
 Options:
       --json             print the report as one JSON object instead of text
-)" + ToolOptions::TimingHelp() +
-           ToolOptions::GeneralHelp() + R"(
+)" + cmdline::ToolOptions::TimingHelp() +
+           cmdline::ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination
 could not be run, 2 on bad usage or an engine that cannot be found.
 )";

@@ -10,7 +10,7 @@ namespace quintor::doctor {
 
 // The command line of quintor-doctor, in the same GNU style as quintor-match's.
 struct DoctorOptions {
-    EngineTiming timing{};
+    engine::EngineTiming timing{};
     bool json = false;
     bool quiet = false;
     bool help = false;

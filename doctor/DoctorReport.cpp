@@ -17,13 +17,16 @@ std::string Bool(bool value) {
     return value ? "true" : "false";
 }
 
-std::string ExitJson(const ChildProcess::ExitStatus& exit) {
-    using Kind = ChildProcess::ExitStatus::Kind;
+std::string ExitJson(const platform::ChildProcess::ExitStatus& exit) {
+    using Kind = platform::ChildProcess::ExitStatus::Kind;
     switch (exit.kind) {
         case Kind::Exited:
             return "{" + Field("status", std::to_string(exit.code)) + "}";
         case Kind::Signaled:
-            return "{" + Field("signal", Escape::JsonString(System::SignalName(exit.code))) + "}";
+            return "{" +
+                   Field("signal",
+                         cmdline::Escape::JsonString(platform::System::SignalName(exit.code))) +
+                   "}";
         case Kind::Unknown:
             break;
     }
@@ -32,16 +35,16 @@ std::string ExitJson(const ChildProcess::ExitStatus& exit) {
 
 std::string RunJson(const RunRecord& r) {
     const ProbeRun& run = r.run;
-    const EngineAnswer& a = run.answer;
-    const bool parsed = a.outcome == TurnOutcome::Answered;
+    const engine::EngineAnswer& a = run.answer;
+    const bool parsed = a.outcome == engine::TurnOutcome::Answered;
     std::string files;
     for (const std::string& name : run.otherFiles) {
-        files += (files.empty() ? "" : ",") + Escape::JsonString(name);
+        files += (files.empty() ? "" : ",") + cmdline::Escape::JsonString(name);
     }
-    return "{" + Field("position", Escape::JsonString(r.position)) + "," +
-           Field("mark", Escape::JsonString(std::string(1, SYMBOLS[r.stone]))) + "," +
-           Field("outcome", Escape::JsonString(OutcomeName(a.outcome))) + "," +
-           Field("answer_bytes", Escape::JsonString(run.moveBytes)) + "," +
+    return "{" + Field("position", cmdline::Escape::JsonString(r.position)) + "," +
+           Field("mark", cmdline::Escape::JsonString(std::string(1, game::SYMBOLS[r.stone]))) +
+           "," + Field("outcome", cmdline::Escape::JsonString(engine::OutcomeName(a.outcome))) +
+           "," + Field("answer_bytes", cmdline::Escape::JsonString(run.moveBytes)) + "," +
            Field("move_file_size", std::to_string(run.moveSize)) + "," +
            Field("x", parsed ? std::to_string(a.x) : "null") + "," +
            Field("y", parsed ? std::to_string(a.y) : "null") + "," +
@@ -71,9 +74,9 @@ std::string DoctorReport::Text() const {
     for (const Check& c : checks) {
         width = std::max(width, c.name.size());
     }
-    std::string out = "Engine " + Escape::Printable(m_name) + " (" + Escape::Printable(m_path) +
-                      "), time limit " + std::to_string(m_examination.Probe().Timing().waitMs) +
-                      " ms\n";
+    std::string out = "Engine " + cmdline::Escape::Printable(m_name) + " (" +
+                      cmdline::Escape::Printable(m_path) + "), time limit " +
+                      std::to_string(m_examination.Probe().Timing().waitMs) + " ms\n";
     std::string group;
     for (const Check& c : checks) {
         if (c.group != group) {
@@ -96,17 +99,17 @@ std::string DoctorReport::Json() const {
     std::string checks;
     for (const Check& c : m_examination.Checks()) {
         checks += std::string(checks.empty() ? "" : ",") + "{" +
-                  Field("group", Escape::JsonString(c.group)) + "," +
-                  Field("name", Escape::JsonString(c.name)) + "," +
-                  Field("verdict", Escape::JsonString(VerdictName(c.verdict))) + "," +
-                  Field("evidence", Escape::JsonString(c.evidence)) + "}";
+                  Field("group", cmdline::Escape::JsonString(c.group)) + "," +
+                  Field("name", cmdline::Escape::JsonString(c.name)) + "," +
+                  Field("verdict", cmdline::Escape::JsonString(VerdictName(c.verdict))) + "," +
+                  Field("evidence", cmdline::Escape::JsonString(c.evidence)) + "}";
     }
-    const EngineTiming& timing = m_examination.Probe().Timing();
-    return "{" + Field("engine", Escape::JsonString(m_name)) + "," +
-           Field("path", Escape::JsonString(m_path)) + "," +
+    const engine::EngineTiming& timing = m_examination.Probe().Timing();
+    return "{" + Field("engine", cmdline::Escape::JsonString(m_name)) + "," +
+           Field("path", cmdline::Escape::JsonString(m_path)) + "," +
            Field("timeout_ms", std::to_string(timing.waitMs)) + "," +
            Field("settle_ms", std::to_string(timing.settleMs)) + "," +
-           Field("verdict", Escape::JsonString(VerdictName(worst))) + "," +
+           Field("verdict", cmdline::Escape::JsonString(VerdictName(worst))) + "," +
            Field("pass", std::to_string(Count(Verdict::Pass))) + "," +
            Field("warn", std::to_string(Count(Verdict::Warn))) + "," +
            Field("fail", std::to_string(Count(Verdict::Fail))) + "," +

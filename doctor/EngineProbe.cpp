@@ -19,7 +19,7 @@ namespace {
 // The whole content of a plain exchange file, at most `limit` bytes; fails when it cannot be
 // opened as one (gone, a link, a directory, a second name ...).
 Result<std::string> ReadPlain(const std::string& path, std::size_t limit) {
-    Result<File> file = File::OpenForRead(path);
+    Result<platform::File> file = platform::File::OpenForRead(path);
     Result<std::string> content = file ? file->Read(limit) : file.Failure();
     if (!content) {
         return Fail("cannot read " + path + " as a plain file");
@@ -32,73 +32,75 @@ Result<std::string> ReadPlain(const std::string& path, std::size_t limit) {
 bool OwnerLockedOut(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(FileSystem::NativePath(path), error);
+    const fs::file_status status =
+        fs::symlink_status(platform::FileSystem::NativePath(path), error);
     const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write;
     return !error && fs::is_regular_file(status) && (status.permissions() & readWrite) != readWrite;
 }
 
-bool IsLegal(const EngineAnswer& answer, const Board& board) {
-    return answer.outcome == TurnOutcome::Answered && Board::Inside(answer.x, answer.y) &&
-           board.Cell(answer.x, answer.y) == CELL_EMPTY;
+bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
+    return answer.outcome == engine::TurnOutcome::Answered &&
+           game::Board::Inside(answer.x, answer.y) &&
+           board.Cell(answer.x, answer.y) == game::CELL_EMPTY;
 }
 
 }  // namespace
 
-EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing,
-                         EngineLink link)
+EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent,
+                         engine::EngineTiming timing, cmdline::EngineLink link)
     : m_enginePath(std::move(enginePath)),
       m_exchangeParent(std::move(exchangeParent)),
       m_timing(timing),
       m_link(link) {}
 
-ProbeRun EngineProbe::Run(const Board& board, int stone) const {
+ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     ProbeRun run;
-    const Result<std::string> made = ExchangeDir::MakeGameDir(m_exchangeParent);
+    const Result<std::string> made = engine::ExchangeDir::MakeGameDir(m_exchangeParent);
     if (!made) {
         run.setUp = false;
         return run;
     }
     const std::string& dir = *made;
-    if (m_link == EngineLink::Line) {
+    if (m_link == cmdline::EngineLink::Line) {
         run.line = true;
         RunLine(dir, board, stone, run);
         run.legal = IsLegal(run.answer, board);
         InspectDir(dir, run);
     } else {
-        EngineRunner runner(dir, m_timing);
+        engine::EngineRunner runner(dir, m_timing);
         runner.SetCountLeftovers(true);
         run.answer = runner.Run(m_enginePath, board, stone);
         run.legal = IsLegal(run.answer, board);
         Inspect(dir, board, run);
     }
     // Links inside are removed, never followed.
-    FileSystem::RemoveDir(dir);
+    platform::FileSystem::RemoveDir(dir);
     return run;
 }
 
-void EngineProbe::RunLine(const std::string& dir, const Board& board, int stone,
+void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
-    LineEngine engine(m_enginePath, nullptr);
-    const int waitMs = m_timing.waitMs + LineToleranceMs(m_timing.waitMs);
-    const LineEngine::Ack ack = engine.Start(dir, waitMs);
-    if (ack != LineEngine::Ack::Ok) {
-        run.answer.outcome = TurnOutcome::LaunchFailed;
+    engine::LineEngine engine(m_enginePath, nullptr);
+    const int waitMs = m_timing.waitMs + engine::LineToleranceMs(m_timing.waitMs);
+    const engine::LineEngine::Ack ack = engine.Start(dir, waitMs);
+    if (ack != engine::LineEngine::Ack::Ok) {
+        run.answer.outcome = engine::TurnOutcome::LaunchFailed;
         run.answer.startError = engine.StartError();
         if (engine.StartError() == 0) {
-            run.startFailure = ack == LineEngine::Ack::Refused
-                                   ? "it answered " + LineProtocol::kStartGame +
+            run.startFailure = ack == engine::LineEngine::Ack::Refused
+                                   ? "it answered " + engine::LineProtocol::kStartGame +
                                          " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
-                                   : "no OK to " + LineProtocol::kStartGame + " within " +
+                                   : "no OK to " + engine::LineProtocol::kStartGame + " within " +
                                          std::to_string(waitMs) + " ms";
         }
         return;
     }
-    engine.Send(LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
-    run.answer = engine.Ask(LineProtocol::Position(board, stone), waitMs);
+    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
+    run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), waitMs);
     run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
     run.moveSize = static_cast<long long>(engine.AnswerLine().size());
     if (engine.Running()) {
-        engine.End(kLineEndGraceMs);
+        engine.End(engine::kLineEndGraceMs);
         run.answer.exit = engine.Exit();
         run.answer.leftoverProcesses = engine.Leftovers();
     }
@@ -106,34 +108,34 @@ void EngineProbe::RunLine(const std::string& dir, const Board& board, int stone,
 
 void EngineProbe::InspectDir(const std::string& dir, ProbeRun& run) const {
     std::error_code error;
-    run.dirOpened = !ExchangeDir::IsSafe(dir);
+    run.dirOpened = !engine::ExchangeDir::IsSafe(dir);
     for (const auto& entry :
-         std::filesystem::directory_iterator(FileSystem::NativePath(dir), error)) {
-        run.otherFiles.push_back(FileSystem::PathText(entry.path().filename()));
+         std::filesystem::directory_iterator(platform::FileSystem::NativePath(dir), error)) {
+        run.otherFiles.push_back(platform::FileSystem::PathText(entry.path().filename()));
     }
     std::sort(run.otherFiles.begin(), run.otherFiles.end());
 }
 
-void EngineProbe::Inspect(const std::string& dir, const Board& board, ProbeRun& run) const {
-    const ExchangeFiles files(dir);
+void EngineProbe::Inspect(const std::string& dir, const game::Board& board, ProbeRun& run) const {
+    const engine::ExchangeFiles files(dir);
     std::error_code error;
     const auto size =
-        std::filesystem::file_size(FileSystem::NativePath(files.MoveFilePath()), error);
+        std::filesystem::file_size(platform::FileSystem::NativePath(files.MoveFilePath()), error);
     if (const Result<std::string> move = ReadPlain(files.MoveFilePath(), kMoveBytesShown);
         move && !error) {
         run.moveSize = static_cast<long long>(size);
         run.moveBytes = *move;
     }
-    const std::string written = FormatBoard(board);
+    const std::string written = engine::FormatBoard(board);
     const Result<std::string> shown = ReadPlain(files.BoardFilePath(), written.size() + 1);
     run.boardChanged = !shown || *shown != written;
-    run.dirOpened = !ExchangeDir::IsSafe(dir);
+    run.dirOpened = !engine::ExchangeDir::IsSafe(dir);
     run.modesChanged =
         OwnerLockedOut(files.BoardFilePath()) || OwnerLockedOut(files.MoveFilePath());
     for (const auto& entry :
-         std::filesystem::directory_iterator(FileSystem::NativePath(dir), error)) {
-        const std::string name = FileSystem::PathText(entry.path().filename());
-        if (name != kBoardFileName && name != kMoveFileName) {
+         std::filesystem::directory_iterator(platform::FileSystem::NativePath(dir), error)) {
+        const std::string name = platform::FileSystem::PathText(entry.path().filename());
+        if (name != engine::kBoardFileName && name != engine::kMoveFileName) {
             run.otherFiles.push_back(name);
         }
     }

@@ -11,7 +11,7 @@ namespace quintor::doctor {
 
 // What one run of an engine showed, beyond its answer.
 struct ProbeRun {
-    EngineAnswer answer;
+    engine::EngineAnswer answer;
     bool setUp = true;          // false: no fresh exchange directory could be made
     bool legal = false;         // the answer was read and names an empty cell on the board
     std::string moveBytes;      // the start of the move file afterwards (kMoveBytesShown)
@@ -25,7 +25,7 @@ struct ProbeRun {
     std::string startFailure;
 
     // True when the engine was started (a run that could not start shows nothing else).
-    bool Started() const { return setUp && answer.outcome != TurnOutcome::LaunchFailed; }
+    bool Started() const { return setUp && answer.outcome != engine::TurnOutcome::LaunchFailed; }
 };
 
 // Runs an engine through the real engine link, each time in a fresh private exchange directory
@@ -37,25 +37,25 @@ class EngineProbe {
   public:
     static constexpr std::size_t kMoveBytesShown = 64;
 
-    EngineProbe(std::string enginePath, std::string exchangeParent, EngineTiming timing,
-                EngineLink link = EngineLink::Files);
+    EngineProbe(std::string enginePath, std::string exchangeParent, engine::EngineTiming timing,
+                cmdline::EngineLink link = cmdline::EngineLink::Files);
 
-    ProbeRun Run(const Board& board, int stone) const;
+    ProbeRun Run(const game::Board& board, int stone) const;
 
-    const EngineTiming& Timing() const { return m_timing; }
-    EngineLink Link() const { return m_link; }
+    const engine::EngineTiming& Timing() const { return m_timing; }
+    cmdline::EngineLink Link() const { return m_link; }
     const std::string& EnginePath() const { return m_enginePath; }
     const std::string& ExchangeParent() const { return m_exchangeParent; }
 
   private:
-    void RunLine(const std::string& dir, const Board& board, int stone, ProbeRun& run) const;
-    void Inspect(const std::string& dir, const Board& board, ProbeRun& run) const;
+    void RunLine(const std::string& dir, const game::Board& board, int stone, ProbeRun& run) const;
+    void Inspect(const std::string& dir, const game::Board& board, ProbeRun& run) const;
     void InspectDir(const std::string& dir, ProbeRun& run) const;
 
     std::string m_enginePath;
     std::string m_exchangeParent;
-    EngineTiming m_timing;
-    EngineLink m_link;
+    engine::EngineTiming m_timing;
+    cmdline::EngineLink m_link;
 };
 
 }  // namespace quintor::doctor

@@ -41,18 +41,18 @@ std::string Cell(int x, int y) {
     return std::to_string(x) + "," + std::to_string(y);
 }
 
-std::string WindowMessage(TurnOutcome outcome) {
+std::string WindowMessage(engine::TurnOutcome outcome) {
     const int id = MessageFor(outcome);
-    return "the window says \"" + StringTable::Text(id) + "\" (" + std::to_string(id) + ")";
+    return "the window says \"" + game::StringTable::Text(id) + "\" (" + std::to_string(id) + ")";
 }
 
-std::string Exit(const ChildProcess::ExitStatus& status) {
-    using Kind = ChildProcess::ExitStatus::Kind;
+std::string Exit(const platform::ChildProcess::ExitStatus& status) {
+    using Kind = platform::ChildProcess::ExitStatus::Kind;
     switch (status.kind) {
         case Kind::Exited:
             return "exited with status " + std::to_string(status.code);
         case Kind::Signaled:
-            return "killed by " + System::SignalName(status.code);
+            return "killed by " + platform::System::SignalName(status.code);
         case Kind::Unknown:
             break;
     }

@@ -20,10 +20,10 @@ std::string Bytes(std::string_view bytes, long long size);
 std::string Cell(int x, int y);
 
 // What the window says for `outcome`: `the window says "<message>" (<number>)`.
-std::string WindowMessage(TurnOutcome outcome);
+std::string WindowMessage(engine::TurnOutcome outcome);
 
 // "exited with status 3", "killed by SIGSEGV", or "" when unknown.
-std::string Exit(const ChildProcess::ExitStatus& status);
+std::string Exit(const platform::ChildProcess::ExitStatus& status);
 
 }  // namespace Evidence
 

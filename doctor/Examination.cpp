@@ -61,7 +61,7 @@ void Examination::Judge(const std::vector<Position>& positions) {
             m_checks.push_back(PositionCheck::Judge(p, RunsOf(p)));
         }
     }
-    if (m_probe.Link() == EngineLink::Line) {
+    if (m_probe.Link() == cmdline::EngineLink::Line) {
         for (Check& check : ProtocolChecks::Examine(m_probe)) {
             m_checks.push_back(std::move(check));
         }
@@ -77,18 +77,18 @@ Check Examination::JudgeStart() const {
     } else if (!last.startFailure.empty()) {
         check.verdict = Verdict::Fail;
         check.evidence = "it started but " + last.startFailure + "; " +
-                         Evidence::WindowMessage(TurnOutcome::LaunchFailed);
-    } else if (last.answer.outcome == TurnOutcome::LaunchFailed) {
+                         Evidence::WindowMessage(engine::TurnOutcome::LaunchFailed);
+    } else if (last.answer.outcome == engine::TurnOutcome::LaunchFailed) {
         check.verdict = Verdict::Fail;
-        check.evidence = System::ErrorText(last.answer.startError) +
+        check.evidence = platform::System::ErrorText(last.answer.startError) +
                          "; an engine is an executable program, or a script starting with a "
                          "\"#!\" line, with its run permission set; " +
-                         Evidence::WindowMessage(TurnOutcome::LaunchFailed);
+                         Evidence::WindowMessage(engine::TurnOutcome::LaunchFailed);
     } else {
         check.evidence = "started " + std::to_string(m_runs.size()) +
                          " times, with no arguments, in a fresh private exchange directory" +
-                         (m_probe.Link() == EngineLink::Line
-                              ? ", and took " + LineProtocol::kStartGame + " each time"
+                         (m_probe.Link() == cmdline::EngineLink::Line
+                              ? ", and took " + engine::LineProtocol::kStartGame + " each time"
                               : std::string());
     }
     return check;

@@ -14,7 +14,7 @@ namespace quintor::doctor {
 struct RunRecord {
     std::string group;
     std::string position;
-    int stone = CELL_X;
+    int stone = game::CELL_X;
     ProbeRun run;
 };
 

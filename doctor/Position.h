@@ -13,9 +13,9 @@ namespace quintor::doctor {
 struct Position {
     std::string group;  // the report group of its check
     std::string name;   // the check's name
-    Board board;
-    int stone = CELL_X;              // the mover's stone
-    std::vector<CellPos> goals;      // the good answers; empty: any legal move is good
+    game::Board board;
+    int stone = game::CELL_X;          // the mover's stone
+    std::vector<game::CellPos> goals;  // the good answers; empty: any legal move is good
     std::string goalText;            // why the goals are good, for the evidence ("completes five")
     Verdict onMiss = Verdict::Fail;  // what a legal answer outside `goals` earns
     int runs = 1;                    // how often the engine is shown the position

@@ -22,7 +22,8 @@ std::string MarkInFront(const ProbeRun& run) {
     int x = 0, y = 0;
     const std::string& bytes = run.moveBytes;
     if (bytes.size() < 2 || (bytes[0] != 'x' && bytes[0] != 'o') ||
-        ParseAnswer(std::string_view(bytes).substr(1), x, y) != AnswerResult::Read) {
+        engine::ParseAnswer(std::string_view(bytes).substr(1), x, y) !=
+            engine::AnswerResult::Read) {
         return {};
     }
     return " (the mark is still in front of the answer: open \"tah.dat\" so that it is emptied "
@@ -31,48 +32,48 @@ std::string MarkInFront(const ProbeRun& run) {
 
 // Whether a run gave a move the window would play; fails with why it did not.
 Result<void> PlayableMove(const ProbeRun& run) {
-    const EngineAnswer& a = run.answer;
+    const engine::EngineAnswer& a = run.answer;
     if (!run.setUp) {
         return Fail("no private exchange directory could be made for the run");
     }
     switch (a.outcome) {
-        case TurnOutcome::LaunchFailed:
-            return Fail(
-                "could not be started: " +
-                (run.startFailure.empty() ? System::ErrorText(a.startError) : run.startFailure) +
-                "; " + Evidence::WindowMessage(a.outcome));
-        case TurnOutcome::ExchangeFailed:
+        case engine::TurnOutcome::LaunchFailed:
+            return Fail("could not be started: " +
+                        (run.startFailure.empty() ? platform::System::ErrorText(a.startError)
+                                                  : run.startFailure) +
+                        "; " + Evidence::WindowMessage(a.outcome));
+        case engine::TurnOutcome::ExchangeFailed:
             return Fail("the move file could not be read afterwards: it is no longer a plain file" +
                         TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome));
-        case TurnOutcome::BadAnswer:
+        case engine::TurnOutcome::BadAnswer:
             return Fail((run.moveSize == 1 ? "no answer: the move file still holds only the mark "
                                            : "answered ") +
                         Evidence::Bytes(run.moveBytes, run.moveSize) +
                         (run.moveSize == 1 ? "" : ", which is not \"x,y\"") + MarkInFront(run) +
                         TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome));
-        case TurnOutcome::Crashed:
+        case engine::TurnOutcome::Crashed:
             return Fail("ended while its move was awaited" +
                         (Evidence::Exit(a.exit).empty() ? "" : ": " + Evidence::Exit(a.exit)) +
                         "; the match runner scores it as crashed");
-        case TurnOutcome::TimedOut:
+        case engine::TurnOutcome::TimedOut:
             return Fail(
                 "gave no move within the limit and its tolerance and was killed; the match "
                 "runner scores it as timeout");
-        case TurnOutcome::Answered:
-        case TurnOutcome::IllegalMove:
+        case engine::TurnOutcome::Answered:
+        case engine::TurnOutcome::IllegalMove:
             break;
     }
     if (run.legal) {
         return Success();
     }
-    const char* why = Board::Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
+    const char* why = game::Board::Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
     return Fail(PositionCheck::Answered(run) + why + TimedOutNote(run) + "; " +
-                Evidence::WindowMessage(TurnOutcome::IllegalMove));
+                Evidence::WindowMessage(engine::TurnOutcome::IllegalMove));
 }
 
 std::string Goals(const Position& position) {
     std::string out;
-    for (const CellPos& goal : position.goals) {
+    for (const game::CellPos& goal : position.goals) {
         out += (out.empty() ? "" : " or ") + Evidence::Cell(goal.x, goal.y);
     }
     return out;
@@ -81,7 +82,7 @@ std::string Goals(const Position& position) {
 bool MeetsGoal(const Position& position, const ProbeRun& run) {
     return position.goals.empty() ||
            std::find(position.goals.begin(), position.goals.end(),
-                     CellPos{run.answer.x, run.answer.y}) != position.goals.end();
+                     game::CellPos{run.answer.x, run.answer.y}) != position.goals.end();
 }
 
 Check Repeated(Check check, const std::vector<const ProbeRun*>& runs) {

@@ -20,17 +20,20 @@ class Session {
         : m_engine(probe.EnginePath(), nullptr),
           m_dir(dir),
           m_limitMs(probe.Timing().waitMs),
-          m_waitMs(m_limitMs + LineToleranceMs(m_limitMs)) {}
+          m_waitMs(m_limitMs + engine::LineToleranceMs(m_limitMs)) {}
 
     // BEGIN then TURN on the empty board.
     void Turns() {
-        Board board;
+        game::Board board;
         std::string evidence;
         for (const bool begin : {true, false}) {
-            const std::string request = begin ? LineProtocol::Command(LineProtocol::kBegin)
-                                              : LineProtocol::Turn(Opponent(board));
-            if (!Move(request, board,
-                      std::string(begin ? LineProtocol::kBegin : LineProtocol::kTurn), evidence)) {
+            const std::string request =
+                begin ? engine::LineProtocol::Command(engine::LineProtocol::kBegin)
+                      : engine::LineProtocol::Turn(Opponent(board));
+            if (!Move(
+                    request, board,
+                    std::string(begin ? engine::LineProtocol::kBegin : engine::LineProtocol::kTurn),
+                    evidence)) {
                 return;
             }
         }
@@ -42,19 +45,19 @@ class Session {
             return;
         }
         switch (m_engine.Restart(m_waitMs)) {
-            case LineEngine::Ack::Ok:
+            case engine::LineEngine::Ack::Ok:
                 Add("restart", Verdict::Pass, "OK to RESTART: a new game in the same process");
                 return;
-            case LineEngine::Ack::Refused:
+            case engine::LineEngine::Ack::Refused:
                 Add("restart", Verdict::Warn,
                     "RESTART refused (\"" + m_engine.Refusal() +
                         "\"): the match runner ends the process and starts a new one for every "
                         "game");
                 // As the runner does: the rest of the session runs in a new process.
-                m_engine.End(kLineEndGraceMs);
+                m_engine.End(engine::kLineEndGraceMs);
                 m_ok = false;
                 return;
-            case LineEngine::Ack::Failed:
+            case engine::LineEngine::Ack::Failed:
                 Add("restart", Verdict::Fail,
                     "no OK, UNKNOWN or ERROR to RESTART" + LastLineNote());
                 m_ok = false;
@@ -63,13 +66,13 @@ class Session {
     }
 
     void BoardRequest() {
-        Board board;
-        board.SetCell(9, 9, CELL_O);
-        board.SetCell(10, 10, CELL_X);
-        board.SetCell(10, 9, CELL_O);
+        game::Board board;
+        board.SetCell(9, 9, game::CELL_O);
+        board.SetCell(10, 10, game::CELL_X);
+        board.SetCell(10, 9, game::CELL_O);
         std::string evidence;
-        if (Move(LineProtocol::Position(board, CELL_X), board, std::string(LineProtocol::kBoard),
-                 evidence)) {
+        if (Move(engine::LineProtocol::Position(board, game::CELL_X), board,
+                 std::string(engine::LineProtocol::kBoard), evidence)) {
             Add("board", Verdict::Pass, evidence);
         }
     }
@@ -83,10 +86,10 @@ class Session {
             Add("about", Verdict::Warn,
                 "no key=\"value\" line to ABOUT" + LastLineNote() +
                     "; the engine was killed, and the session goes on in a new process");
-            m_ok = m_engine.Start(m_dir, m_waitMs) == LineEngine::Ack::Ok;
+            m_ok = m_engine.Start(m_dir, m_waitMs) == engine::LineEngine::Ack::Ok;
             return;
         }
-        const auto pairs = LineProtocol::ParseAbout(*about);
+        const auto pairs = engine::LineProtocol::ParseAbout(*about);
         const auto name = pairs->find("name");
         Add("about", Verdict::Pass,
             Evidence::Bytes(*about, static_cast<long long>(about->size())) +
@@ -97,9 +100,9 @@ class Session {
         if (!Ready()) {
             return;
         }
-        if (!m_engine.End(kLineEndGraceMs)) {
+        if (!m_engine.End(engine::kLineEndGraceMs)) {
             Add("end", Verdict::Fail,
-                "still running " + std::to_string(kLineEndGraceMs) +
+                "still running " + std::to_string(engine::kLineEndGraceMs) +
                     " ms after END; its process group was killed");
             return;
         }
@@ -125,17 +128,17 @@ class Session {
     // engine was killed, and the next step gets a new process, so every step is judged.
     bool Ready() {
         if (!m_ok) {
-            m_ok = m_engine.Start(m_dir, m_waitMs) == LineEngine::Ack::Ok &&
-                   m_engine.Send(LineEnginePlayer::GameInfo({m_limitMs, 0}));
+            m_ok = m_engine.Start(m_dir, m_waitMs) == engine::LineEngine::Ack::Ok &&
+                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}));
         }
         return m_ok;
     }
 
     // The first empty cell from the centre outwards along the row, for the opponent's move.
-    static CellPos Opponent(Board& board) {
-        for (int x = 9; x < BOARD_SIZE; ++x) {
-            if (board.Cell(x, 11) == CELL_EMPTY) {
-                board.SetCell(x, 11, CELL_O);
+    static game::CellPos Opponent(game::Board& board) {
+        for (int x = 9; x < game::BOARD_SIZE; ++x) {
+            if (board.Cell(x, 11) == game::CELL_EMPTY) {
+                board.SetCell(x, 11, game::CELL_O);
                 return {x, 11};
             }
         }
@@ -144,41 +147,42 @@ class Session {
 
     // Sends `request` and judges the answer on `board`; true when it was a legal move (placed
     // as X's).
-    bool Move(const std::string& request, Board& board, const std::string& command,
+    bool Move(const std::string& request, game::Board& board, const std::string& command,
               std::string& evidence) {
-        const std::string check = command == LineProtocol::kBoard ? "board" : "turn";
+        const std::string check = command == engine::LineProtocol::kBoard ? "board" : "turn";
         if (!Ready()) {
             Add(check, Verdict::Fail,
-                "it did not take " + LineProtocol::kStartGame + " and the limits");
+                "it did not take " + engine::LineProtocol::kStartGame + " and the limits");
             return false;
         }
-        const EngineAnswer answer = m_engine.Ask(request, m_waitMs);
+        const engine::EngineAnswer answer = m_engine.Ask(request, m_waitMs);
         m_messages += m_engine.LoggedLines();
-        if (answer.outcome != TurnOutcome::Answered) {
+        if (answer.outcome != engine::TurnOutcome::Answered) {
             m_ok = false;
             Add(check, Verdict::Fail, "to " + command + ": " + Why(answer));
             return false;
         }
-        if (!Board::Inside(answer.x, answer.y) || board.Cell(answer.x, answer.y) != CELL_EMPTY) {
+        if (!game::Board::Inside(answer.x, answer.y) ||
+            board.Cell(answer.x, answer.y) != game::CELL_EMPTY) {
             m_ok = false;
             Add(check, Verdict::Fail,
                 "to " + command + ": " + Evidence::Cell(answer.x, answer.y) +
-                    (Board::Inside(answer.x, answer.y) ? ", a cell already taken"
-                                                       : ", off the board"));
+                    (game::Board::Inside(answer.x, answer.y) ? ", a cell already taken"
+                                                             : ", off the board"));
             return false;
         }
-        board.SetCell(answer.x, answer.y, CELL_X);
+        board.SetCell(answer.x, answer.y, game::CELL_X);
         evidence += (evidence.empty() ? "" : ", ") + command + " answered " +
                     Evidence::Cell(answer.x, answer.y) + " in " + std::to_string(answer.runMs) +
                     " ms";
         return true;
     }
 
-    std::string Why(const EngineAnswer& answer) const {
+    std::string Why(const engine::EngineAnswer& answer) const {
         switch (answer.outcome) {
-            case TurnOutcome::TimedOut:
+            case engine::TurnOutcome::TimedOut:
                 return "no answer within " + std::to_string(m_waitMs) + " ms";
-            case TurnOutcome::Crashed:
+            case engine::TurnOutcome::Crashed:
                 return "it ended" + (Evidence::Exit(answer.exit).empty()
                                          ? std::string()
                                          : ": " + Evidence::Exit(answer.exit));
@@ -199,7 +203,7 @@ class Session {
         m_checks.push_back({kProtocol, name, verdict, evidence});
     }
 
-    LineEngine m_engine;
+    engine::LineEngine m_engine;
     std::string m_dir;
     int m_limitMs;
     int m_waitMs;
@@ -213,7 +217,7 @@ class Session {
 namespace ProtocolChecks {
 
 std::vector<Check> Examine(const EngineProbe& probe) {
-    const Result<std::string> made = ExchangeDir::MakeGameDir(probe.ExchangeParent());
+    const Result<std::string> made = engine::ExchangeDir::MakeGameDir(probe.ExchangeParent());
     if (!made) {
         return {{kProtocol, "turn", Verdict::Fail, "no private directory could be made"}};
     }
@@ -229,7 +233,7 @@ std::vector<Check> Examine(const EngineProbe& probe) {
         session.Messages();
         checks = std::move(session).Checks();
     }
-    FileSystem::RemoveDir(dir);
+    platform::FileSystem::RemoveDir(dir);
     return checks;
 }
 

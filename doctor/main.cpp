@@ -13,14 +13,15 @@
 int main(int argc, char** argv) {
     // Stopped by a signal: the engine under examination and this run's exchange directories go,
     // then the program ends by the signal.
-    StopSignals::Install([] {
-        StopAllChildren();
-        ExchangeDir::RemoveProcessDir(ExchangeDir::ProcessDirPath(
-            ExchangeDir::UserDirPath(quintor::doctor::DoctorCommand::kProgram)));
+    quintor::platform::StopSignals::Install([] {
+        quintor::platform::StopAllChildren();
+        quintor::engine::ExchangeDir::RemoveProcessDir(quintor::engine::ExchangeDir::ProcessDirPath(
+            quintor::engine::ExchangeDir::UserDirPath(quintor::doctor::DoctorCommand::kProgram)));
     });
-    const std::vector<std::string> args = System::Arguments(argc, argv);
-    System::UseUtf8Console();
+    const std::vector<std::string> args = quintor::platform::System::Arguments(argc, argv);
+    quintor::platform::System::UseUtf8Console();
     // The progress line is for a person watching a terminal, never for a log file.
-    quintor::doctor::DoctorCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
+    quintor::doctor::DoctorCommand command(std::cout, std::cerr,
+                                           quintor::platform::System::StandardErrorIsTerminal());
     return command.Run(args);
 }

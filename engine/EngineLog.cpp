@@ -2,8 +2,10 @@
 
 #include "platform/FileSystem.h"
 
+namespace quintor::engine {
+
 EngineLog::EngineLog(std::string path) : m_path(std::move(path)) {
-    m_file.open(FileSystem::NativePath(m_path), std::ios::binary | std::ios::app);
+    m_file.open(platform::FileSystem::NativePath(m_path), std::ios::binary | std::ios::app);
     m_good = m_file.is_open();
 }
 
@@ -14,3 +16,5 @@ void EngineLog::Write(const std::string& line) {
         m_file << line << '\n' << std::flush;
     }
 }
+
+}  // namespace quintor::engine

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+namespace quintor::engine {
+
 // The log of one engine of a tool's run (--engine-log): the engine's standard error goes to its
 // file (every process of the engine appends to it), and the referee adds the engine's MESSAGE and
 // DEBUG lines. Shared by the threads that run the engine's games; each line is written whole.
@@ -24,3 +26,5 @@ class EngineLog {
     std::ofstream m_file;
     bool m_good = false;
 };
+
+}  // namespace quintor::engine

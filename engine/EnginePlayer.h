@@ -6,6 +6,8 @@
 #include "engine/EngineRunner.h"
 #include "game/Board.h"
 
+namespace quintor::engine {
+
 // One engine as a player of a game, whatever link it is reached through: asked for a move on a
 // position, it answers (EngineAnswer), and it is told when its game is over. A game between two
 // engines takes two players and needs to know nothing else of them.
@@ -18,7 +20,8 @@ class EnginePlayer {
 
     // The move of the side placing `stone` on `board`. `moves` are the stones placed so far in
     // the order they were placed, X's first move first; `board` holds exactly them.
-    virtual EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>& moves) = 0;
+    virtual EngineAnswer Move(const game::Board& board, int stone,
+                              const std::vector<game::CellPos>& moves) = 0;
 
     // The game is over (decided, failed or stopped). The next Move starts a new game.
     virtual void GameOver() {}
@@ -32,7 +35,8 @@ class FileEnginePlayer : public EnginePlayer {
     FileEnginePlayer(std::string path, EngineRunner& runner, std::string errorLog = {})
         : m_path(std::move(path)), m_runner(runner), m_errorLog(std::move(errorLog)) {}
 
-    EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>&) override {
+    EngineAnswer Move(const game::Board& board, int stone,
+                      const std::vector<game::CellPos>&) override {
         return m_runner.Run(m_path, board, stone, m_errorLog);
     }
 
@@ -41,3 +45,5 @@ class FileEnginePlayer : public EnginePlayer {
     EngineRunner& m_runner;
     std::string m_errorLog;
 };
+
+}  // namespace quintor::engine

@@ -7,6 +7,8 @@
 #include "platform/ChildProcess.h"
 #include "platform/System.h"
 
+namespace quintor::engine {
+
 namespace {
 
 TurnOutcome OutcomeOf(AnswerResult result) {
@@ -31,7 +33,7 @@ EngineRunner::EngineRunner(std::string exchangeDir, EngineTiming timing)
     }
 }
 
-EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board, int stone,
+EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board& board, int stone,
                                const std::string& errorLog) {
     EngineAnswer answer;
     const ExchangeFiles files(m_exchangeDir);
@@ -47,8 +49,9 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
         files.RemoveForeignFiles();
         return answer;
     }
-    const long long start = System::MonotonicMs();
-    ChildProcess engine = ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog});
+    const long long start = platform::System::MonotonicMs();
+    platform::ChildProcess engine =
+        platform::ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog});
     if (!engine.Started()) {
         answer.outcome = TurnOutcome::LaunchFailed;
         answer.startError = engine.StartError();
@@ -58,7 +61,7 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
         m_waitIndicator(true);
     }
     answer.timedOut = !Wait(engine, start);
-    answer.runMs = System::MonotonicMs() - start;
+    answer.runMs = platform::System::MonotonicMs() - start;
     answer.exit = engine.Status();
     if (m_countLeftovers && !answer.timedOut) {
         answer.leftoverProcesses = engine.LiveGroupMembers();
@@ -66,8 +69,8 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
     // Kills an engine still running and anything it left behind, so nothing writes the move file
     // any more, and reaps it all.
     engine.Finish();
-    System::Sleep(m_timing.settleMs);
-    answer.wallMs = System::MonotonicMs() - start;
+    platform::System::Sleep(m_timing.settleMs);
+    answer.wallMs = platform::System::MonotonicMs() - start;
     if (m_waitIndicator) {
         m_waitIndicator(false);
     }
@@ -78,12 +81,12 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const Board& board
     return answer;
 }
 
-bool EngineRunner::Wait(ChildProcess& engine, long long start) const {
+bool EngineRunner::Wait(platform::ChildProcess& engine, long long start) const {
     if (!m_whileWaiting || m_tickMs <= 0) {
         return engine.WaitFor(m_timing.waitMs);
     }
     for (;;) {
-        const long long left = start + m_timing.waitMs - System::MonotonicMs();
+        const long long left = start + m_timing.waitMs - platform::System::MonotonicMs();
         const int slice = static_cast<int>(std::clamp<long long>(left, 0, m_tickMs));
         if (engine.WaitFor(slice)) {
             return true;
@@ -94,3 +97,5 @@ bool EngineRunner::Wait(ChildProcess& engine, long long start) const {
         m_whileWaiting();
     }
 }
+
+}  // namespace quintor::engine

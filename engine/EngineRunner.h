@@ -8,6 +8,8 @@
 #include "game/Board.h"
 #include "platform/ChildProcess.h"
 
+namespace quintor::engine {
+
 // The engine's side of one turn, without the game flow: writes the exchange files into the
 // exchange directory, launches the engine there, waits for it (at most timing.waitMs; an engine
 // still running then is killed with its whole process group and reaped), sleeps
@@ -17,11 +19,12 @@ struct EngineAnswer {
         TurnOutcome::BadAnswer;  // Answered, ExchangeFailed, LaunchFailed or BadAnswer
     int x = 0;
     int y = 0;
-    bool timedOut = false;          // the engine was still running at the end of the wait
-    long long wallMs = 0;           // from the launch to the end of the settle delay
-    long long runMs = 0;            // from the launch to the end of the wait: the engine's own time
-    int startError = 0;             // LaunchFailed: the OS error code of the failed start
-    ChildProcess::ExitStatus exit;  // how the engine ended; Unknown when killed at the time-out
+    bool timedOut = false;  // the engine was still running at the end of the wait
+    long long wallMs = 0;   // from the launch to the end of the settle delay
+    long long runMs = 0;    // from the launch to the end of the wait: the engine's own time
+    int startError = 0;     // LaunchFailed: the OS error code of the failed start
+    platform::ChildProcess::ExitStatus
+        exit;  // how the engine ended; Unknown when killed at the time-out
     // Processes of the engine's group still alive when it ended (see SetCountLeftovers); they
     // are killed with the group all the same.
     int leftoverProcesses = 0;
@@ -46,7 +49,7 @@ class EngineRunner {
 
     // Runs the engine at enginePath once for the player placing `stone` on `board`; its standard
     // error is appended to `errorLog` (created when missing), or discarded when that is empty.
-    EngineAnswer Run(const std::string& enginePath, const Board& board, int stone,
+    EngineAnswer Run(const std::string& enginePath, const game::Board& board, int stone,
                      const std::string& errorLog = {});
 
     // Whether Run counts the processes an engine leaves running when it ends
@@ -59,7 +62,7 @@ class EngineRunner {
   private:
     // Waits for `engine` at most m_timing.waitMs from `start`, ticking m_whileWaiting meanwhile.
     // True if it ended.
-    bool Wait(ChildProcess& engine, long long start) const;
+    bool Wait(platform::ChildProcess& engine, long long start) const;
 
     std::string m_exchangeDir;
     EngineTiming m_timing;
@@ -68,3 +71,5 @@ class EngineRunner {
     int m_tickMs = 0;
     bool m_countLeftovers = false;
 };
+
+}  // namespace quintor::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quintor::engine {
+
 // How long the engine link waits. The defaults are the program's; tests and the match runner may
 // shorten the engine wait and the settle delay.
 inline constexpr int kEngineWaitMs = 30000;  // longest wait for an engine to end
@@ -30,3 +32,5 @@ constexpr int LineToleranceMs(int limitMs) {
 
 // How long a line engine has to exit after END before its process group is killed.
 inline constexpr int kLineEndGraceMs = 1000;
+
+}  // namespace quintor::engine

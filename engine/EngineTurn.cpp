@@ -2,7 +2,9 @@
 
 #include "platform/FileSearch.h"
 
-TurnOutcome RunEngineTurn(GameFlow& flow, EnginePlayer& player) {
+namespace quintor::engine {
+
+TurnOutcome RunEngineTurn(game::GameFlow& flow, EnginePlayer& player) {
     const EngineAnswer answer =
         player.Move(flow.GetBoard(), flow.CurrentPlayer().stone, flow.Moves());
     if (answer.outcome != TurnOutcome::Answered) {
@@ -13,22 +15,24 @@ TurnOutcome RunEngineTurn(GameFlow& flow, EnginePlayer& player) {
                                                         : TurnOutcome::IllegalMove;
 }
 
-TurnOutcome RunEngineTurn(GameFlow& flow, EngineRunner& runner) {
+TurnOutcome RunEngineTurn(game::GameFlow& flow, EngineRunner& runner) {
     FileEnginePlayer player(flow.CurrentPlayer().enginePath, runner);
     return RunEngineTurn(flow, player);
 }
 
-bool ResolveEngines(std::array<PlayerSlot, 2>& players, GameHost& host) {
-    for (PlayerSlot& player : players) {
+bool ResolveEngines(std::array<game::PlayerSlot, 2>& players, game::GameHost& host) {
+    for (game::PlayerSlot& player : players) {
         if (player.isEngine != 1) {
             continue;
         }
-        const std::string path = FileSearch::FindFirstMatch(player.name);
+        const std::string path = platform::FileSearch::FindFirstMatch(player.name);
         if (path.empty()) {
-            host.ShowMessage(IDS_ENGINE_NOT_FOUND, player.name, MsgButtons::Ok);
+            host.ShowMessage(game::IDS_ENGINE_NOT_FOUND, player.name, game::MsgButtons::Ok);
             return false;
         }
         player.enginePath = path;
     }
     return true;
 }
+
+}  // namespace quintor::engine

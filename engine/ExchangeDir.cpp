@@ -6,6 +6,8 @@
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
+namespace quintor::engine {
+
 namespace {
 
 constexpr const char* kGameDirPrefix = "game-";
@@ -24,10 +26,11 @@ long ProcessIdOf(std::string_view name) {
 
 // Removes the process directories in `parent` whose processes have ended.
 void RemoveStaleProcessDirs(const std::string& parent) {
-    for (const std::string& name : FileSystem::ListDir(parent)) {
+    for (const std::string& name : platform::FileSystem::ListDir(parent)) {
         const long pid = ProcessIdOf(name);
-        if (pid != 0 && !System::ProcessExists(pid) && FileSystem::IsOwnDir(parent + name)) {
-            FileSystem::RemoveUnlessPlainFile(parent + name);
+        if (pid != 0 && !platform::System::ProcessExists(pid) &&
+            platform::FileSystem::IsOwnDir(parent + name)) {
+            platform::FileSystem::RemoveUnlessPlainFile(parent + name);
         }
     }
 }
@@ -37,22 +40,24 @@ void RemoveStaleProcessDirs(const std::string& parent) {
 namespace ExchangeDir {
 
 std::string UserDirPath(const std::string& appName) {
-    return FileSystem::TempDir() + '/' + appName + '-' + std::to_string(System::UserId()) + '/';
+    return platform::FileSystem::TempDir() + '/' + appName + '-' +
+           std::to_string(platform::System::UserId()) + '/';
 }
 
 std::string Fetch(const std::string& appName) {
     const std::string dir = UserDirPath(appName);
     // A directory that could not be made is refused at the first engine turn, as an unsafe one.
-    static_cast<void>(FileSystem::MakePrivateDir(dir));
+    static_cast<void>(platform::FileSystem::MakePrivateDir(dir));
     return dir;
 }
 
 std::string ProcessDirPath(const std::string& parent) {
-    return parent + std::string(kProcessDirPrefix) + std::to_string(System::ProcessId()) + '/';
+    return parent + std::string(kProcessDirPrefix) + std::to_string(platform::System::ProcessId()) +
+           '/';
 }
 
 bool IsSafe(const std::string& dir) {
-    return FileSystem::IsPrivateDir(dir);
+    return platform::FileSystem::IsPrivateDir(dir);
 }
 
 quintor::Result<std::string> MakeProcessDir(const std::string& parent) {
@@ -62,8 +67,8 @@ quintor::Result<std::string> MakeProcessDir(const std::string& parent) {
     RemoveStaleProcessDirs(parent);
     const std::string dir = ProcessDirPath(parent);
     // Anything under our own name is a leftover: no running process made it.
-    if (!FileSystem::RemoveUnlessPlainFile(dir) || !FileSystem::MakePrivateDir(dir).Ok() ||
-        !IsSafe(dir)) {
+    if (!platform::FileSystem::RemoveUnlessPlainFile(dir) ||
+        !platform::FileSystem::MakePrivateDir(dir).Ok() || !IsSafe(dir)) {
         return quintor::Fail("cannot make the private directory " + dir);
     }
     return dir;
@@ -71,12 +76,12 @@ quintor::Result<std::string> MakeProcessDir(const std::string& parent) {
 
 void RemoveProcessDir(const std::string& dir) {
     if (!dir.empty()) {
-        FileSystem::RemoveUnlessPlainFile(dir);
+        platform::FileSystem::RemoveUnlessPlainFile(dir);
     }
 }
 
 quintor::Result<std::string> MakeGameDir(const std::string& parent) {
-    quintor::Result<std::string> dir = FileSystem::MakeUniqueDir(parent, kGameDirPrefix);
+    quintor::Result<std::string> dir = platform::FileSystem::MakeUniqueDir(parent, kGameDirPrefix);
     if (!dir) {
         return quintor::Fail("cannot make a game directory in " + parent);
     }
@@ -84,3 +89,5 @@ quintor::Result<std::string> MakeGameDir(const std::string& parent) {
 }
 
 }  // namespace ExchangeDir
+
+}  // namespace quintor::engine

@@ -4,6 +4,8 @@
 
 #include "base/Result.h"
 
+namespace quintor::engine {
+
 // The private exchange directory: a per-user directory inside the system temporary directory
 // ($TMPDIR if set, else /tmp), named after the application and the user, mode 0700.
 namespace ExchangeDir {
@@ -41,3 +43,5 @@ void RemoveProcessDir(const std::string& dir);
 quintor::Result<std::string> MakeGameDir(const std::string& parent);
 
 }  // namespace ExchangeDir
+
+}  // namespace quintor::engine

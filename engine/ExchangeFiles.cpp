@@ -3,9 +3,11 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
-quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const Board& board, int stone) const {
-    quintor::Result<File> boardFile = File::OpenForWrite(BoardFilePath());
-    quintor::Result<File> moveFile = File::OpenForWrite(MoveFilePath());
+namespace quintor::engine {
+
+quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const game::Board& board, int stone) const {
+    quintor::Result<platform::File> boardFile = platform::File::OpenForWrite(BoardFilePath());
+    quintor::Result<platform::File> moveFile = platform::File::OpenForWrite(MoveFilePath());
     if (!boardFile || !moveFile) {
         return quintor::Fail("cannot open the exchange files in " + m_dir);
     }
@@ -18,7 +20,7 @@ quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const Board& board, int 
 }
 
 AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
-    quintor::Result<File> moveFile = File::OpenForRead(MoveFilePath());
+    quintor::Result<platform::File> moveFile = platform::File::OpenForRead(MoveFilePath());
     const quintor::Result<std::string> content =
         moveFile ? moveFile->Read(kAnswerLineMax) : moveFile.Failure();
     if (!content) {
@@ -28,6 +30,8 @@ AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
 }
 
 void ExchangeFiles::RemoveForeignFiles() const {
-    FileSystem::RemoveUnlessPlainFile(BoardFilePath());
-    FileSystem::RemoveUnlessPlainFile(MoveFilePath());
+    platform::FileSystem::RemoveUnlessPlainFile(BoardFilePath());
+    platform::FileSystem::RemoveUnlessPlainFile(MoveFilePath());
 }
+
+}  // namespace quintor::engine

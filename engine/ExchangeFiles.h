@@ -6,6 +6,8 @@
 #include "engine/ExchangeFormat.h"
 #include "game/Board.h"
 
+namespace quintor::engine {
+
 // The two exchange files in one exchange directory: "plocha.dat" (the board, written) and
 // "tah.dat" (the mover's mark, written; the engine's answer, read). Neither file is ever opened
 // through a symbolic link, nor when it is anything but a regular file.
@@ -21,7 +23,7 @@ class ExchangeFiles {
     // replacing what was there. Both files are opened before either is written: when one cannot
     // be opened, neither file changes. Fails when a file cannot be opened or written (message
     // 106).
-    quintor::Result<void> WriteExchangeFiles(const Board& board, int stone) const;
+    quintor::Result<void> WriteExchangeFiles(const game::Board& board, int stone) const;
 
     // Reads the engine's answer from the move file; see ParseAnswer. NotOpened also covers a
     // move file that is there but cannot be read.
@@ -35,3 +37,5 @@ class ExchangeFiles {
   private:
     std::string m_dir;
 };
+
+}  // namespace quintor::engine

@@ -2,6 +2,8 @@
 
 #include "engine/SignedNumber.h"
 
+namespace quintor::engine {
+
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
@@ -48,12 +50,12 @@ void NoteBeyond(std::string_view content, size_t end, AnswerLeniency& leniency) 
 
 }  // namespace
 
-std::string FormatBoard(const Board& board) {
+std::string FormatBoard(const game::Board& board) {
     std::string text;
-    text.reserve(BOARD_SIZE * (BOARD_SIZE + 2));
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            text += SYMBOLS[board.Cell(x, y)];
+    text.reserve(game::BOARD_SIZE * (game::BOARD_SIZE + 2));
+    for (int y = 0; y < game::BOARD_SIZE; ++y) {
+        for (int x = 0; x < game::BOARD_SIZE; ++x) {
+            text += game::SYMBOLS[board.Cell(x, y)];
         }
         text += kLineEnd;
     }
@@ -61,7 +63,7 @@ std::string FormatBoard(const Board& board) {
 }
 
 std::string FormatMark(int stone) {
-    return std::string(1, SYMBOLS[stone]);
+    return std::string(1, game::SYMBOLS[stone]);
 }
 
 AnswerResult ParseAnswer(std::string_view content, int& x, int& y) {
@@ -91,3 +93,5 @@ AnswerResult ParseAnswer(std::string_view content, int& x, int& y, AnswerLenienc
     y = second;
     return AnswerResult::Read;
 }
+
+}  // namespace quintor::engine

@@ -5,6 +5,8 @@
 
 #include "game/Board.h"
 
+namespace quintor::engine {
+
 // The byte formats of the two exchange files, apart from any file. Engines rely on them exactly.
 
 inline constexpr const char* kBoardFileName = "plocha.dat";
@@ -12,7 +14,7 @@ inline constexpr const char* kMoveFileName = "tah.dat";
 
 // The board file: 20 lines, row y = 0 first, each the 20 characters SYMBOLS[cell] of its row,
 // x = 0 first, followed by CR LF (440 bytes, the same on every platform).
-std::string FormatBoard(const Board& board);
+std::string FormatBoard(const game::Board& board);
 
 // The move file before the launch: the mover's mark alone, 'x' or 'o', no line end.
 // @pre stone is CELL_X or CELL_O
@@ -52,3 +54,5 @@ AnswerResult ParseAnswer(std::string_view content, int& x, int& y);
 // The same, and for Read also which liberties it took, judged on all of `content`: the cut and
 // further lines show only when `content` holds more than kAnswerLineMax bytes of the file.
 AnswerResult ParseAnswer(std::string_view content, int& x, int& y, AnswerLeniency& leniency);
+
+}  // namespace quintor::engine

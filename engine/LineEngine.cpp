@@ -2,6 +2,8 @@
 
 #include "platform/System.h"
 
+namespace quintor::engine {
+
 namespace {
 
 // A line longer than this without its end is not waited for any further: no answer is that long.
@@ -15,12 +17,12 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     Kill();
     m_lines = {};
     m_exit = {};
-    ChildProcess::Streams streams;
+    platform::ChildProcess::Streams streams;
     streams.pipes = true;
     if (m_log != nullptr) {
         streams.errorLog = m_log->Path();
     }
-    m_child = ChildProcess::Start(m_path, workDir, streams);
+    m_child = platform::ChildProcess::Start(m_path, workDir, streams);
     m_startError = m_child.StartError();
     if (!m_child.Started()) {
         return Ack::Failed;
@@ -29,7 +31,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
         Kill();
         return Ack::Failed;
     }
-    const Ack ack = AwaitOk(System::MonotonicMs() + waitMs);
+    const Ack ack = AwaitOk(platform::System::MonotonicMs() + waitMs);
     if (ack != Ack::Ok) {
         Kill();
     }
@@ -41,7 +43,7 @@ LineEngine::Ack LineEngine::Restart(int waitMs) {
         Kill();
         return Ack::Failed;
     }
-    return AwaitOk(System::MonotonicMs() + waitMs);
+    return AwaitOk(platform::System::MonotonicMs() + waitMs);
 }
 
 LineEngine::Ack LineEngine::AwaitOk(long long deadline) {
@@ -71,13 +73,13 @@ bool LineEngine::Send(const std::string& commands) {
 
 EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
     EngineAnswer answer;
-    const long long start = System::MonotonicMs();
+    const long long start = platform::System::MonotonicMs();
     std::string line;
     Wait wait = Wait::Closed;
     if (Send(commands)) {
         wait = NextLine(start + waitMs, line);
     }
-    answer.runMs = answer.wallMs = System::MonotonicMs() - start;
+    answer.runMs = answer.wallMs = platform::System::MonotonicMs() - start;
     m_answerLine.clear();
     if (wait == Wait::Line) {
         m_answerLine = line;
@@ -106,7 +108,7 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
 quintor::Result<std::string> LineEngine::About(int waitMs) {
     std::string line;
     if (!Send(LineProtocol::Command(LineProtocol::kAbout)) ||
-        NextLine(System::MonotonicMs() + waitMs, line) != Wait::Line) {
+        NextLine(platform::System::MonotonicMs() + waitMs, line) != Wait::Line) {
         Kill();
         return quintor::Fail("no line to ABOUT");
     }
@@ -132,7 +134,7 @@ bool LineEngine::End(int graceMs) {
     }
     // Drains what it wrote on the way out into the log.
     std::string line;
-    NextLine(System::MonotonicMs(), line);
+    NextLine(platform::System::MonotonicMs(), line);
     Kill();
     return exited;
 }
@@ -161,15 +163,17 @@ LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line) {
             return Wait::Line;
         }
         std::string bytes;
-        const long long left = deadline - System::MonotonicMs();
+        const long long left = deadline - platform::System::MonotonicMs();
         switch (m_child.Read(bytes, left > 0 ? static_cast<int>(left) : 0)) {
-            case ChildProcess::ReadResult::Data:
+            case platform::ChildProcess::ReadResult::Data:
                 m_lines.Feed(bytes);
                 break;
-            case ChildProcess::ReadResult::TimedOut:
+            case platform::ChildProcess::ReadResult::TimedOut:
                 return Wait::TimedOut;
-            case ChildProcess::ReadResult::Closed:
+            case platform::ChildProcess::ReadResult::Closed:
                 return Wait::Closed;
         }
     }
 }
+
+}  // namespace quintor::engine

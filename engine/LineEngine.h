@@ -9,6 +9,8 @@
 #include "engine/LineProtocol.h"
 #include "platform/ChildProcess.h"
 
+namespace quintor::engine {
+
 // One long-lived engine process spoken to in the line protocol: started once, then given
 // commands and awaited for answers with deadlines. Every wait ends by its deadline at the latest;
 // an engine that fails an exchange (silence past the deadline, a line that is not the answer,
@@ -65,7 +67,7 @@ class LineEngine {
     // The text after ERROR or UNKNOWN of the last refusal.
     const std::string& Refusal() const { return m_refusal; }
     // How the process ended, once it was seen to end (a crash, or exit after END).
-    ChildProcess::ExitStatus Exit() const { return m_exit; }
+    platform::ChildProcess::ExitStatus Exit() const { return m_exit; }
     // The last line taken for an answer that was not one (for reports).
     const std::string& LastLine() const { return m_lastLine; }
     // The line the last Ask took for its answer, a move or not; empty when none came.
@@ -84,13 +86,15 @@ class LineEngine {
 
     std::string m_path;
     EngineLog* m_log;
-    ChildProcess m_child;
+    platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;
     int m_startError = 0;
     std::string m_refusal;
     std::string m_lastLine;
     std::string m_answerLine;
-    ChildProcess::ExitStatus m_exit;
+    platform::ChildProcess::ExitStatus m_exit;
     int m_logged = 0;
     int m_leftovers = 0;
 };
+
+}  // namespace quintor::engine

@@ -5,6 +5,8 @@
 #include "engine/ExchangeDir.h"
 #include "platform/FileSystem.h"
 
+namespace quintor::engine {
+
 LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
                                    EngineLog* log)
     : m_parent(std::move(parent)), m_timing(timing), m_engine(std::move(path), log) {}
@@ -12,7 +14,7 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
     if (!m_dir.empty()) {
-        FileSystem::RemoveDir(m_dir);
+        platform::FileSystem::RemoveDir(m_dir);
     }
 }
 
@@ -57,7 +59,7 @@ quintor::Result<void> LineEnginePlayer::BeginGame() {
     return quintor::Success();
 }
 
-std::string LineEnginePlayer::Request(int stone, const std::vector<CellPos>& moves) const {
+std::string LineEnginePlayer::Request(int stone, const std::vector<game::CellPos>& moves) const {
     if (moves.empty()) {
         return LineProtocol::Command(LineProtocol::kBegin);
     }
@@ -67,7 +69,8 @@ std::string LineEnginePlayer::Request(int stone, const std::vector<CellPos>& mov
     return LineProtocol::Board(moves, stone);
 }
 
-EngineAnswer LineEnginePlayer::Move(const Board&, int stone, const std::vector<CellPos>& moves) {
+EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
+                                    const std::vector<game::CellPos>& moves) {
     EngineAnswer answer;
     if (m_newGame) {
         if (!Launch()) {
@@ -93,3 +96,5 @@ EngineAnswer LineEnginePlayer::Move(const Board&, int stone, const std::vector<C
     m_known = moves.size() + 1;
     return answer;
 }
+
+}  // namespace quintor::engine

@@ -9,6 +9,8 @@
 #include "engine/EngineTiming.h"
 #include "engine/LineEngine.h"
 
+namespace quintor::engine {
+
 // An engine reached through the line protocol: one process for game after game. The process is
 // started at the first move (START 20, then OK), given its limits by INFO at the start of every
 // game, and asked for each move with BEGIN (empty board), TURN (the opponent's move, when it
@@ -24,7 +26,8 @@ class LineEnginePlayer : public EnginePlayer {
     LineEnginePlayer(const LineEnginePlayer&) = delete;
     LineEnginePlayer& operator=(const LineEnginePlayer&) = delete;
 
-    EngineAnswer Move(const Board& board, int stone, const std::vector<CellPos>& moves) override;
+    EngineAnswer Move(const game::Board& board, int stone,
+                      const std::vector<game::CellPos>& moves) override;
     void GameOver() override { m_newGame = true; }
 
     // The INFO lines sent at the start of every game.
@@ -37,7 +40,7 @@ class LineEnginePlayer : public EnginePlayer {
     // Tells the ready process the limits of the new game.
     quintor::Result<void> BeginGame();
     // The commands that ask for the move of `stone` after `moves`.
-    std::string Request(int stone, const std::vector<CellPos>& moves) const;
+    std::string Request(int stone, const std::vector<game::CellPos>& moves) const;
 
     std::string m_parent;
     std::string m_dir;  // the working directory; empty until made
@@ -47,3 +50,5 @@ class LineEnginePlayer : public EnginePlayer {
     std::size_t m_known = 0;  // moves of this game the engine knows of
     long long m_usedMs = 0;   // its time in this game
 };
+
+}  // namespace quintor::engine

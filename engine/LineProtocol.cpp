@@ -4,6 +4,8 @@
 
 #include "engine/SignedNumber.h"
 
+namespace quintor::engine {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -54,26 +56,26 @@ std::string Command(std::string_view text) {
     return std::string(text) + "\r\n";
 }
 
-std::string Turn(CellPos move) {
+std::string Turn(game::CellPos move) {
     return Command(std::string(kTurn) + " " + std::to_string(move.x) + "," +
                    std::to_string(move.y));
 }
 
-std::string Board(const std::vector<CellPos>& moves, int stone) {
+std::string Board(const std::vector<game::CellPos>& moves, int stone) {
     std::string out = Command(kBoard);
     for (std::size_t i = 0; i < moves.size(); ++i) {
-        const int placedBy = i % 2 == 0 ? CELL_X : CELL_O;
+        const int placedBy = i % 2 == 0 ? game::CELL_X : game::CELL_O;
         out += Command(std::to_string(moves[i].x) + "," + std::to_string(moves[i].y) + "," +
                        (placedBy == stone ? "1" : "2"));
     }
     return out + Command(kDone);
 }
 
-std::string Position(const ::Board& board, int stone) {
+std::string Position(const game::Board& board, int stone) {
     std::string stones;
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            if (const int cell = board.Cell(x, y); cell != CELL_EMPTY) {
+    for (int y = 0; y < game::BOARD_SIZE; ++y) {
+        for (int x = 0; x < game::BOARD_SIZE; ++x) {
+            if (const int cell = board.Cell(x, y); cell != game::CELL_EMPTY) {
                 stones += Command(std::to_string(x) + "," + std::to_string(y) + "," +
                                   (cell == stone ? "1" : "2"));
             }
@@ -183,3 +185,5 @@ bool LineSplitter::Next(std::string& line) {
 }
 
 }  // namespace LineProtocol
+
+}  // namespace quintor::engine

@@ -9,6 +9,8 @@
 #include "engine/LineProtocolWords.h"
 #include "game/Board.h"
 
+namespace quintor::engine {
+
 // The line protocol of long-lived engines, apart from any process: the commands Quintor sends
 // and the lines it accepts back. One command per line; our lines end in CR LF, the engine's may
 // end in LF, CR or CR LF. Coordinates are 0-based "x,y" (column, row) as in the move file.
@@ -17,13 +19,13 @@ namespace LineProtocol {
 // A command line with its CR LF: "START 20\r\n" (LineProtocolWords.h has the words).
 std::string Command(std::string_view text);
 // "TURN x,y\r\n".
-std::string Turn(CellPos move);
+std::string Turn(game::CellPos move);
 // "BOARD\r\n", one "x,y,f\r\n" per stone of `moves` in order (f = 1 for the stones of the side
 // placing `stone`, 2 for the opponent's; X placed the first stone), then "DONE\r\n".
-std::string Board(const std::vector<CellPos>& moves, int stone);
+std::string Board(const std::vector<game::CellPos>& moves, int stone);
 // The request for a move of the side placing `stone` on `board` when the order of play is not
 // known: "BEGIN\r\n" on the empty board, else BOARD with the stones in reading order.
-std::string Position(const ::Board& board, int stone);
+std::string Position(const game::Board& board, int stone);
 // "INFO key value\r\n".
 std::string Info(std::string_view key, long long value);
 
@@ -70,3 +72,5 @@ class LineSplitter {
 };
 
 }  // namespace LineProtocol
+
+}  // namespace quintor::engine

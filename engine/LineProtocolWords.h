@@ -5,6 +5,8 @@
 
 #include "game/Board.h"
 
+namespace quintor::engine {
+
 // The words of the line protocol, each spelled once: what Quintor sends, what an engine answers,
 // and the keys of INFO. Upper case words stand alone on their line or are followed by a blank.
 namespace LineProtocol {
@@ -36,6 +38,8 @@ inline constexpr std::string_view kGameType = "game_type";
 inline constexpr std::string_view kRule = "rule";
 
 // The start of every game Quintor plays: START with the size of its board ("START 20").
-inline const std::string kStartGame = std::string(kStart) + " " + std::to_string(BOARD_SIZE);
+inline const std::string kStartGame = std::string(kStart) + " " + std::to_string(game::BOARD_SIZE);
 
 }  // namespace LineProtocol
+
+}  // namespace quintor::engine

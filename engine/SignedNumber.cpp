@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace quintor::engine {
+
 bool TakeSignedNumber(std::string_view& text, int& value) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     bool negative = false;
@@ -23,3 +25,5 @@ bool TakeSignedNumber(std::string_view& text, int& value) {
         std::clamp<long long>(negative ? -magnitude : magnitude, INT_MIN, INT_MAX));
     return true;
 }
+
+}  // namespace quintor::engine

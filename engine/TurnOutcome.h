@@ -2,6 +2,8 @@
 
 #include "game/GameOutcome.h"
 
+namespace quintor::engine {
+
 // How one engine turn ended.
 enum class TurnOutcome {
     Answered,        // the engine's answer was read (and, after PlayMove, placed)
@@ -16,23 +18,23 @@ enum class TurnOutcome {
 
 // The kind of ending of a game lost through the mover's failed turn `outcome`.
 // @pre outcome is not TurnOutcome::Answered
-constexpr GameEnd EndForOutcome(TurnOutcome outcome) {
+constexpr game::GameEnd EndForOutcome(TurnOutcome outcome) {
     switch (outcome) {
         case TurnOutcome::LaunchFailed:
-            return GameEnd::LaunchFailed;
+            return game::GameEnd::LaunchFailed;
         case TurnOutcome::ExchangeFailed:
-            return GameEnd::ExchangeFailed;
+            return game::GameEnd::ExchangeFailed;
         case TurnOutcome::IllegalMove:
-            return GameEnd::IllegalMove;
+            return game::GameEnd::IllegalMove;
         case TurnOutcome::Crashed:
-            return GameEnd::Crashed;
+            return game::GameEnd::Crashed;
         case TurnOutcome::TimedOut:
-            return GameEnd::Timeout;
+            return game::GameEnd::Timeout;
         case TurnOutcome::Answered:
         case TurnOutcome::BadAnswer:
             break;
     }
-    return GameEnd::BadAnswer;
+    return game::GameEnd::BadAnswer;
 }
 
 // The message that reports an outcome (its game end's); 0 for Answered and for the outcomes that
@@ -46,3 +48,5 @@ constexpr int MessageFor(TurnOutcome outcome) {
 constexpr const char* OutcomeName(TurnOutcome outcome) {
     return outcome == TurnOutcome::Answered ? "answered" : EndName(EndForOutcome(outcome));
 }
+
+}  // namespace quintor::engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quintor::game {
+
 namespace {
 constexpr int kLineToWin = 5;
 // Last start index of a diagonal that is at least five cells long.
@@ -66,3 +68,5 @@ int Board::FindWinner() const {
     }
     return 0;
 }
+
+}  // namespace quintor::game

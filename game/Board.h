@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quintor::game {
+
 // The 20 x 20 playing field and the five-in-a-row rule.
 //
 // A cell is addressed by (x, y): x is the column (0 = left), y the row (0 = top).
@@ -60,3 +62,5 @@ class Board {
   private:
     Cells m_cells;
 };
+
+}  // namespace quintor::game

@@ -1,5 +1,7 @@
 #include "game/GameFlow.h"
 
+namespace quintor::game {
+
 GameFlow::GameFlow(GameHost& host) : m_host(host) {
     m_players[0].name = kPlayer1DefaultName;
     m_players[0].starts = 1;
@@ -140,3 +142,5 @@ void GameFlow::StopGame() {
     // A stopped game can never be continued.
     m_host.EnableContinue(false);
 }
+
+}  // namespace quintor::game

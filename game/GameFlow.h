@@ -10,6 +10,8 @@
 #include "game/PlayerSlot.h"
 #include "game/StringId.h"
 
+namespace quintor::game {
+
 // The state of one game and the flow of its turns: whose turn it is, when the board takes a human
 // move, when an engine runs, and how a game ends (a five, a full board, an engine failure, or the
 // user's abort). Every move, human or engine, passes through PlayMove; a move that fills the board
@@ -93,3 +95,5 @@ class GameFlow {
     bool m_inTurnChain = false;  // NextTurn's loop is running further up the stack
     bool m_turnPending = false;  // a move inside the chain handed the turn on
 };
+
+}  // namespace quintor::game

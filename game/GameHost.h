@@ -6,6 +6,8 @@
 #include "game/GameOutcome.h"
 #include "game/PlayerSlot.h"
 
+namespace quintor::game {
+
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
@@ -56,3 +58,5 @@ class GameHost {
     virtual void EnableContinue(bool enable) = 0;
     virtual void FocusContinue() = 0;
 };
+
+}  // namespace quintor::game

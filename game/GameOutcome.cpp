@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace quintor::game {
+
 const char* ResultText(GameResult result) {
     switch (result) {
         case GameResult::XWins:
@@ -39,3 +41,5 @@ GameResult GameOutcome::Result() const {
             return GameResult::Draw;
     }
 }
+
+}  // namespace quintor::game

@@ -6,6 +6,8 @@
 #include "game/Board.h"
 #include "game/StringId.h"
 
+namespace quintor::game {
+
 // How a game ended. Each kind has its row in kEndKinds, in the same order; the row says who wins,
 // which message the window shows and the kind's name in the records. A new kind of ending (a
 // forbidden move, say) is one enumerator and one row.
@@ -93,3 +95,5 @@ struct GameOutcome {
 
     GameResult Result() const;
 };
+
+}  // namespace quintor::game

@@ -4,6 +4,8 @@
 
 #include "game/Board.h"
 
+namespace quintor::game {
+
 // Default names of the two players (texts 103 and 104).
 inline constexpr const char* kPlayer1DefaultName = "Křížek";
 inline constexpr const char* kPlayer2DefaultName = "Kolečko";
@@ -16,3 +18,5 @@ struct PlayerSlot {
     int isEngine = 0;        // 0 = human, 1 = engine (index of the checked radio button)
     int stone = CELL_X;      // the cell value the player places; never changes
 };
+
+}  // namespace quintor::game

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quintor::game {
+
 // Numbers of the program's texts. The texts themselves are in game/StringTable; the game core and
 // the engine link name a message only by its number.
 enum StringId : int {
@@ -17,3 +19,5 @@ enum StringId : int {
     IDS_NEW_OR_ABORT = 112,      // captions of the game button, one per line, by m_running
     IDS_FULL_BOARD = 113,        // the board filled up without five: a draw (OK)
 };
+
+}  // namespace quintor::game

@@ -6,6 +6,8 @@
 #include "game/PlayerSlot.h"
 #include "game/StringId.h"
 
+namespace quintor::game {
+
 namespace {
 
 constexpr std::array<std::pair<int, const char*>, 13> kStrings{{
@@ -64,3 +66,5 @@ std::string Line(const std::string& text, int n) {
 }
 
 }  // namespace StringTable
+
+}  // namespace quintor::game

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quintor::game {
+
 // The program's texts by number (StringId), UTF-8, spelled exactly as the program shows them.
 // The windows turn them into their own strings (ui/Texts, ui/win32); tools without a window, like
 // the engine doctor, quote the engine messages from here, so both always say the same.
@@ -19,3 +21,5 @@ std::string Format(int id, const std::string& arg);
 std::string Line(const std::string& text, int n);
 
 }  // namespace StringTable
+
+}  // namespace quintor::game

@@ -5,6 +5,8 @@
 
 #include "platform/System.h"
 
+namespace quintor::platform {
+
 // The list of children, shared by both sides; killing them is the OS's business (KillAllChildren
 // in posix/ChildGroups.cpp and win32/ChildGroups.cpp).
 
@@ -86,3 +88,5 @@ int Count() {
 }
 
 }  // namespace ChildGroups
+
+}  // namespace quintor::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quintor::platform {
+
 // The process groups of the children still running: every started child leads a group of its
 // own, which is listed here from its start until it has been killed and is about to be reaped.
 //
@@ -49,3 +51,5 @@ bool Stopping();
 int Count();
 
 }  // namespace ChildGroups
+
+}  // namespace quintor::platform

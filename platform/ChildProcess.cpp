@@ -2,6 +2,8 @@
 
 #include "platform/SystemProcess.h"
 
+namespace quintor::platform {
+
 // The ownership of the running process; starting it is the system's business (Start in
 // posix/ChildProcess.cpp and win32/ChildProcess.cpp), and so is all the rest (SystemProcess).
 
@@ -43,3 +45,5 @@ void ChildProcess::CloseInput() {
 void ChildProcess::Finish() {
     m_process.reset();
 }
+
+}  // namespace quintor::platform

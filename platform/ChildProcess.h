@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintor::platform {
+
 class SystemProcess;
 
 // A started program, in a process group of its own (on Windows: a job object of its own, which
@@ -120,3 +122,5 @@ class ChildProcess {
     std::unique_ptr<SystemProcess> m_process;  // null when not started or finished
     int m_error = 0;
 };
+
+}  // namespace quintor::platform

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace quintor::platform {
+
 // The ownership of the descriptor or handle; opening, reading, writing and closing are the OS's
 // (posix/File.cpp, win32/File.cpp).
 
@@ -18,3 +20,5 @@ File& File::operator=(File&& other) noexcept {
 File::~File() {
     Close();
 }
+
+}  // namespace quintor::platform

@@ -7,6 +7,8 @@
 
 #include "base/Result.h"
 
+namespace quintor::platform {
+
 // An open regular file, closed when the object goes. Opening never follows a symbolic link (on
 // Windows: a reparse point) in the last path component, never blocks (a FIFO or a device is
 // refused, not waited on), refuses anything that is not a regular file, refuses a file that has
@@ -45,3 +47,5 @@ class File {
 
     std::intptr_t m_handle = -1;  // a descriptor on POSIX, a handle on Windows; -1 when closed
 };
+
+}  // namespace quintor::platform

@@ -1,5 +1,7 @@
 #include "platform/FileSearch.h"
 
+namespace quintor::platform {
+
 namespace {
 
 bool IsContinuationByte(char c) {
@@ -64,3 +66,5 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 }
 
 }  // namespace FileSearch
+
+}  // namespace quintor::platform

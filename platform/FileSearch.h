@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintor::platform {
+
 // Finding a file by a name that may hold wildcards.
 namespace FileSearch {
 
@@ -24,3 +26,5 @@ bool HasWildcard(std::string_view name);
 std::string FindFirstMatch(const std::string& pattern);
 
 }  // namespace FileSearch
+
+}  // namespace quintor::platform

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+namespace quintor::platform {
+
 namespace FileSystem {
 
 std::string FileName(const std::string& path) {
@@ -7,3 +9,5 @@ std::string FileName(const std::string& path) {
 }
 
 }  // namespace FileSystem
+
+}  // namespace quintor::platform

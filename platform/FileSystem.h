@@ -7,6 +7,8 @@
 
 #include "base/Result.h"
 
+namespace quintor::platform {
+
 // Directories: the system temporary directory and private directories inside it.
 namespace FileSystem {
 
@@ -61,3 +63,5 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 std::string FileName(const std::string& path);
 
 }  // namespace FileSystem
+
+}  // namespace quintor::platform

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace quintor::platform {
+
 // The signals that ask a program to stop: SIGINT (Ctrl-C), SIGTERM (kill) and SIGHUP (its
 // terminal went away). Engines run in process groups of their own, so these signals never reach
 // them: a program that runs engines must kill them itself before it ends.
@@ -16,3 +18,5 @@ namespace StopSignals {
 void Install(std::function<void()> cleanUp);
 
 }  // namespace StopSignals
+
+}  // namespace quintor::platform

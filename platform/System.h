@@ -5,6 +5,8 @@
 
 #include "base/Result.h"
 
+namespace quintor::platform {
+
 // Facts about the running program and the simplest OS services.
 namespace System {
 
@@ -52,3 +54,5 @@ std::vector<std::string> Arguments(int argc, char** argv);
 void UseUtf8Console();
 
 }  // namespace System
+
+}  // namespace quintor::platform

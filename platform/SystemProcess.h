@@ -5,6 +5,8 @@
 
 #include "platform/ChildProcess.h"
 
+namespace quintor::platform {
+
 // A started program as its system runs it: one class per system (posix/PosixProcess,
 // win32/Win32Process), chosen by the build. It owns the process and everything that leads to it
 // from the start on, and its destructor kills and reaps what is left (ChildProcess::Finish). The
@@ -24,3 +26,5 @@ class SystemProcess {
     virtual ChildProcess::ReadResult Read(std::string& out, int timeoutMs) = 0;
     virtual void CloseInput() = 0;
 };
+
+}  // namespace quintor::platform

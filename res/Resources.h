@@ -8,6 +8,8 @@
 
 class QIcon;
 
+namespace quintor::res {
+
 // The board tiles (laid out as res/TileStrip.h says).
 inline constexpr char kTilesPath[] = ":/res/tiles.png";
 // The program icon, 32 x 32 and 16 x 16.
@@ -17,3 +19,5 @@ inline constexpr char kIcon16Path[] = ":/res/icon16.png";
 // The program icon in both sizes, for the window and the About box.
 // @pre a QGuiApplication exists
 QIcon AppIcon();
+
+}  // namespace quintor::res

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quintor::res {
+
 // How the tile strip is laid out, for both windows (the Qt window reads res/tiles.png, the Windows
 // build makes its bitmap from the same file). No Qt here: the Windows window includes it too.
 
@@ -25,3 +27,5 @@ inline constexpr int kGlyphQuestion = 3;
 constexpr int TileIndex(int variant, int glyph) {
     return 4 * variant + glyph;
 }
+
+}  // namespace quintor::res

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace quintor::ui {
+
 // The About box (template 100): the program icon, its name and version, one more line, and OK.
 // OK or Esc close it.
 class CAboutBox : public QDialog {
@@ -9,3 +11,5 @@ class CAboutBox : public QDialog {
   public:
     explicit CAboutBox(QWidget* parent = nullptr);
 };
+
+}  // namespace quintor::ui

@@ -7,6 +7,8 @@
 #include "res/Resources.h"
 #include "ui/shared/BoardTiles.h"
 
+namespace quintor::ui {
+
 namespace {
 
 QRect ToQRect(const PixelRect& r) {
@@ -16,31 +18,33 @@ QRect ToQRect(const PixelRect& r) {
 }  // namespace
 
 bool BoardView::LoadTiles() {
-    return m_tiles.load(QString::fromLatin1(kTilesPath));
+    return m_tiles.load(QString::fromLatin1(res::kTilesPath));
 }
 
 QRect BoardView::Rect() const {
     return ToQRect(m_geometry.Rect());
 }
 
-QRect BoardView::CellRect(CellPos c) const {
+QRect BoardView::CellRect(game::CellPos c) const {
     return ToQRect(m_geometry.CellRect(c));
 }
 
-QRect BoardView::InvalidateRect(CellPos c) const {
+QRect BoardView::InvalidateRect(game::CellPos c) const {
     return ToQRect(m_geometry.InvalidateRect(c));
 }
 
-void BoardView::Paint(QPainter& painter, const QRegion& region, const GameFlow& flow) const {
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
+void BoardView::Paint(QPainter& painter, const QRegion& region, const game::GameFlow& flow) const {
+    for (int y = 0; y < game::BOARD_SIZE; ++y) {
+        for (int x = 0; x < game::BOARD_SIZE; ++x) {
             const QRect cell = CellRect({x, y});
             if (!region.intersects(cell)) {
                 continue;
             }
             const int tile = BoardTiles::TileAt(flow, {x, y});
             painter.drawPixmap(cell.topLeft(), m_tiles,
-                               QRect(tile * kTileSize, 0, kTileSize, kTileSize));
+                               QRect(tile * res::kTileSize, 0, res::kTileSize, res::kTileSize));
         }
     }
 }
+
+}  // namespace quintor::ui

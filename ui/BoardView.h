@@ -6,9 +6,13 @@
 #include "game/Board.h"
 #include "ui/shared/BoardGeometry.h"
 
-class GameFlow;
 class QPainter;
 class QRegion;
+namespace quintor::game {
+class GameFlow;
+}  // namespace quintor::game
+
+namespace quintor::ui {
 
 // The board drawn straight onto the dialog from the tile strip: the shared geometry
 // (ui/shared/BoardGeometry.h) in Qt's terms, and the paint of the cells a region touches.
@@ -29,14 +33,16 @@ class BoardView {
     QRect Rect() const;
 
     // Where cell `c` is drawn.
-    QRect CellRect(CellPos c) const;
+    QRect CellRect(game::CellPos c) const;
     // What InvalidateCell marks for repainting: kInvalidatePx square from the cell's corner.
-    QRect InvalidateRect(CellPos c) const;
+    QRect InvalidateRect(game::CellPos c) const;
 
     // Draws every cell that `region` touches, from the position and state of `flow`.
-    void Paint(QPainter& painter, const QRegion& region, const GameFlow& flow) const;
+    void Paint(QPainter& painter, const QRegion& region, const game::GameFlow& flow) const;
 
   private:
     BoardGeometry m_geometry;
     QPixmap m_tiles;
 };
+
+}  // namespace quintor::ui

@@ -11,6 +11,8 @@
 #include "res/Resources.h"
 #include "ui/TemplateStyle.h"
 
+namespace quintor::ui {
+
 namespace {
 
 using K = ControlKind;
@@ -45,7 +47,7 @@ QWidget* CreateControl(const ControlTemplate& c, QWidget& parent) {
         }
         case K::StaticIcon: {
             auto* label = new QLabel(&parent);
-            label->setPixmap(AppIcon().pixmap(32, 32));
+            label->setPixmap(res::AppIcon().pixmap(32, 32));
             return label;
         }
     }
@@ -114,3 +116,5 @@ const DialogTemplate& AboutBoxTemplate() {
     static const DialogTemplate about{AboutBoxLayout()};
     return about;
 }
+
+}  // namespace quintor::ui

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace quintor::ui {
+
 // A dialog of the layout table (ui/shared/DialogLayout.h) made of Qt widgets, with its dialog units
 // turned into pixels with the base units of the dialog font ("DejaVu Sans Condensed" 8 pt, whose
 // base units are 6 x 13, those of the classic 8 pt dialog font).
@@ -43,3 +45,5 @@ class DialogTemplate {
 // The main dialog (template 102) and the About box (template 100).
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& AboutBoxTemplate();
+
+}  // namespace quintor::ui

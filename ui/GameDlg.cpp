@@ -24,6 +24,8 @@
 #include "ui/Texts.h"
 #include "ui/shared/ControlIds.h"
 
+namespace quintor::ui {
+
 namespace {
 
 // Enabled while no game runs, disabled while one runs.
@@ -58,7 +60,7 @@ std::optional<BoardKey> BoardKeyOf(const QKeyEvent& e) {
 
 }  // namespace
 
-CGameDlg::CGameDlg(std::string exchangeDir, EngineTiming timing, QWidget* parent)
+CGameDlg::CGameDlg(std::string exchangeDir, engine::EngineTiming timing, QWidget* parent)
     : QDialog(parent), m_runner(std::move(exchangeDir), timing) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -82,7 +84,7 @@ void CGameDlg::InitDialog() {
     m_controls = MainDialogTemplate().CreateControls(*this);
     DoDataExchange(m_flow.Players(), Exchange::ToControls);
     AddAboutItem();
-    setWindowIcon(AppIcon());
+    setWindowIcon(res::AppIcon());
     m_view.LoadTiles();
     m_flow.Reset();
     update(m_view.Rect());
@@ -92,7 +94,7 @@ void CGameDlg::InitDialog() {
 }
 
 void CGameDlg::AddAboutItem() {
-    const QString text = Texts::Load(IDS_ABOUT);
+    const QString text = Texts::Load(game::IDS_ABOUT);
     if (text.isEmpty()) {
         return;
     }
@@ -143,7 +145,7 @@ bool CGameDlg::IsChecked(int id) const {
 
 // ---- Data exchange
 
-void CGameDlg::DoDataExchange(std::array<PlayerSlot, 2>& players, Exchange dir) {
+void CGameDlg::DoDataExchange(std::array<game::PlayerSlot, 2>& players, Exchange dir) {
     ExchangeText(kIdPlayer1Name, players[0].name, dir);
     ExchangeCheck(kIdPlayer1Starts, players[0].starts, dir);
     ExchangeRadio(kIdPlayer1Human, players[0].isEngine, dir);
@@ -219,39 +221,39 @@ void CGameDlg::ShowAbout() {
 void CGameDlg::accept() {}
 
 void CGameDlg::reject() {
-    if (ShowMessage(IDS_CONFIRM_QUIT, {}, MsgButtons::YesNo) == MsgResult::Yes) {
+    if (ShowMessage(game::IDS_CONFIRM_QUIT, {}, game::MsgButtons::YesNo) == game::MsgResult::Yes) {
         QDialog::reject();
     }
 }
 
 // ---- GameHost
 
-bool CGameDlg::ReadSettings(std::array<PlayerSlot, 2>& players) {
+bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     DoDataExchange(players, Exchange::FromControls);
     return true;
 }
 
-bool CGameDlg::ResolveEngines(std::array<PlayerSlot, 2>& players) {
-    return ::ResolveEngines(players, *this);
+bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
+    return engine::ResolveEngines(players, *this);
 }
 
 void CGameDlg::RunEngineTurn() {
-    ::RunEngineTurn(m_flow, m_runner);
+    engine::RunEngineTurn(m_flow, m_runner);
 }
 
-void CGameDlg::GameEnded(const GameOutcome& outcome) {
-    const GameFlow::EndMessage message = m_flow.MessageFor(outcome);
-    ShowMessage(message.id, message.arg, MsgButtons::Ok);
+void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
+    const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
+    ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
 }
 
 // Only paints run here, ours and the window system's (an uncovered board is drawn again): input,
 // button and close requests wait in their queues until the turn chain stops.
 void CGameDlg::FlushPaint() {
     PaintPump::Run();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPaintPauseMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(engine::kPaintPauseMs));
 }
 
-MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, MsgButtons buttons) {
+game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {
     const QString text = Texts::Format(id, QString::fromStdString(arg));
     if (m_messageHandler) {
         return m_messageHandler(id, text, buttons);
@@ -265,14 +267,14 @@ void CGameDlg::UpdateControls() {
         Control(id)->setEnabled(running == 0);
     }
     ControlAs<QPushButton>(kIdGameButton)
-        ->setText(Texts::Line(Texts::Load(IDS_NEW_OR_ABORT), running));
+        ->setText(Texts::Line(Texts::Load(game::IDS_NEW_OR_ABORT), running));
 }
 
 void CGameDlg::MoveCursor(int force) {
-    m_input.RepaintRaisedCell(force, [this](CellPos c) { InvalidateCell(c); });
+    m_input.RepaintRaisedCell(force, [this](game::CellPos c) { InvalidateCell(c); });
 }
 
-void CGameDlg::InvalidateCell(CellPos c) {
+void CGameDlg::InvalidateCell(game::CellPos c) {
     update(m_view.InvalidateRect(c));
 }
 
@@ -362,3 +364,5 @@ void CGameDlg::contextMenuEvent(QContextMenuEvent* event) {
     }
     m_systemMenu->popup(event->globalPos());
 }
+
+}  // namespace quintor::ui

@@ -16,17 +16,20 @@
 
 class QMenu;
 
+namespace quintor::ui {
+
 // The program's only window: the board on the left, the two players' settings and the game
 // buttons on the right (template 102, widened by the board). It is the game flow's host: the
 // flow's operations run from its buttons, mouse and keys, and every effect of the flow on the
 // window goes through the GameHost operations below.
 //
 // Controls are found by their ids 1000 to 1014 (Control(id), or by objectName).
-class CGameDlg : public QDialog, public GameHost {
+class CGameDlg : public QDialog, public game::GameHost {
     Q_OBJECT
   public:
     // @param exchangeDir the engines' exchange directory, ending with a path separator
-    explicit CGameDlg(std::string exchangeDir, EngineTiming timing = {}, QWidget* parent = nullptr);
+    explicit CGameDlg(std::string exchangeDir, engine::EngineTiming timing = {},
+                      QWidget* parent = nullptr);
     ~CGameDlg() override;
 
     // Control `id` of the template, or nullptr.
@@ -36,7 +39,7 @@ class CGameDlg : public QDialog, public GameHost {
         return qobject_cast<T*>(Control(id));
     }
 
-    GameFlow& Flow() { return m_flow; }
+    game::GameFlow& Flow() { return m_flow; }
     const BoardView& View() const { return m_view; }
     // The menu a right-click outside the board opens (our stand-in for the system menu); nullptr
     // when text 101 is missing.
@@ -44,16 +47,17 @@ class CGameDlg : public QDialog, public GameHost {
 
     // Replaces the message box: `handler` gets the message id, its finished text and the button
     // set, and returns the button "pressed". An empty handler restores the real box.
-    using MessageHandler = std::function<MsgResult(int id, const QString& text, MsgButtons)>;
+    using MessageHandler =
+        std::function<game::MsgResult(int id, const QString& text, game::MsgButtons)>;
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
 
     // GameHost
-    bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
-    bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
+    bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
+    bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
     void RunEngineTurn() override;
-    void GameEnded(const GameOutcome& outcome) override;
+    void GameEnded(const game::GameOutcome& outcome) override;
     void FlushPaint() override;
-    MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override;
+    game::MsgResult ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) override;
     void UpdateControls() override;
     void MoveCursor(int force) override;
     void InvalidateBoard() override;
@@ -62,7 +66,7 @@ class CGameDlg : public QDialog, public GameHost {
     void FocusContinue() override;
 
     // Marks the InvalidateRect of cell `c` for repainting, without erasing.
-    void InvalidateCell(CellPos c);
+    void InvalidateCell(game::CellPos c);
 
   public slots:
     // Enter on a control that does not take it: the dialog stays open.
@@ -87,7 +91,7 @@ class CGameDlg : public QDialog, public GameHost {
     void ConnectHandlers();
 
     // Dialog data exchange: the six pairs of controls and player fields, in either direction.
-    void DoDataExchange(std::array<PlayerSlot, 2>& players, Exchange dir);
+    void DoDataExchange(std::array<game::PlayerSlot, 2>& players, Exchange dir);
     void ExchangeText(int id, std::string& value, Exchange dir);
     void ExchangeCheck(int id, int& value, Exchange dir);
     void ExchangeRadio(int firstId, int& value, Exchange dir);
@@ -101,11 +105,13 @@ class CGameDlg : public QDialog, public GameHost {
     bool IsChecked(int id) const;
     void ShowWaitCursor(bool waiting);
 
-    GameFlow m_flow{*this};
-    EngineRunner m_runner;
+    game::GameFlow m_flow{*this};
+    engine::EngineRunner m_runner;
     BoardView m_view;
     BoardInput m_input{m_flow, m_view.Geometry()};
     std::map<int, QWidget*> m_controls;  // owned by the dialog as its children
     QMenu* m_systemMenu = nullptr;       // owned by the dialog as its child
     MessageHandler m_messageHandler;
 };
+
+}  // namespace quintor::ui

@@ -8,47 +8,49 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+namespace quintor::ui {
+
 namespace {
 
-QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
+QMessageBox::StandardButtons ButtonsOf(game::MsgButtons buttons) {
     switch (buttons) {
-        case MsgButtons::Ok:
+        case game::MsgButtons::Ok:
             return QMessageBox::Ok;
-        case MsgButtons::OkCancel:
+        case game::MsgButtons::OkCancel:
             return QMessageBox::Ok | QMessageBox::Cancel;
-        case MsgButtons::YesNo:
+        case game::MsgButtons::YesNo:
             return QMessageBox::Yes | QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 
-MsgResult ResultOf(int button, MsgButtons buttons) {
+game::MsgResult ResultOf(int button, game::MsgButtons buttons) {
     switch (button) {
         case QMessageBox::Ok:
-            return MsgResult::Ok;
+            return game::MsgResult::Ok;
         case QMessageBox::Cancel:
-            return MsgResult::Cancel;
+            return game::MsgResult::Cancel;
         case QMessageBox::Yes:
-            return MsgResult::Yes;
+            return game::MsgResult::Yes;
         case QMessageBox::No:
-            return MsgResult::No;
+            return game::MsgResult::No;
         default:
             break;
     }
     switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgResult::Ok;
-        case MsgButtons::OkCancel:
-            return MsgResult::Cancel;
-        case MsgButtons::YesNo:
-            return MsgResult::No;
+        case game::MsgButtons::Ok:
+            return game::MsgResult::Ok;
+        case game::MsgButtons::OkCancel:
+            return game::MsgResult::Cancel;
+        case game::MsgButtons::YesNo:
+            return game::MsgResult::No;
     }
-    return MsgResult::Cancel;
+    return game::MsgResult::Cancel;
 }
 
 }  // namespace
 
-MsgResult MsgBox::Show(QWidget* owner, const QString& text, MsgButtons buttons) {
+game::MsgResult MsgBox::Show(QWidget* owner, const QString& text, game::MsgButtons buttons) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
                     ButtonsOf(buttons), owner);
     box.setWindowModality(Qt::ApplicationModal);
@@ -69,3 +71,5 @@ bool MsgBox::InstallCzechButtons(QTranslator& translator) {
     }
     return QCoreApplication::installTranslator(&translator);
 }
+
+}  // namespace quintor::ui

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace quintor::ui {
+
 namespace {
 
 // Takes input and close events away while installed, and posts them again when asked. The
@@ -46,3 +48,5 @@ void PaintPump::Run() {
     QCoreApplication::instance()->removeEventFilter(&hold);
     hold.PostAgain();
 }
+
+}  // namespace quintor::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quintor::ui {
+
 // Lets the window system's paints happen while a game's turn chain holds the UI thread: between
 // the moves and while an engine runs. Everything else that could change the game waits.
 class PaintPump {
@@ -10,3 +12,5 @@ class PaintPump {
     // queued, in order, for the event loop that runs once the turn chain has stopped.
     static void Run();
 };
+
+}  // namespace quintor::ui

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStyleOption>
 
+namespace quintor::ui {
+
 namespace {
 
 // The classic dialogs' check box and radio indicator, and the gap before its text, in pixels at
@@ -66,3 +68,5 @@ void TemplateStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     painter->drawRoundedRect(frame, kFrameRadiusPx, kFrameRadiusPx);
     painter->restore();
 }
+
+}  // namespace quintor::ui

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace quintor::ui {
+
 // The application's style with the proportions the dialog templates were designed for: check box
 // and radio indicators of 13 pixels with 4 pixels before their text, as in the classic dialogs
 // whose rectangles the templates keep, and a group box whose frame line runs through the middle of
@@ -22,3 +24,5 @@ class TemplateStyle : public QProxyStyle {
   private:
     TemplateStyle() = default;
 };
+
+}  // namespace quintor::ui

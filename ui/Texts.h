@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quintor::ui {
+
 // The program's string table (texts 101 to 112) and the two ways its texts take arguments.
 namespace Texts {
 
@@ -17,3 +19,5 @@ QString Line(const QString& text, int n);
 QString Format(int id, const QString& arg);
 
 }  // namespace Texts
+
+}  // namespace quintor::ui

@@ -20,6 +20,10 @@
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 constexpr int kDefaultRounds = 300;

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+namespace quintor::platform {
+
 void KillAllChildren() {
     for (int slot = 0; slot < ChildGroups::kCapacity; ++slot) {
         if (const long id = ChildGroups::At(slot); id > 0) {
@@ -10,3 +12,5 @@ void KillAllChildren() {
         }
     }
 }
+
+}  // namespace quintor::platform

@@ -20,6 +20,8 @@
 #include "platform/posix/UniqueFd.h"
 #include "platform/posix/WineLaunch.h"
 
+namespace quintor::platform {
+
 // Starting a POSIX process; what follows the start is PosixProcess's.
 
 namespace {
@@ -215,3 +217,5 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     }
     return child;
 }
+
+}  // namespace quintor::platform

@@ -7,6 +7,8 @@
 
 #include "platform/System.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr int kSafeOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -97,3 +99,5 @@ void File::Close() {
         m_handle = -1;
     }
 }
+
+}  // namespace quintor::platform

@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+namespace quintor::platform {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,3 +59,5 @@ std::string FindFirstMatch(const std::string& pattern) {
 }
 
 }  // namespace FileSearch
+
+}  // namespace quintor::platform

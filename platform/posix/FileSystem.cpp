@@ -11,6 +11,8 @@
 
 #include "platform/System.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr const char* kDefaultTempDir = "/tmp";
@@ -124,3 +126,5 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 }
 
 }  // namespace FileSystem
+
+}  // namespace quintor::platform

@@ -15,6 +15,8 @@
 #include "platform/System.h"
 #include "platform/posix/ProcessTable.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr const char* kMarkName = "QUINTOR_ENGINE_MARK";
@@ -214,3 +216,5 @@ ChildProcess::ReadResult PosixProcess::Read(std::string& out, int timeoutMs) {
         }
     }
 }
+
+}  // namespace quintor::platform

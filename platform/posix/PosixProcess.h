@@ -11,6 +11,8 @@
 #include "platform/SystemProcess.h"
 #include "platform/posix/UniqueFd.h"
 
+namespace quintor::platform {
+
 // A started POSIX process that leads a process group of its own, waited on through its pidfd.
 // Its environment carries a mark unique to it, which its descendants inherit: the destructor
 // kills and reaps the group, the process itself (should it have left the group), and then every
@@ -62,3 +64,5 @@ class PosixProcess final : public SystemProcess {
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
 };
+
+}  // namespace quintor::platform

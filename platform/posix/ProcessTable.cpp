@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 
+namespace quintor::platform {
+
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -89,3 +91,5 @@ int LiveMembersOf(long group, long except) {
 }
 
 }  // namespace ProcessTable
+
+}  // namespace quintor::platform

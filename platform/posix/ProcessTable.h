@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quintor::platform {
+
 // Reading Linux's process table (/proc). Every call reads it afresh; a process that ends
 // meanwhile simply drops out of the answer.
 namespace ProcessTable {
@@ -28,3 +30,5 @@ std::string CommandLine(pid_t pid);
 int LiveMembersOf(long group, long except);
 
 }  // namespace ProcessTable
+
+}  // namespace quintor::platform

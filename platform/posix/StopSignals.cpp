@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -54,3 +56,5 @@ void Install(std::function<void()> cleanUp) {
 }
 
 }  // namespace StopSignals
+
+}  // namespace quintor::platform

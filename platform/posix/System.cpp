@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr const char* kFallbackName = "quintor";
@@ -105,3 +107,5 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 void UseUtf8Console() {}
 
 }  // namespace System
+
+}  // namespace quintor::platform

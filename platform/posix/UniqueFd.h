@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace quintor::platform {
+
 // A descriptor owned by one object: closed when the object goes, handed on by a move.
 class UniqueFd {
   public:
@@ -33,3 +35,5 @@ class UniqueFd {
   private:
     int m_fd = -1;
 };
+
+}  // namespace quintor::platform

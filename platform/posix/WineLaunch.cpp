@@ -10,6 +10,8 @@
 
 #include "platform/posix/UniqueFd.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr std::string_view kWindowsSuffix = ".exe";
@@ -68,3 +70,5 @@ quintor::Result<PosixProcess::Command> CommandFor(const std::string& program) {
 }
 
 }  // namespace WineLaunch
+
+}  // namespace quintor::platform

@@ -5,6 +5,8 @@
 #include "base/Result.h"
 #include "platform/posix/PosixProcess.h"
 
+namespace quintor::platform {
+
 // Windows programs on Linux: a program named "*.exe" (in any case) that starts with the mark of
 // a Windows executable runs through Wine (`wine` on $PATH) as `wine <program>`. Wine sees the
 // work directory as its current directory (drive Z:) and runs the program in the same process
@@ -22,3 +24,5 @@ bool IsWindowsProgram(const std::string& program, const std::string& workDir);
 quintor::Result<PosixProcess::Command> CommandFor(const std::string& program);
 
 }  // namespace WineLaunch
+
+}  // namespace quintor::platform

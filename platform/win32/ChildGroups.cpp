@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace quintor::platform {
+
 // On Windows a group is the job object that holds an engine and everything it starts, listed by
 // its handle value (handle values fit in 32 bits, even in 64-bit processes). A job kills its
 // processes when its last handle closes, so even a program that is killed outright leaves no
@@ -21,3 +23,5 @@ void KillAllChildren() {
         }
     }
 }
+
+}  // namespace quintor::platform

@@ -16,6 +16,8 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Process.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr UINT kKilledExitCode = Win32Process::kKilledExitCode;
@@ -274,3 +276,5 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
                                                      handles.TakeOutput(), handles.TakeEvent());
     return child;
 }
+
+}  // namespace quintor::platform

@@ -4,6 +4,8 @@
 // windows.h first: sddl.h needs its types.
 #include <sddl.h>
 
+namespace quintor::platform {
+
 namespace CurrentUser {
 
 std::vector<unsigned char> Sid() {
@@ -43,3 +45,5 @@ std::wstring PrivateDirDescriptor() {
 }
 
 }  // namespace CurrentUser
+
+}  // namespace quintor::platform

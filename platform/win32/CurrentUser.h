@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quintor::platform {
+
 // The account the program runs as, from its process token.
 namespace CurrentUser {
 
@@ -17,3 +19,5 @@ std::wstring SidString();
 std::wstring PrivateDirDescriptor();
 
 }  // namespace CurrentUser
+
+}  // namespace quintor::platform

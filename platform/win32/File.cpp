@@ -7,6 +7,8 @@
 #include "platform/System.h"
 #include "platform/win32/WideText.h"
 
+namespace quintor::platform {
+
 namespace {
 
 // Others may go on reading, writing, renaming and deleting the file while it is open, as on
@@ -116,3 +118,5 @@ void File::Close() {
         m_handle = -1;
     }
 }
+
+}  // namespace quintor::platform

@@ -6,6 +6,8 @@
 
 #include "platform/win32/WideText.h"
 
+namespace quintor::platform {
+
 namespace {
 
 // `pattern` made absolute and normalised by the system, with backslashes; empty when there is
@@ -86,3 +88,5 @@ std::string FindFirstMatch(const std::string& pattern) {
 }
 
 }  // namespace FileSearch
+
+}  // namespace quintor::platform

@@ -13,6 +13,8 @@
 #include "platform/win32/CurrentUser.h"
 #include "platform/win32/WideText.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr int kUniqueNameTries = 100;
@@ -293,3 +295,5 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 }
 
 }  // namespace FileSystem
+
+}  // namespace quintor::platform

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <utility>
 
+namespace quintor::platform {
+
 // On Windows the stop requests are the console's control events (Ctrl-C, Ctrl-Break, the console
 // closing, logoff and shutdown), which the system delivers on a thread of their own. Engines run
 // without a console of ours and in job objects, so the events never reach them.
@@ -33,3 +35,5 @@ void Install(std::function<void()> cleanUp) {
 }
 
 }  // namespace StopSignals
+
+}  // namespace quintor::platform

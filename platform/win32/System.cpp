@@ -12,6 +12,8 @@
 #include "platform/win32/CurrentUser.h"
 #include "platform/win32/WideText.h"
 
+namespace quintor::platform {
+
 namespace {
 
 constexpr const char* kFallbackName = "quintor";
@@ -168,3 +170,5 @@ void UseUtf8Console() {
 }
 
 }  // namespace System
+
+}  // namespace quintor::platform

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace quintor::platform {
+
 // A handle owned by one object: closed when the object goes, handed on by a move. Null means
 // none (INVALID_HANDLE_VALUE is turned into null on the way in).
 class UniqueHandle {
@@ -35,3 +37,5 @@ class UniqueHandle {
   private:
     HANDLE m_handle = nullptr;
 };
+
+}  // namespace quintor::platform

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quintor::platform {
+
 namespace WideText {
 
 std::wstring FromUtf8(std::string_view utf8) {
@@ -39,3 +41,5 @@ std::wstring Path(std::string_view utf8) {
 }
 
 }  // namespace WideText
+
+}  // namespace quintor::platform

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintor::platform {
+
 // Conversions between the program's UTF-8 text and the UTF-16 of the Win32 W functions. Every
 // Win32 call of the program goes through these, so nothing depends on the user's ANSI code page.
 namespace WideText {
@@ -17,3 +19,5 @@ std::string ToUtf8(std::wstring_view wide);
 std::wstring Path(std::string_view utf8);
 
 }  // namespace WideText
+
+}  // namespace quintor::platform

@@ -7,6 +7,8 @@
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
 
+namespace quintor::platform {
+
 namespace {
 
 // Exit codes from here on are NTSTATUS errors: the process died of an exception.
@@ -217,3 +219,5 @@ ChildProcess::ReadResult Win32Process::Read(std::string& out, int timeoutMs) {
         }
     }
 }
+
+}  // namespace quintor::platform

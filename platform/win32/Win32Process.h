@@ -9,6 +9,8 @@
 #include "platform/SystemProcess.h"
 #include "platform/win32/UniqueHandle.h"
 
+namespace quintor::platform {
+
 // A started Windows process in a job object of its own, which holds every process it starts
 // (none may break away), waited on through its process handle; with pipes, our overlapped ends
 // of its standard input and output. The destructor terminates the job, waits until its
@@ -50,3 +52,5 @@ class Win32Process final : public SystemProcess {
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
 };
+
+}  // namespace quintor::platform

@@ -58,7 +58,7 @@ inline QStringList Padded(QStringList names) {
 // in the real message box. Returns the box's text and the label of its Yes button.
 inline QString RunAndLeave(bool startGame) {
     auto text = std::make_shared<QString>();
-    AnswerModal<CGameDlg>([=](CGameDlg* dlg) {
+    AnswerModal<quintor::ui::CGameDlg>([=](quintor::ui::CGameDlg* dlg) {
         if (startGame) {
             dlg->ControlAs<QAbstractButton>(1009)->click();
         }

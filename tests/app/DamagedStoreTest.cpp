@@ -26,6 +26,9 @@
 #include "tests/app/AppRun.h"
 #include "tests/support/Probes.h"
 
+using namespace quintor::game;
+using namespace quintor::ui;
+
 namespace fs = std::filesystem;
 using quintor::app::RecentNameStore;
 

@@ -9,6 +9,11 @@
 #include "engine/ExchangeDir.h"
 #include "tests/app/AppRun.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::ui;
+
 // Names are read in order without the gaps, and at exit all 20 values are rewritten with the
 // gaps squeezed out; leaving during a game asks nothing more than message 110.
 TEST(ManagerApp, RecentNamesSqueezedAtExit) {

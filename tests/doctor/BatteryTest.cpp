@@ -7,6 +7,7 @@
 #include <algorithm>
 
 using namespace quintor::doctor;
+using namespace quintor::game;
 
 namespace {
 

@@ -6,6 +6,10 @@
 #include <csignal>
 
 using namespace quintor::doctor;
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::cmdline;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "tests/support/ToolProcess.h"
 #include "tests/support/WaitFor.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,10 @@
 #include "tests/support/WaitFor.h"
 
 using namespace quintor::doctor;
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::cmdline;
 
 namespace {
 

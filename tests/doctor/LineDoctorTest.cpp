@@ -10,6 +10,10 @@
 #include "tests/support/TestEngines.h"
 
 using namespace quintor::doctor;
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::cmdline;
 
 namespace {
 

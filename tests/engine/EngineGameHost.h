@@ -9,30 +9,31 @@
 // The engine wait of tests whose engines end by themselves: far more than any of them needs, even
 // the sample engine under the sanitizers on a busy shared machine, since the time is not what
 // they test. An engine that ends returns long before it.
-inline constexpr EngineTiming kTestTiming{10000, 0};
+inline constexpr quintor::engine::EngineTiming kTestTiming{10000, 0};
 // The engine wait of tests whose engines hang: they are killed after this long, which keeps the
 // tests quick and still gives one that answers before it hangs ample time to answer.
-inline constexpr EngineTiming kHangingEngineTiming{1000, 0};
+inline constexpr quintor::engine::EngineTiming kHangingEngineTiming{1000, 0};
 
 // A window substitute whose engine turns are real: ResolveEngines and RunEngineTurn are the
 // engine link's, running engines in `exchangeDir`. The wait indicator shows in the log as
 // "Wait on" and "Wait off".
 class EngineGameHost : public RecordingHost {
   public:
-    explicit EngineGameHost(const std::string& exchangeDir, EngineTiming timing = kTestTiming)
+    explicit EngineGameHost(const std::string& exchangeDir,
+                            quintor::engine::EngineTiming timing = kTestTiming)
         : runner(exchangeDir, timing) {
         runner.SetWaitIndicator([this](bool on) { log.push_back(on ? "Wait on" : "Wait off"); });
     }
 
-    bool ResolveEngines(std::array<PlayerSlot, 2>& players) override {
+    bool ResolveEngines(std::array<quintor::game::PlayerSlot, 2>& players) override {
         log.push_back("ResolveEngines");
-        return ::ResolveEngines(players, *this);
+        return quintor::engine::ResolveEngines(players, *this);
     }
     void RunEngineTurn() override {
         log.push_back("RunEngineTurn");
-        outcomes.push_back(::RunEngineTurn(flow, runner));
+        outcomes.push_back(quintor::engine::RunEngineTurn(flow, runner));
     }
 
-    EngineRunner runner;
-    std::vector<TurnOutcome> outcomes;
+    quintor::engine::EngineRunner runner;
+    std::vector<quintor::engine::TurnOutcome> outcomes;
 };

@@ -13,6 +13,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 // True if `stone` has five in a row somewhere on the board.

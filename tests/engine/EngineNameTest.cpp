@@ -12,6 +12,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::engine;
+using namespace quintor::platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,9 @@
 
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 mode_t ModeOf(const std::string& path) {

@@ -9,6 +9,10 @@
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 void Put(const std::string& path, const std::string& bytes) {

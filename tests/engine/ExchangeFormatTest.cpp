@@ -4,6 +4,9 @@
 
 #include <string>
 
+using namespace quintor::game;
+using namespace quintor::engine;
+
 namespace {
 
 // An empty board: 20 lines of 20 '-' each ending in CR LF, 440 bytes; the marks are one byte.

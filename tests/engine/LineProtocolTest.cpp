@@ -4,6 +4,9 @@
 
 #include <climits>
 
+using namespace quintor::game;
+using namespace quintor::engine;
+
 namespace {
 
 using LineProtocol::ReplyKind;

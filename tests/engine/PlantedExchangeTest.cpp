@@ -16,6 +16,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 // A position drawn as rows of 'x', 'o' and '.', placed with its top-left corner at (left, top).

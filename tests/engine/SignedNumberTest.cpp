@@ -5,6 +5,8 @@
 #include <climits>
 #include <string_view>
 
+using namespace quintor::engine;
+
 namespace {
 
 // The reader both formats share: a sign, digits, the clamp at the ends of int, and how much of

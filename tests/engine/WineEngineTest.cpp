@@ -19,6 +19,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 // Wine's first start in a fresh prefix takes seconds.

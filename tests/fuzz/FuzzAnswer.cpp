@@ -14,6 +14,8 @@
 #include "engine/ExchangeFormat.h"
 
 using namespace quintor::doctor;
+using namespace quintor::game;
+using namespace quintor::engine;
 
 namespace {
 

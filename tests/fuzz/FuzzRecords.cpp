@@ -13,6 +13,8 @@
 #include "tests/support/RecordParsers.h"
 
 using namespace quintor::match;
+using namespace quintor::game;
+using namespace quintor::cmdline;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

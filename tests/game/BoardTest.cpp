@@ -5,6 +5,8 @@
 
 #include "game/Board.h"
 
+using namespace quintor::game;
+
 namespace {
 
 struct Stones {

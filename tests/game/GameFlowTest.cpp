@@ -8,6 +8,8 @@
 #include "game/GameFlow.h"
 #include "tests/support/RecordingHost.h"
 
+using namespace quintor::game;
+
 namespace {
 
 // A window and engine link substitute that records every call in order and answers from

@@ -6,6 +6,8 @@
 #include "game/GameOutcome.h"
 #include "tests/support/RecordingHost.h"
 
+using namespace quintor::game;
+
 namespace {
 
 // Every kind of ending, on a turn of X or of O: who wins, the result the records write, the

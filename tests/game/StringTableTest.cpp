@@ -4,6 +4,8 @@
 
 #include "game/StringTable.h"
 
+using namespace quintor::game;
+
 // Placeholders take the argument as it is, wildcards, percent signs and UTF-8 included; a text
 // without a placeholder ignores it.
 TEST(StringTable, Format) {

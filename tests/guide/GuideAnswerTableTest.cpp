@@ -7,6 +7,9 @@
 
 #include "engine/ExchangeFormat.h"
 
+using namespace quintor::game;
+using namespace quintor::engine;
+
 namespace {
 
 // One row of the guide's table of answers: the content of tah.dat and how it reads.

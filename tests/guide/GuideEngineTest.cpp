@@ -10,6 +10,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+
 namespace {
 
 // Long enough for an interpreter to start on a busy machine; the engines end in milliseconds.

@@ -11,6 +11,8 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 constexpr int kLongWaitMs = 10000;  // only ever reached when something is broken

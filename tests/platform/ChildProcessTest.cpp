@@ -22,6 +22,8 @@
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 constexpr int kLongWaitMs = 10000;  // only ever reached when something is broken

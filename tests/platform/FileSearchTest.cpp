@@ -8,6 +8,8 @@
 
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 struct MatchCase {

@@ -10,6 +10,8 @@
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 // Opening for writing keeps the content; replacing leaves exactly the new bytes, whether the old

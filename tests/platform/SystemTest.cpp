@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <csignal>
 
+using namespace quintor::platform;
+
 namespace {
 
 // The name of this very test program, without directory or extension.

@@ -21,6 +21,8 @@
 
 #include "res/Resources.h"
 
+using namespace quintor::res;
+
 namespace {
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);

@@ -12,25 +12,25 @@
 // message box with its first button. The end of a game is kept in `ends` and shown as the
 // windows show it, as a message box. Engine turns and engine resolution do nothing here;
 // subclasses that test the engine link override them.
-class RecordingHost : public GameHost {
+class RecordingHost : public quintor::game::GameHost {
   public:
     struct Message {
         int id;
         std::string arg;
-        MsgButtons buttons;
+        quintor::game::MsgButtons buttons;
     };
 
-    GameFlow flow{*this};
-    std::array<PlayerSlot, 2> controls;
+    quintor::game::GameFlow flow{*this};
+    std::array<quintor::game::PlayerSlot, 2> controls;
     bool singleStep = false;
     bool continueEnabled = false;
     std::vector<std::string> log;
     std::vector<Message> messages;
-    std::vector<GameOutcome> ends;  // every GameEnded, in order
+    std::vector<quintor::game::GameOutcome> ends;  // every GameEnded, in order
 
     RecordingHost() {
-        controls[0] = {kPlayer1DefaultName, "", 1, 0, CELL_X};
-        controls[1] = {kPlayer2DefaultName, "", 0, 0, CELL_O};
+        controls[0] = {quintor::game::kPlayer1DefaultName, "", 1, 0, quintor::game::CELL_X};
+        controls[1] = {quintor::game::kPlayer2DefaultName, "", 0, 0, quintor::game::CELL_O};
     }
 
     // Sets player `index` to an engine named `name`.
@@ -39,7 +39,7 @@ class RecordingHost : public GameHost {
         controls[index].name = name;
     }
 
-    bool ReadSettings(std::array<PlayerSlot, 2>& players) override {
+    bool ReadSettings(std::array<quintor::game::PlayerSlot, 2>& players) override {
         log.push_back("ReadSettings");
         for (int i = 0; i < 2; ++i) {
             players[i].name = controls[i].name;
@@ -48,18 +48,20 @@ class RecordingHost : public GameHost {
         }
         return true;
     }
-    bool ResolveEngines(std::array<PlayerSlot, 2>&) override { return true; }
+    bool ResolveEngines(std::array<quintor::game::PlayerSlot, 2>&) override { return true; }
     void RunEngineTurn() override { log.push_back("RunEngineTurn"); }
-    void GameEnded(const GameOutcome& outcome) override {
+    void GameEnded(const quintor::game::GameOutcome& outcome) override {
         ends.push_back(outcome);
-        const GameFlow::EndMessage message = flow.MessageFor(outcome);
-        ShowMessage(message.id, message.arg, MsgButtons::Ok);
+        const quintor::game::GameFlow::EndMessage message = flow.MessageFor(outcome);
+        ShowMessage(message.id, message.arg, quintor::game::MsgButtons::Ok);
     }
     void FlushPaint() override { log.push_back("FlushPaint"); }
-    MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override {
+    quintor::game::MsgResult ShowMessage(int id, const std::string& arg,
+                                         quintor::game::MsgButtons buttons) override {
         log.push_back("Message " + std::to_string(id));
         messages.push_back({id, arg, buttons});
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+        return buttons == quintor::game::MsgButtons::YesNo ? quintor::game::MsgResult::Yes
+                                                           : quintor::game::MsgResult::Ok;
     }
     void UpdateControls() override { log.push_back("UpdateControls"); }
     void MoveCursor(int) override {}

@@ -11,11 +11,13 @@
 class ScratchDir {
   public:
     ScratchDir()
-        : m_path(FileSystem::MakeUniqueDir(FileSystem::TempDir() + '/', "quintor-test-").Value()) {}
+        : m_path(quintor::platform::FileSystem::MakeUniqueDir(
+                     quintor::platform::FileSystem::TempDir() + '/', "quintor-test-")
+                     .Value()) {}
     ~ScratchDir() {
         std::error_code ec;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
-        FileSystem::RemoveDir(m_path);
+        quintor::platform::FileSystem::RemoveDir(m_path);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

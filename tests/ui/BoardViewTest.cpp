@@ -5,6 +5,10 @@
 
 #include "tests/ui/DialogFixture.h"
 
+using namespace quintor::game;
+using namespace quintor::engine;
+using namespace quintor::ui;
+
 // Cells are the strip's flat tiles at (5 + 16x, 5 + 16y): empty, X and O.
 TEST_F(DialogTest, FlatTilesStraightFromTheStrip) {
     Click(1009);

@@ -66,23 +66,26 @@ class DialogTest : public ::testing::Test {
     struct Message {
         int id;
         QString text;
-        MsgButtons buttons;
+        quintor::game::MsgButtons buttons;
         int running;  // the game state when the box came up
     };
 
     ScratchDir exchange;
-    std::unique_ptr<CGameDlg> dlg;
+    std::unique_ptr<quintor::ui::CGameDlg> dlg;
     std::vector<Message> messages;
-    std::deque<MsgResult> answers;
+    std::deque<quintor::game::MsgResult> answers;
 
     void SetUp() override {
-        dlg = std::make_unique<CGameDlg>(exchange.Path(), EngineTiming{5000, 0});
-        dlg->SetMessageHandler([this](int id, const QString& text, MsgButtons buttons) {
+        dlg = std::make_unique<quintor::ui::CGameDlg>(exchange.Path(),
+                                                      quintor::engine::EngineTiming{5000, 0});
+        dlg->SetMessageHandler([this](int id, const QString& text,
+                                      quintor::game::MsgButtons buttons) {
             messages.push_back({id, text, buttons, dlg->Flow().Running()});
             if (answers.empty()) {
-                return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+                return buttons == quintor::game::MsgButtons::YesNo ? quintor::game::MsgResult::Yes
+                                                                   : quintor::game::MsgResult::Ok;
             }
-            const MsgResult answer = answers.front();
+            const quintor::game::MsgResult answer = answers.front();
             answers.pop_front();
             return answer;
         });
@@ -93,12 +96,12 @@ class DialogTest : public ::testing::Test {
 
     QAbstractButton* Button(int id) const { return dlg->ControlAs<QAbstractButton>(id); }
     QComboBox* Combo(int id) const { return dlg->ControlAs<QComboBox>(id); }
-    GameFlow& Flow() const { return dlg->Flow(); }
+    quintor::game::GameFlow& Flow() const { return dlg->Flow(); }
     int Stone(int x, int y) const { return Flow().GetBoard().Cell(x, y); }
     int StoneCount() const {
         int n = 0;
         for (int v : Flow().GetBoard().AllCells()) {
-            n += v != CELL_EMPTY;
+            n += v != quintor::game::CELL_EMPTY;
         }
         return n;
     }

@@ -7,6 +7,10 @@
 #include "tests/ui/DialogFixture.h"
 #include "ui/Texts.h"
 
+using namespace quintor::game;
+using namespace quintor::ui;
+using namespace quintor::engine;
+
 namespace {
 
 std::optional<CellPos> FirstEmptyCell(const Board& board) {

@@ -15,6 +15,10 @@
 #include "ui/AboutBox.h"
 #include "ui/Texts.h"
 
+using namespace quintor::game;
+using namespace quintor::ui;
+using namespace quintor::engine;
+
 namespace {
 
 struct ControlExpectation {

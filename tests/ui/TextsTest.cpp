@@ -4,6 +4,8 @@
 
 #include "ui/Texts.h"
 
+using namespace quintor::ui;
+
 // Every text exactly, in UTF-8; ids outside the table are empty.
 TEST(Texts, Table) {
     const std::pair<int, const char*> table[] = {

@@ -6,6 +6,9 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "ui/MsgBox.h"
 
+using namespace quintor::game;
+using namespace quintor::ui;
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QtTestEnvironment environment;

@@ -11,6 +11,10 @@
 #include "ui/shared/BoardInput.h"
 #include "ui/shared/BoardTiles.h"
 
+using namespace quintor::game;
+using namespace quintor::res;
+using namespace quintor::ui;
+
 namespace {
 
 constexpr int kLast = BOARD_SIZE - 1;

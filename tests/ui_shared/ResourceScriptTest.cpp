@@ -15,6 +15,9 @@
 #include "game/Version.h"
 #include "ui/shared/DialogLayout.h"
 
+using namespace quintor::game;
+using namespace quintor::ui;
+
 namespace {
 
 std::string ReadSource(const std::string& path) {

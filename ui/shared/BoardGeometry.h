@@ -4,6 +4,8 @@
 
 #include "game/Board.h"
 
+namespace quintor::ui {
+
 // A rectangle in client pixels: `left`, `top` inside, `left + width`, `top + height` outside.
 struct PixelRect {
     int left = 0;
@@ -33,7 +35,7 @@ class BoardGeometry {
 
     // The board: 20 cells wide and high.
     constexpr PixelRect Rect() const {
-        return {kOriginPx, kOriginPx, BOARD_SIZE * kCellPx, BOARD_SIZE * kCellPx};
+        return {kOriginPx, kOriginPx, game::BOARD_SIZE * kCellPx, game::BOARD_SIZE * kCellPx};
     }
     // How far the dialog's controls move right to make room for the board, and the least client
     // height that shows the whole board with its margin.
@@ -42,9 +44,11 @@ class BoardGeometry {
 
     // The cell under client pixel (x, y); none outside the board (its right and bottom edges lie
     // outside). Used by both mouse hover and click.
-    std::optional<CellPos> CellAt(int x, int y) const;
+    std::optional<game::CellPos> CellAt(int x, int y) const;
     // Where cell `c` is drawn.
-    PixelRect CellRect(CellPos c) const;
+    PixelRect CellRect(game::CellPos c) const;
     // What a repaint of cell `c` marks: kInvalidatePx square from the cell's corner.
-    PixelRect InvalidateRect(CellPos c) const;
+    PixelRect InvalidateRect(game::CellPos c) const;
 };
+
+}  // namespace quintor::ui

@@ -2,12 +2,14 @@
 
 #include "game/GameFlow.h"
 
-bool BoardInput::TakesInput(const GameFlow& flow) {
+namespace quintor::ui {
+
+bool BoardInput::TakesInput(const game::GameFlow& flow) {
     return flow.Running() == 1 && flow.AwaitingHuman() == 1;
 }
 
-CellPos BoardInput::Step(CellPos c, BoardKey key) {
-    const auto wrap = [](int v) { return (v + BOARD_SIZE) % BOARD_SIZE; };
+game::CellPos BoardInput::Step(game::CellPos c, BoardKey key) {
+    const auto wrap = [](int v) { return (v + game::BOARD_SIZE) % game::BOARD_SIZE; };
     switch (key) {
         case BoardKey::Left:
             return {wrap(c.x - 1), c.y};
@@ -27,7 +29,7 @@ void BoardInput::PressKey(BoardKey key) {
     if (!TakesInput()) {
         return;
     }
-    const CellPos c = m_flow.Cursor();
+    const game::CellPos c = m_flow.Cursor();
     if (key == BoardKey::Enter) {
         m_flow.PlayMove(c.x, c.y);
     } else {
@@ -51,7 +53,8 @@ bool BoardInput::Click(int x, int y) {
     return cell.has_value();
 }
 
-void BoardInput::RepaintRaisedCell(int force, const std::function<void(CellPos)>& invalidate) {
+void BoardInput::RepaintRaisedCell(int force,
+                                   const std::function<void(game::CellPos)>& invalidate) {
     if (force == 0 && m_flow.Cursor() == m_flow.PrevCursor()) {
         return;
     }
@@ -60,9 +63,11 @@ void BoardInput::RepaintRaisedCell(int force, const std::function<void(CellPos)>
     m_flow.SetPrevCursor(m_flow.Cursor());
 }
 
-std::optional<CellPos> BoardInput::InputCellAt(int x, int y) const {
+std::optional<game::CellPos> BoardInput::InputCellAt(int x, int y) const {
     if (!TakesInput()) {
         return std::nullopt;
     }
     return m_geometry.CellAt(x, y);
 }
+
+}  // namespace quintor::ui

@@ -6,7 +6,11 @@
 #include "game/Board.h"
 #include "ui/shared/BoardGeometry.h"
 
+namespace quintor::game {
 class GameFlow;
+}  // namespace quintor::game
+
+namespace quintor::ui {
 
 // The keys the board takes while a game runs, whichever control has the focus.
 enum class BoardKey { Left, Right, Up, Down, Enter };
@@ -16,18 +20,18 @@ enum class BoardKey { Left, Right, Up, Down, Enter };
 // into these calls; no rule is decided here.
 class BoardInput {
   public:
-    BoardInput(GameFlow& flow, BoardGeometry geometry) : m_flow(flow), m_geometry(geometry) {}
+    BoardInput(game::GameFlow& flow, BoardGeometry geometry) : m_flow(flow), m_geometry(geometry) {}
 
     const BoardGeometry& Geometry() const { return m_geometry; }
 
     // The board takes keys and the mouse, and shows the raised cell, only while a game runs and a
     // human is to move.
-    static bool TakesInput(const GameFlow& flow);
+    static bool TakesInput(const game::GameFlow& flow);
     bool TakesInput() const { return TakesInput(m_flow); }
 
     // The cell next to `c` in the direction of arrow `key`, wrapping around at the board's edges;
     // `c` itself for Enter.
-    static CellPos Step(CellPos c, BoardKey key);
+    static game::CellPos Step(game::CellPos c, BoardKey key);
 
     // Board key `key`: Enter plays the raised cell, an arrow moves it. Nothing while the board
     // takes no input. The window then repaints the raised cell (GameHost::MoveCursor(0)).
@@ -41,11 +45,13 @@ class BoardInput {
     // GameHost::MoveCursor for both windows: hands the previous and the current raised cell to
     // `invalidate` (to be repainted), unless `force` is 0 and the cell has not moved since the
     // last repaint.
-    void RepaintRaisedCell(int force, const std::function<void(CellPos)>& invalidate);
+    void RepaintRaisedCell(int force, const std::function<void(game::CellPos)>& invalidate);
 
   private:
-    std::optional<CellPos> InputCellAt(int x, int y) const;
+    std::optional<game::CellPos> InputCellAt(int x, int y) const;
 
-    GameFlow& m_flow;
+    game::GameFlow& m_flow;
     BoardGeometry m_geometry;
 };
+
+}  // namespace quintor::ui

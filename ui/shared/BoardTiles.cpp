@@ -4,17 +4,21 @@
 #include "res/TileStrip.h"
 #include "ui/shared/BoardInput.h"
 
+namespace quintor::ui {
+
 int BoardTiles::TileFor(int value, bool raisedCursor, int moverStone) {
     if (!raisedCursor) {
-        return TileIndex(kTileFlat, value & 3);
+        return res::TileIndex(res::kTileFlat, value & 3);
     }
-    if (value == CELL_EMPTY || value == moverStone) {
-        return TileIndex(kTileRaisedGrey, moverStone);
+    if (value == game::CELL_EMPTY || value == moverStone) {
+        return res::TileIndex(res::kTileRaisedGrey, moverStone);
     }
-    return TileIndex(kTileRaised, value);
+    return res::TileIndex(res::kTileRaised, value);
 }
 
-int BoardTiles::TileAt(const GameFlow& flow, CellPos c) {
+int BoardTiles::TileAt(const game::GameFlow& flow, game::CellPos c) {
     const bool raised = BoardInput::TakesInput(flow) && flow.Cursor() == c;
     return TileFor(flow.GetBoard().Cell(c.x, c.y), raised, flow.CurrentPlayer().stone);
 }
+
+}  // namespace quintor::ui

@@ -2,7 +2,11 @@
 
 #include "game/Board.h"
 
+namespace quintor::game {
 class GameFlow;
+}  // namespace quintor::game
+
+namespace quintor::ui {
 
 // Which tile of the strip (res/TileStrip.h) each cell shows, for both windows.
 class BoardTiles {
@@ -13,5 +17,7 @@ class BoardTiles {
     static int TileFor(int value, bool raisedCursor, int moverStone);
 
     // The tile of cell `c` in the position and state of `flow`.
-    static int TileAt(const GameFlow& flow, CellPos c);
+    static int TileAt(const game::GameFlow& flow, game::CellPos c);
 };
+
+}  // namespace quintor::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quintor::ui {
+
 // The identities of the two dialogs and their controls, for both windows. The Windows resource
 // script names the same numbers in ui/win32/resource.h (its compiler reads only #define there);
 // tests/ui_shared checks the script against the layout table in DialogLayout.cpp.
@@ -27,3 +29,5 @@ inline constexpr int kLastControlId = kIdPlayer2Group;
 
 inline constexpr int kIdOk = 1;       // the OK button's identity
 inline constexpr int kIdStatic = -1;  // a control nobody looks up
+
+}  // namespace quintor::ui

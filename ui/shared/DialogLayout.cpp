@@ -2,6 +2,8 @@
 
 #include "game/Version.h"
 
+namespace quintor::ui {
+
 namespace {
 
 using K = ControlKind;
@@ -30,7 +32,7 @@ constexpr ControlTemplate kMainControls[] = {
 // The second text line is free text.
 constexpr ControlTemplate kAboutControls[] = {
     {kIdStatic, K::StaticIcon, "", 11, 17, 20, 20, 0},
-    {kIdStatic, K::StaticText, kQuintorVersionLine, 40, 10, 119, 8, 0},
+    {kIdStatic, K::StaticText, game::kQuintorVersionLine, 40, 10, 119, 8, 0},
     {kIdStatic, K::StaticText, "Rozhodčí piškvorek 20 × 20", 40, 25, 119, 8, 0},
     {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14, G | T},
 };
@@ -65,3 +67,5 @@ const DialogLayout& MainDialogLayout() {
 const DialogLayout& AboutBoxLayout() {
     return kAboutBox;
 }
+
+}  // namespace quintor::ui

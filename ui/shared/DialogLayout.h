@@ -5,6 +5,8 @@
 
 #include "ui/shared/ControlIds.h"
 
+namespace quintor::ui {
+
 // The program's two dialogs laid out in dialog units, the way they are designed: one table for
 // both windows. The Qt window creates its controls from it (ui/DialogTemplate); the Windows
 // window's resource script (ui/win32/quintor.rc) is checked against it by a test.
@@ -45,3 +47,5 @@ struct DialogLayout {
 // The main dialog (kIdMainDialog) and the About box (kIdAboutBox), controls in tab order.
 const DialogLayout& MainDialogLayout();
 const DialogLayout& AboutBoxLayout();
+
+}  // namespace quintor::ui

@@ -16,6 +16,8 @@
 #include "ui/shared/BoardTiles.h"
 #include "ui/win32/resource.h"
 
+namespace quintor::ui {
+
 namespace {
 
 constexpr UINT kCmdAbout = 16;            // the About item of the system menu
@@ -51,11 +53,11 @@ HINSTANCE Instance() {
 }
 
 std::wstring Text(int id) {
-    return WideText::FromUtf8(StringTable::Text(id));
+    return platform::WideText::FromUtf8(game::StringTable::Text(id));
 }
 
 std::wstring Format(int id, const std::string& arg) {
-    return WideText::FromUtf8(StringTable::Format(id, arg));
+    return platform::WideText::FromUtf8(game::StringTable::Format(id, arg));
 }
 
 // Paints waiting for this thread's windows; no other message is taken from the queue.
@@ -70,7 +72,7 @@ std::string ControlText(HWND dlg, int id) {
     HWND control = GetDlgItem(dlg, id);
     std::wstring text(GetWindowTextLengthW(control) + 1, L'\0');
     text.resize(GetWindowTextW(control, text.data(), static_cast<int>(text.size())));
-    return WideText::ToUtf8(text);
+    return platform::WideText::ToUtf8(text);
 }
 
 // Index of the checked button of the radio pair starting at `first`; -1 if none is checked.
@@ -108,7 +110,8 @@ void CenterOnOwner(HWND box) {
 // The About box, over the middle of the main window: OK or Esc closes it.
 INT_PTR CALLBACK AboutProc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {
-        SetDlgItemTextW(box, IDC_ABOUT_VERSION, WideText::FromUtf8(kQuintorVersionLine).c_str());
+        SetDlgItemTextW(box, IDC_ABOUT_VERSION,
+                        platform::WideText::FromUtf8(game::kQuintorVersionLine).c_str());
         CenterOnOwner(box);
         return TRUE;
     }
@@ -126,9 +129,8 @@ CGameDlg::CGameDlg(std::string exchangeDir) : m_runner(std::move(exchangeDir)) {
         LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 32, 32, 0));
     m_smallIcon = static_cast<HICON>(
         LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 16, 16, 0));
-    m_runner.SetWaitIndicator([](bool waiting) {
-        SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
-    });
+    m_runner.SetWaitIndicator(
+        [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
     // A slow engine must not leave an uncovered board unpainted for its whole turn.
     m_runner.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
 }
@@ -225,7 +227,7 @@ INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CGameDlg::InitDialog() {
     ExchangeToControls();
-    const std::wstring about = Text(IDS_ABOUT);
+    const std::wstring about = Text(game::IDS_ABOUT);
     HMENU menu = GetSystemMenu(m_hwnd, FALSE);
     if (!about.empty() && menu != nullptr) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -233,7 +235,7 @@ void CGameDlg::InitDialog() {
     }
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
-    m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), kTileSize, 1,
+    m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), res::kTileSize, 1,
                                    RGB(0, 0, 0), IMAGE_BITMAP, 0);
     m_flow.Reset();
     const RECT board = ToRect(m_input.Geometry().Rect());
@@ -248,7 +250,7 @@ void CGameDlg::ExchangeToControls() {
     const int ids[2][3] = {{IDC_P1_NAME, IDC_P1_STARTS, IDC_P1_HUMAN},
                            {IDC_P2_NAME, IDC_P2_STARTS, IDC_P2_HUMAN}};
     for (int i = 0; i < 2; ++i) {
-        SetDlgItemTextW(m_hwnd, ids[i][0], WideText::FromUtf8(players[i].name).c_str());
+        SetDlgItemTextW(m_hwnd, ids[i][0], platform::WideText::FromUtf8(players[i].name).c_str());
         CheckDlgButton(m_hwnd, ids[i][1], players[i].starts == 1 ? BST_CHECKED : BST_UNCHECKED);
         for (int k = 0; k < 2; ++k) {
             CheckDlgButton(m_hwnd, ids[i][2] + k,
@@ -301,8 +303,8 @@ void CGameDlg::OnPaint() {
 
 // All 400 tiles; while a human is to move, the cursor cell is raised.
 void CGameDlg::DrawBoard(HDC dc) {
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
+    for (int y = 0; y < game::BOARD_SIZE; ++y) {
+        for (int x = 0; x < game::BOARD_SIZE; ++x) {
             const PixelRect cell = m_input.Geometry().CellRect({x, y});
             ImageList_Draw(m_tiles, BoardTiles::TileAt(m_flow, {x, y}), dc, cell.left, cell.top,
                            ILD_NORMAL);
@@ -310,7 +312,7 @@ void CGameDlg::DrawBoard(HDC dc) {
     }
 }
 
-void CGameDlg::InvalidateCell(CellPos cell) {
+void CGameDlg::InvalidateCell(game::CellPos cell) {
     const RECT r = ToRect(m_input.Geometry().InvalidateRect(cell));
     InvalidateRect(m_hwnd, &r, FALSE);
 }
@@ -364,7 +366,7 @@ void CGameDlg::OnKeyDown(WPARAM key) {
 
 // Esc, the close box or Close on the system menu: leave after a Yes.
 void CGameDlg::OnCancel() {
-    if (ShowMessage(IDS_CONFIRM_QUIT, {}, MsgButtons::YesNo) == MsgResult::Yes) {
+    if (ShowMessage(game::IDS_CONFIRM_QUIT, {}, game::MsgButtons::YesNo) == game::MsgResult::Yes) {
         m_done = true;
         PostMessageW(nullptr, WM_NULL, 0, 0);
     }
@@ -380,7 +382,7 @@ bool CGameDlg::Checked(int id) const {
     return IsDlgButtonChecked(m_hwnd, id) == BST_CHECKED;
 }
 
-bool CGameDlg::ReadSettings(std::array<PlayerSlot, 2>& players) {
+bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     players[0].name = ControlText(m_hwnd, IDC_P1_NAME);
     players[0].starts = Checked(IDC_P1_STARTS) ? 1 : 0;
     players[0].isEngine = RadioIndex(m_hwnd, IDC_P1_HUMAN);
@@ -390,49 +392,49 @@ bool CGameDlg::ReadSettings(std::array<PlayerSlot, 2>& players) {
     return true;
 }
 
-bool CGameDlg::ResolveEngines(std::array<PlayerSlot, 2>& players) {
-    return ::ResolveEngines(players, *this);
+bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
+    return engine::ResolveEngines(players, *this);
 }
 
 void CGameDlg::RunEngineTurn() {
-    ::RunEngineTurn(m_flow, m_runner);
+    engine::RunEngineTurn(m_flow, m_runner);
 }
 
-void CGameDlg::GameEnded(const GameOutcome& outcome) {
-    const GameFlow::EndMessage message = m_flow.MessageFor(outcome);
-    ShowMessage(message.id, message.arg, MsgButtons::Ok);
+void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
+    const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
+    ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
 }
 
 // Only paints run here: input, buttons and the close box wait in the queue until the turn chain
 // stops.
 void CGameDlg::FlushPaint() {
     PumpPaint();
-    Sleep(kPaintPauseMs);
+    Sleep(engine::kPaintPauseMs);
 }
 
-MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, MsgButtons buttons) {
-    const std::wstring caption = WideText::FromUtf8(System::ApplicationName());
+game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {
+    const std::wstring caption = platform::WideText::FromUtf8(platform::System::ApplicationName());
     UINT type = MB_ICONWARNING;
     switch (buttons) {
-        case MsgButtons::Ok:
+        case game::MsgButtons::Ok:
             type |= MB_OK;
             break;
-        case MsgButtons::OkCancel:
+        case game::MsgButtons::OkCancel:
             type |= MB_OKCANCEL;
             break;
-        case MsgButtons::YesNo:
+        case game::MsgButtons::YesNo:
             type |= MB_YESNO;
             break;
     }
     switch (MessageBoxW(m_hwnd, Format(id, arg).c_str(), caption.c_str(), type)) {
         case IDCANCEL:
-            return MsgResult::Cancel;
+            return game::MsgResult::Cancel;
         case IDYES:
-            return MsgResult::Yes;
+            return game::MsgResult::Yes;
         case IDNO:
-            return MsgResult::No;
+            return game::MsgResult::No;
         default:
-            return MsgResult::Ok;
+            return game::MsgResult::Ok;
     }
 }
 
@@ -441,12 +443,13 @@ void CGameDlg::UpdateControls() {
     for (int id : kSettingsControls) {
         EnableWindow(GetDlgItem(m_hwnd, id), running == 0);
     }
-    const std::string caption = StringTable::Line(StringTable::Text(IDS_NEW_OR_ABORT), running);
-    SetDlgItemTextW(m_hwnd, IDC_GAME, WideText::FromUtf8(caption).c_str());
+    const std::string caption =
+        game::StringTable::Line(game::StringTable::Text(game::IDS_NEW_OR_ABORT), running);
+    SetDlgItemTextW(m_hwnd, IDC_GAME, platform::WideText::FromUtf8(caption).c_str());
 }
 
 void CGameDlg::MoveCursor(int force) {
-    m_input.RepaintRaisedCell(force, [this](CellPos c) { InvalidateCell(c); });
+    m_input.RepaintRaisedCell(force, [this](game::CellPos c) { InvalidateCell(c); });
 }
 
 void CGameDlg::InvalidateBoard() {
@@ -464,3 +467,5 @@ void CGameDlg::EnableContinue(bool enable) {
 void CGameDlg::FocusContinue() {
     SetFocus(GetDlgItem(m_hwnd, IDC_CONTINUE));
 }
+
+}  // namespace quintor::ui

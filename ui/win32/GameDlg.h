@@ -11,11 +11,13 @@
 #include "game/GameHost.h"
 #include "ui/shared/BoardInput.h"
 
+namespace quintor::ui {
+
 // The main dialog on Windows (template IDD_MAIN): the board on the left, painted tile by tile
 // from the strip IDB_TILES straight onto the client area, the players' settings on the right. It
 // hosts the game flow as the Qt window does on Linux. Run() shows it and returns when the user
 // has confirmed leaving.
-class CGameDlg : public GameHost {
+class CGameDlg : public game::GameHost {
   public:
     explicit CGameDlg(std::string exchangeDir);
     ~CGameDlg() override;
@@ -25,12 +27,12 @@ class CGameDlg : public GameHost {
     void Run();
 
     // GameHost
-    bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
-    bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
+    bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
+    bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
     void RunEngineTurn() override;
-    void GameEnded(const GameOutcome& outcome) override;
+    void GameEnded(const game::GameOutcome& outcome) override;
     void FlushPaint() override;
-    MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) override;
+    game::MsgResult ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) override;
     void UpdateControls() override;
     void MoveCursor(int force) override;
     void InvalidateBoard() override;
@@ -48,7 +50,7 @@ class CGameDlg : public GameHost {
     void MakeRoomForBoard();
     void OnPaint();
     void DrawBoard(HDC dc);
-    void InvalidateCell(CellPos cell);
+    void InvalidateCell(game::CellPos cell);
     void OnCommand(int id);
     void OnKeyDown(WPARAM key);
     void OnCancel();
@@ -56,11 +58,13 @@ class CGameDlg : public GameHost {
     bool Checked(int id) const;
 
     HWND m_hwnd = nullptr;
-    GameFlow m_flow{*this};
-    EngineRunner m_runner;
+    game::GameFlow m_flow{*this};
+    engine::EngineRunner m_runner;
     BoardInput m_input{m_flow, BoardGeometry{}};
     HIMAGELIST m_tiles = nullptr;
     HICON m_icon = nullptr;
     HICON m_smallIcon = nullptr;
     bool m_done = false;
 };
+
+}  // namespace quintor::ui

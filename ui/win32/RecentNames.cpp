@@ -4,17 +4,19 @@
 
 #include "platform/win32/WideText.h"
 
+namespace quintor::ui {
+
 namespace {
 
 constexpr int kCount = 20;
 
 // The section's key, created when missing; nullptr when it cannot be opened.
 HKEY OpenSection(const std::string& appName) {
-    const std::wstring path = L"software\\Afx\\" + WideText::FromUtf8(appName) + L"\\MRUNames";
+    const std::wstring path =
+        L"software\\Afx\\" + platform::WideText::FromUtf8(appName) + L"\\MRUNames";
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return nullptr;
     }
     return key;
@@ -55,7 +57,7 @@ std::vector<std::string> Read(const std::string& appName) {
     for (int i = 1; i <= kCount; ++i) {
         const std::wstring value = ReadValue(key, ValueName(i));
         if (!value.empty()) {
-            names.push_back(WideText::ToUtf8(value));
+            names.push_back(platform::WideText::ToUtf8(value));
         }
     }
     RegCloseKey(key);
@@ -69,7 +71,7 @@ void Write(const std::string& appName, const std::vector<std::string>& names) {
     }
     for (int i = 1; i <= kCount; ++i) {
         const std::wstring text =
-            i <= static_cast<int>(names.size()) ? WideText::FromUtf8(names[i - 1]) : L"";
+            i <= static_cast<int>(names.size()) ? platform::WideText::FromUtf8(names[i - 1]) : L"";
         RegSetValueExW(key, ValueName(i).c_str(), 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
@@ -78,3 +80,5 @@ void Write(const std::string& appName, const std::vector<std::string>& names) {
 }
 
 }  // namespace RecentNames
+
+}  // namespace quintor::ui

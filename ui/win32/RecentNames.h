@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quintor::ui {
+
 // The remembered names of the Windows window, kept per user in the registry:
 // HKEY_CURRENT_USER\software\Afx\<application name>\MRUNames, REG_SZ values mru1 to mru20.
 // A key that cannot be opened or written reads as empty and is silently not written.
@@ -15,3 +17,5 @@ std::vector<std::string> Read(const std::string& appName);
 void Write(const std::string& appName, const std::vector<std::string>& names);
 
 }  // namespace RecentNames
+
+}  // namespace quintor::ui

@@ -15,17 +15,17 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const std::string appName = System::ApplicationName();
-    const std::vector<std::string> recentNames = RecentNames::Read(appName);
+    const std::string appName = quintor::platform::System::ApplicationName();
+    const std::vector<std::string> recentNames = quintor::ui::RecentNames::Read(appName);
     // Empty when it cannot be made; the first engine turn then fails with message 106.
     const quintor::Result<std::string> made =
-        ExchangeDir::MakeProcessDir(ExchangeDir::Fetch(appName));
+        quintor::engine::ExchangeDir::MakeProcessDir(quintor::engine::ExchangeDir::Fetch(appName));
     const std::string tempDir = made ? *made : std::string();
     {
-        CGameDlg dialog(tempDir);
+        quintor::ui::CGameDlg dialog(tempDir);
         dialog.Run();
     }
-    RecentNames::Write(appName, recentNames);
-    ExchangeDir::RemoveProcessDir(tempDir);
+    quintor::ui::RecentNames::Write(appName, recentNames);
+    quintor::engine::ExchangeDir::RemoveProcessDir(tempDir);
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 constexpr int kLongWaitMs = 20000;  // only ever reached when something is broken

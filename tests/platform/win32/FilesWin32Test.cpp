@@ -17,6 +17,8 @@
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::platform;
+
 namespace {
 
 std::wstring W(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+using namespace quintor::platform;
+
 namespace {
 
 // The name of this very test program, without directory or ".exe"; the system's own texts for
