@@ -22,6 +22,8 @@
 #include "match/stats/Tally.h"
 #include "platform/FileSystem.h"
 
+namespace quintor::cli {
+
 using namespace quintor::match;
 
 namespace {
@@ -80,7 +82,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
     }
     const quintor::Result<MatchOptions> parsed = ParseMatchOptions(args);
     if (!parsed) {
-        m_err << ToolText::UsageError(kProgram, parsed.Message());
+        m_err << cmdline::ToolText::UsageError(kProgram, parsed.Message());
         return kExitUsage;
     }
     const MatchOptions& options = *parsed;
@@ -89,7 +91,7 @@ int MatchCommand::Run(const std::vector<std::string>& args,
         return kExitOk;
     }
     if (options.version) {
-        m_out << ToolText::VersionLine(kProgram);
+        m_out << cmdline::ToolText::VersionLine(kProgram);
         return kExitOk;
     }
 
@@ -143,11 +145,11 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
 quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const MatchOptions& options) {
     std::vector<EngineSpec> engines;
     for (const std::string& engine : options.engines) {
-        const EngineOperand operand = ParseEngineOperand(engine);
+        const cmdline::EngineOperand operand = cmdline::ParseEngineOperand(engine);
         engines.push_back({operand.name, {}, operand.link});
     }
     if (const auto missing = MatchHost::Resolve(engines)) {
-        return quintor::Fail(ToolText::EngineNotFound(kProgram, *missing));
+        return quintor::Fail(cmdline::ToolText::EngineNotFound(kProgram, *missing));
     }
     // From here on an engine is known by the file name of the executable found: short, and the
     // same however it was typed (a path, a pattern).
@@ -167,17 +169,19 @@ quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
     if (!options.engineLogDir.empty()) {
         for (std::size_t i = 0; i < config.engines.size(); ++i) {
             const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
-            config.logs.push_back(std::make_shared<EngineLog>(FileSystem::PathText(
-                FileSystem::NativePath(options.engineLogDir) / FileSystem::NativePath(name))));
+            config.logs.push_back(
+                std::make_shared<engine::EngineLog>(platform::FileSystem::PathText(
+                    platform::FileSystem::NativePath(options.engineLogDir) /
+                    platform::FileSystem::NativePath(name))));
             if (!config.logs.back()->Good()) {
                 return quintor::Fail(std::string(kProgram) + ": cannot open the engine log " +
-                                     Escape::Printable(config.logs.back()->Path()) + "\n");
+                                     cmdline::Escape::Printable(config.logs.back()->Path()) + "\n");
             }
         }
     }
-    config.exchangeParent = ExchangeDir::Fetch(kProgram);
-    if (!ExchangeDir::IsSafe(config.exchangeParent)) {
-        return quintor::Fail(ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent));
+    config.exchangeParent = engine::ExchangeDir::Fetch(kProgram);
+    if (!engine::ExchangeDir::IsSafe(config.exchangeParent)) {
+        return quintor::Fail(cmdline::ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent));
     }
     return quintor::Success();
 }
@@ -190,21 +194,21 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
     quintor::Result<OpeningBook> book = OpeningBook::Load(
         options.openingsPath, options.openingsFormat.value_or(OpeningFormat::Detect));
     if (!book) {
-        return quintor::Fail(std::string(kProgram) + ": " + Escape::Printable(book.Message()) +
-                             "\n");
+        return quintor::Fail(std::string(kProgram) + ": " +
+                             cmdline::Escape::Printable(book.Message()) + "\n");
     }
     const int start = options.openingsStart.value_or(1);
     if (start > book->Size()) {
         return quintor::Fail(std::string(kProgram) + ": " +
-                             Escape::Printable(options.openingsPath) + ": --openings-start " +
-                             std::to_string(start) + " is beyond its " +
+                             cmdline::Escape::Printable(options.openingsPath) +
+                             ": --openings-start " + std::to_string(start) + " is beyond its " +
                              std::to_string(book->Size()) + " openings\n");
     }
     const OpeningOrder order = options.openingsOrder.value_or(OpeningOrder::Sequential);
     const int seed = options.seed.value_or(
         static_cast<int>(std::random_device()() % (static_cast<unsigned>(kMaxSeed) + 1)));
-    m_out << "Openings: " << Escape::Printable(Escape::ValidUtf8(book->Name())) << ", "
-          << book->Size() << " in the " << FormatName(book->Format()) << " format, "
+    m_out << "Openings: " << cmdline::Escape::Printable(cmdline::Escape::ValidUtf8(book->Name()))
+          << ", " << book->Size() << " in the " << FormatName(book->Format()) << " format, "
           << (order == OpeningOrder::Random ? "random order (seed " + std::to_string(seed) + ")"
                                             : std::string("file order"))
           << ", starting at " << start << "\n"
@@ -269,13 +273,14 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
             match.StopStarting();  // the running games still finish and are recorded
         }
         if (progress) {
-            m_err << ToolText::Progress(ProgressLine(tally, games) + meter.Pace()) << std::flush;
+            m_err << cmdline::ToolText::Progress(ProgressLine(tally, games) + meter.Pace())
+                  << std::flush;
         }
         return written.Ok();
     });
     const Match::Status status = match.Run(stopRequested);
     if (progress) {
-        m_err << ToolText::ClearProgress() << std::flush;
+        m_err << cmdline::ToolText::ClearProgress() << std::flush;
     }
     const bool interrupted = status == Match::Status::Interrupted;
     const quintor::Result<void> reported = Report(games, interrupted, options);
@@ -301,3 +306,5 @@ quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrup
     }
     return RunSummary::WriteJson(options.summaryJsonPath, games, interrupted);
 }
+
+}  // namespace quintor::cli

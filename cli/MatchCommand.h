@@ -11,6 +11,8 @@
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
 
+namespace quintor::cli {
+
 // The quintor-match command as a whole: reads the command line, resolves the engines, plays the
 // games of the schedule (or of its shard) that are not recorded yet, appends the records and
 // prints the summary; "quintor-match merge ..." joins the records of several runs instead.
@@ -66,3 +68,5 @@ class MatchCommand {
     std::ostream& m_err;
     bool m_progress;
 };
+
+}  // namespace quintor::cli

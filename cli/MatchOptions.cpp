@@ -6,16 +6,18 @@
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
 
+namespace quintor::cli {
+
 using namespace quintor::match;
 
 namespace {
 
 // A whole number in [low, high] into an optional field.
-OptionParser::Setter OptionalNumber(std::string_view name, int low, int high,
-                                    std::optional<int>& field) {
+cmdline::OptionParser::Setter OptionalNumber(std::string_view name, int low, int high,
+                                             std::optional<int>& field) {
     return [name, low, high, &field](const std::string& v) {
         int value = 0;
-        quintor::Result<void> set = OptionParser::Number(name, low, high, value)(v);
+        quintor::Result<void> set = cmdline::OptionParser::Number(name, low, high, value)(v);
         if (set) {
             field = value;
         }
@@ -23,7 +25,7 @@ OptionParser::Setter OptionalNumber(std::string_view name, int low, int high,
     };
 }
 
-OptionParser::Setter Format(std::optional<OpeningFormat>& field) {
+cmdline::OptionParser::Setter Format(std::optional<OpeningFormat>& field) {
     return [&field](const std::string& v) -> quintor::Result<void> {
         field = FormatNamed(v);
         if (!field) {
@@ -34,7 +36,7 @@ OptionParser::Setter Format(std::optional<OpeningFormat>& field) {
     };
 }
 
-OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
+cmdline::OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
     return [&field](const std::string& v) -> quintor::Result<void> {
         if (v == "sequential" || v == "random") {
             field = v == "random" ? OpeningOrder::Random : OpeningOrder::Sequential;
@@ -45,7 +47,7 @@ OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
     };
 }
 
-OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
+cmdline::OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
     return [&field](const std::string& v) -> quintor::Result<void> {
         quintor::Result<SprtParams> parsed = ParseSprt(v);
         if (!parsed) {
@@ -57,7 +59,7 @@ OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
     };
 }
 
-OptionParser::Setter Tournament(TournamentKind& field) {
+cmdline::OptionParser::Setter Tournament(TournamentKind& field) {
     return [&field](const std::string& v) -> quintor::Result<void> {
         for (const TournamentKind kind : {TournamentKind::RoundRobin, TournamentKind::Gauntlet}) {
             if (v == TournamentName(kind)) {
@@ -71,7 +73,7 @@ OptionParser::Setter Tournament(TournamentKind& field) {
 }
 
 // "I/N" with 1 <= I <= N <= kMaxShards.
-OptionParser::Setter Shard(int& index, int& count) {
+cmdline::OptionParser::Setter Shard(int& index, int& count) {
     return [&index, &count](const std::string& v) -> quintor::Result<void> {
         const std::size_t slash = v.find('/');
         const std::string bad = "invalid value '" + v + "' for --shard (I/N with 1 <= I <= N <= " +
@@ -80,8 +82,9 @@ OptionParser::Setter Shard(int& index, int& count) {
             return quintor::Fail(bad);
         }
         int i = 0, n = 0;
-        if (!OptionParser::Number("shard", 1, kMaxShards, i)(v.substr(0, slash)) ||
-            !OptionParser::Number("shard", 1, kMaxShards, n)(v.substr(slash + 1)) || i > n) {
+        if (!cmdline::OptionParser::Number("shard", 1, kMaxShards, i)(v.substr(0, slash)) ||
+            !cmdline::OptionParser::Number("shard", 1, kMaxShards, n)(v.substr(slash + 1)) ||
+            i > n) {
             return quintor::Fail(bad);
         }
         index = i;
@@ -90,9 +93,9 @@ OptionParser::Setter Shard(int& index, int& count) {
     };
 }
 
-std::vector<OptionParser::Option> Options(MatchOptions& o) {
-    using namespace OptionParser;
-    return ToolOptions::WithShared(
+std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
+    using namespace cmdline::OptionParser;
+    return cmdline::ToolOptions::WithShared(
         {
             {"games", 'n', true, Number("games", 1, kMaxGames, o.games)},
             {"rounds", '\0', true, Number("rounds", 1, kMaxGames, o.rounds)},
@@ -100,7 +103,7 @@ std::vector<OptionParser::Option> Options(MatchOptions& o) {
             {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
-            {"tc", '\0', true, TimeControl(o.lineTiming, o.lineTimingGiven)},
+            {"tc", '\0', true, cmdline::TimeControl(o.lineTiming, o.lineTimingGiven)},
             {"engine-log", '\0', true, Path("engine-log", o.engineLogDir)},
             {"openings", '\0', true, Path("openings", o.openingsPath)},
             {"openings-format", '\0', true, Format(o.openingsFormat)},
@@ -172,10 +175,10 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
 quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& args) {
     MatchOptions options;
     const quintor::Result<std::vector<std::string>> operands =
-        OptionParser::Parse(args, Options(options));
+        cmdline::OptionParser::Parse(args, Options(options));
     const std::string error = operands ? CheckOperands(*operands, options) : operands.Message();
     if (!error.empty()) {
-        return quintor::Fail(Escape::Printable(error));
+        return quintor::Fail(cmdline::Escape::Printable(error));
     }
     if (!options.lineTimingGiven) {
         options.lineTiming = {options.timing.waitMs, 0};
@@ -184,8 +187,8 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
 }
 
 std::string MatchUsage(const std::string& program) {
-    return ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " + program +
-           " merge [--summary-json FILE] RECORDS.jsonl...\n" +
+    return cmdline::ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " +
+           program + " merge [--summary-json FILE] RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
 tournament between more, and prints the score, the Elo and the failures of each
@@ -209,8 +212,8 @@ Options:
                          others)
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
-)" + ToolOptions::TimingHelp() +
-           LineLinkHelp() +
+)" + cmdline::ToolOptions::TimingHelp() +
+           cmdline::LineLinkHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
@@ -236,7 +239,7 @@ Options:
                          difference E0) or H1 (E1): logistic Elo, pentanomial
                          model; elo1 required, elo0 0, alpha and beta 0.05 by
                          default; --games is then the most games played
-)" + ToolOptions::GeneralHelp() +
+)" + cmdline::ToolOptions::GeneralHelp() +
            R"(
 The games are numbered by a fixed rule: the same command line always gives
 the same game numbers, pairings and colours. "merge" reads the JSON records of
@@ -265,3 +268,5 @@ schedule, 130, 143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP (the
 games finished until then are recorded and summarised).
 )";
 }
+
+}  // namespace quintor::cli

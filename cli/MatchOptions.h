@@ -7,6 +7,8 @@
 #include "base/Result.h"
 #include "match/MatchSettings.h"
 
+namespace quintor::cli {
+
 // The command line of quintor-match, GNU style: long options as --opt=value or --opt value,
 // short ones as -j2 or -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the
 // options: the run's settings, and what only the command reads.
@@ -30,3 +32,5 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
 
 // The text printed by --help.
 std::string MatchUsage(const std::string& program);
+
+}  // namespace quintor::cli

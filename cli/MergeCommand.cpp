@@ -7,6 +7,8 @@
 #include "match/records/RecordReader.h"
 #include "match/report/RunSummary.h"
 
+namespace quintor::cli {
+
 using namespace quintor::match;
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 constexpr const char* kProgram = "quintor-match";
 
 std::string MergeUsage() {
-    return ToolText::UsageLine("quintor-match merge", "RECORDS.jsonl...") +
+    return cmdline::ToolText::UsageLine("quintor-match merge", "RECORDS.jsonl...") +
            R"(Joins the JSON records (--json) of the shards or runs of one schedule and
 prints the summary of all their games, as one run over all of them would.
 
@@ -35,15 +37,16 @@ MergeCommand::MergeCommand(std::ostream& out, std::ostream& err) : m_out(out), m
 int MergeCommand::Run(const std::vector<std::string>& args) {
     std::string summaryJson;
     bool help = false;
-    const quintor::Result<std::vector<std::string>> operands = OptionParser::Parse(
-        args, {{"summary-json", '\0', true, OptionParser::Path("summary-json", summaryJson)},
-               {"help", 'h', false, OptionParser::Flag(help)}});
-    std::string error = operands ? std::string() : Escape::Printable(operands.Message());
+    const quintor::Result<std::vector<std::string>> operands = cmdline::OptionParser::Parse(
+        args,
+        {{"summary-json", '\0', true, cmdline::OptionParser::Path("summary-json", summaryJson)},
+         {"help", 'h', false, cmdline::OptionParser::Flag(help)}});
+    std::string error = operands ? std::string() : cmdline::Escape::Printable(operands.Message());
     if (error.empty() && !help && operands->empty()) {
         error = "merge needs one or more record files: RECORDS.jsonl...";
     }
     if (!error.empty()) {
-        m_err << ToolText::UsageError(std::string(kProgram) + " merge", error);
+        m_err << cmdline::ToolText::UsageError(std::string(kProgram) + " merge", error);
         return MatchCommand::kExitUsage;
     }
     if (help) {
@@ -77,10 +80,10 @@ quintor::Result<RecordSet> MergeCommand::Read(const std::vector<std::string>& fi
     for (const std::string& path : files) {
         const quintor::Result<RecordReader::File> file = RecordReader::ReadFile(path, false);
         if (!file) {
-            return quintor::Fail(Escape::Printable(file.Message()));
+            return quintor::Fail(cmdline::Escape::Printable(file.Message()));
         }
         if (file->cutShort) {
-            m_err << kProgram << ": warning: " << Escape::Printable(path)
+            m_err << kProgram << ": warning: " << cmdline::Escape::Printable(path)
                   << ": the last line was cut short; its game counts as missing\n";
         }
         for (const RecordReader::Entry& entry : file->entries) {
@@ -88,7 +91,7 @@ quintor::Result<RecordSet> MergeCommand::Read(const std::vector<std::string>& fi
                 games.emplace(entry.tag);
             }
             if (const quintor::Result<void> added = games->Add(path, entry); !added) {
-                return quintor::Fail(Escape::Printable(added.Message()));
+                return quintor::Fail(cmdline::Escape::Printable(added.Message()));
             }
         }
     }
@@ -97,3 +100,5 @@ quintor::Result<RecordSet> MergeCommand::Read(const std::vector<std::string>& fi
     }
     return std::move(*games);
 }
+
+}  // namespace quintor::cli

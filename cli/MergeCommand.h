@@ -8,6 +8,8 @@
 #include "base/Result.h"
 #include "match/records/RecordSet.h"
 
+namespace quintor::cli {
+
 // "quintor-match merge [--summary-json FILE] RECORDS.jsonl...": joins the JSON records of the
 // shards (or runs) of one schedule and prints the summary one run over all of them would print.
 // The schedule is the one the records name. Records of another schedule, or a game recorded
@@ -30,3 +32,5 @@ class MergeCommand {
     std::ostream& m_out;
     std::ostream& m_err;
 };
+
+}  // namespace quintor::cli

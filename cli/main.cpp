@@ -32,18 +32,19 @@ void StopTheRun() {
     while (!g_runOver.load() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    StopAllChildren();
+    quintor::platform::StopAllChildren();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // SIGINT, SIGTERM and SIGHUP alike (Ctrl-C and the console closing on Windows).
-    StopSignals::Install(StopTheRun);
-    const std::vector<std::string> args = System::Arguments(argc, argv);
-    System::UseUtf8Console();
+    quintor::platform::StopSignals::Install(StopTheRun);
+    const std::vector<std::string> args = quintor::platform::System::Arguments(argc, argv);
+    quintor::platform::System::UseUtf8Console();
     // The progress line is for a person watching a terminal, never for a log file.
-    MatchCommand command(std::cout, std::cerr, System::StandardErrorIsTerminal());
+    quintor::cli::MatchCommand command(std::cout, std::cerr,
+                                       quintor::platform::System::StandardErrorIsTerminal());
     const int status = command.Run(args, [] { return g_stopRequested.load(); });
     std::cout.flush();
     g_runOver.store(true);

@@ -9,7 +9,7 @@ namespace quintor::match {
 std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     for (const std::string& path : paths) {
-        names.push_back(FileSystem::FileName(path));
+        names.push_back(platform::FileSystem::FileName(path));
     }
     // Names that are taken: every plain file name (so "a#2" given as a file keeps its name), and
     // every suffixed name handed out so far.

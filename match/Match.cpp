@@ -41,7 +41,7 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
             }
             if (m_stop) {
                 // Again on every round: an engine may have started just after the last kill.
-                KillAllChildren();
+                platform::KillAllChildren();
             }
         }
     }
@@ -54,7 +54,7 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
 
 void Match::Work() {
     {
-        std::vector<std::unique_ptr<EnginePlayer>> lines(m_config.engines.size());
+        std::vector<std::unique_ptr<engine::EnginePlayer>> lines(m_config.engines.size());
         while (!m_stop) {
             const int index = m_nextGame.fetch_add(1);
             if (index >= static_cast<int>(m_config.games.size())) {
@@ -74,26 +74,27 @@ void Match::Work() {
     m_workerDone.notify_all();
 }
 
-EnginePlayer& Match::PlayerFor(int engine, EngineRunner& runner,
-                               std::unique_ptr<EnginePlayer>& file,
-                               std::vector<std::unique_ptr<EnginePlayer>>& lines) {
+engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
+                                       std::unique_ptr<engine::EnginePlayer>& file,
+                                       std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
     const EngineSpec& spec = m_config.engines[engine];
-    EngineLog* log =
+    engine::EngineLog* log =
         engine < static_cast<int>(m_config.logs.size()) ? m_config.logs[engine].get() : nullptr;
-    if (spec.link == EngineLink::Files) {
-        file = std::make_unique<FileEnginePlayer>(spec.path, runner,
-                                                  log != nullptr ? log->Path() : std::string());
+    if (spec.link == cmdline::EngineLink::Files) {
+        file = std::make_unique<engine::FileEnginePlayer>(
+            spec.path, runner, log != nullptr ? log->Path() : std::string());
         return *file;
     }
     if (!lines[engine]) {
-        lines[engine] = std::make_unique<LineEnginePlayer>(spec.path, m_config.exchangeParent,
-                                                           m_config.lineTiming, log);
+        lines[engine] = std::make_unique<engine::LineEnginePlayer>(
+            spec.path, m_config.exchangeParent, m_config.lineTiming, log);
     }
     return *lines[engine];
 }
 
-void Match::PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines) {
-    const quintor::Result<std::string> made = ExchangeDir::MakeGameDir(m_config.exchangeParent);
+void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
+    const quintor::Result<std::string> made =
+        engine::ExchangeDir::MakeGameDir(m_config.exchangeParent);
     const std::string dir = made ? *made : std::string();
     if (dir.empty()) {
         std::lock_guard lock(m_mutex);
@@ -104,10 +105,10 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines
         const ScheduledGame& game = m_config.games[index];
         const EngineSpec& x = m_config.engines[game.xEngine];
         const EngineSpec& o = m_config.engines[game.oEngine];
-        EngineRunner runner(dir, m_config.timing);
-        std::unique_ptr<EnginePlayer> xFile, oFile;
-        EnginePlayer& xPlayer = PlayerFor(game.xEngine, runner, xFile, lines);
-        EnginePlayer& oPlayer = PlayerFor(game.oEngine, runner, oFile, lines);
+        engine::EngineRunner runner(dir, m_config.timing);
+        std::unique_ptr<engine::EnginePlayer> xFile, oFile;
+        engine::EnginePlayer& xPlayer = PlayerFor(game.xEngine, runner, xFile, lines);
+        engine::EnginePlayer& oPlayer = PlayerFor(game.oEngine, runner, oFile, lines);
         // Both games of a slot start from the slot's opening.
         const Opening* opening =
             m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;
@@ -117,7 +118,7 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines
             record->oEngine = game.oEngine;
         }
         // A leftover directory harms nobody: every game gets a new one.
-        FileSystem::RemoveDir(dir);
+        platform::FileSystem::RemoveDir(dir);
     }
     Deliver(index, std::move(record));
 }

@@ -23,12 +23,12 @@ struct MatchConfig {
     std::vector<EngineSpec> engines;   // resolved, in command-line order
     std::vector<ScheduledGame> games;  // the games to play, in the order they are delivered
     int concurrency = 1;
-    EngineTiming timing{};
+    engine::EngineTiming timing{};
     std::string exchangeParent;  // every game gets a fresh private directory inside it
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
-    LineTiming lineTiming{};                    // line engines
+    engine::LineTiming lineTiming{};            // line engines
     // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
-    std::vector<std::shared_ptr<EngineLog>> logs{};
+    std::vector<std::shared_ptr<engine::EngineLog>> logs{};
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
@@ -64,11 +64,12 @@ class Match {
   private:
     void Work();
     // `lines`: the worker's line engines, by engine index, made at their first game.
-    void PlayOne(int index, std::vector<std::unique_ptr<EnginePlayer>>& lines);
+    void PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
     // The player of engine `engine` for a game in `runner`'s directory: a file engine's made in
     // `file`, a line engine's kept in `lines`.
-    EnginePlayer& PlayerFor(int engine, EngineRunner& runner, std::unique_ptr<EnginePlayer>& file,
-                            std::vector<std::unique_ptr<EnginePlayer>>& lines);
+    engine::EnginePlayer& PlayerFor(int engine, engine::EngineRunner& runner,
+                                    std::unique_ptr<engine::EnginePlayer>& file,
+                                    std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
     void Deliver(int index, std::optional<GameRecord> record);
     // @pre m_mutex is held
     void FailLocked(const std::string& error);

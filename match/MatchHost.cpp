@@ -7,15 +7,15 @@
 
 namespace quintor::match {
 
-MatchHost::MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
-                     const std::atomic<bool>& stop, const Opening* opening)
+MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
+                     engine::EnginePlayer& o, const std::atomic<bool>& stop, const Opening* opening)
     : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop), m_opening(opening) {
     m_record.xName = m_names[0];
     m_record.oName = m_names[1];
     m_record.opening = opening != nullptr ? opening->line : 0;
 }
 
-bool MatchHost::ReadSettings(std::array<PlayerSlot, 2>& players) {
+bool MatchHost::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     for (int i = 0; i < 2; ++i) {
         players[i].name = m_names[i];
         players[i].isEngine = 1;
@@ -24,7 +24,7 @@ bool MatchHost::ReadSettings(std::array<PlayerSlot, 2>& players) {
     return true;
 }
 
-bool MatchHost::ResolveEngines(std::array<PlayerSlot, 2>&) {
+bool MatchHost::ResolveEngines(std::array<game::PlayerSlot, 2>&) {
     return true;  // the players are ready: resolved once for the whole match
 }
 
@@ -39,7 +39,7 @@ void MatchHost::RunEngineTurn() {
     }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
-    ::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
+    engine::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
     if (m_flow->Moves().size() > placed) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         m_record.moveMs.push_back(
@@ -54,14 +54,14 @@ bool MatchHost::PlaceOpeningMove() {
     }
     // A turn of the flow like an engine's: the move passes through PlayMove, which hands the turn
     // to the other side, so the side to move after the opening follows from its length.
-    const CellPos move = m_opening->moves[m_record.openingMoves++];
+    const game::CellPos move = m_opening->moves[m_record.openingMoves++];
     m_record.moveMs.push_back(0);
     m_flow->PlayMove(move.x, move.y);
     return true;
 }
 
-void MatchHost::GameEnded(const GameOutcome& outcome) {
-    if (m_stop.load() && IsFailure(outcome.end) && outcome.end != GameEnd::IllegalMove) {
+void MatchHost::GameEnded(const game::GameOutcome& outcome) {
+    if (m_stop.load() && IsFailure(outcome.end) && outcome.end != game::GameEnd::IllegalMove) {
         // The failure may be our own doing: the stop kills running engines. A refused move is
         // the engine's own answer.
         m_interrupted = true;
@@ -76,7 +76,7 @@ void MatchHost::GameEnded(const GameOutcome& outcome) {
 
 std::optional<std::string> MatchHost::Resolve(std::vector<EngineSpec>& engines) {
     for (EngineSpec& engine : engines) {
-        engine.path = FileSearch::FindFirstMatch(engine.name);
+        engine.path = platform::FileSearch::FindFirstMatch(engine.name);
         if (engine.path.empty()) {
             return engine.name;
         }
@@ -85,11 +85,11 @@ std::optional<std::string> MatchHost::Resolve(std::vector<EngineSpec>& engines) 
 }
 
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
-                                        const std::array<std::string, 2>& names, EnginePlayer& x,
-                                        EnginePlayer& o, const std::atomic<bool>& stop,
-                                        const Opening* opening) {
+                                        const std::array<std::string, 2>& names,
+                                        engine::EnginePlayer& x, engine::EnginePlayer& o,
+                                        const std::atomic<bool>& stop, const Opening* opening) {
     MatchHost host(names, x, o, stop, opening);
-    GameFlow flow(host);
+    game::GameFlow flow(host);
     host.Attach(flow);
     flow.StartGame();
     x.GameOver();

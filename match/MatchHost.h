@@ -20,7 +20,7 @@ namespace quintor::match {
 struct EngineSpec {
     std::string name;
     std::string path;
-    EngineLink link = EngineLink::Files;
+    cmdline::EngineLink link = cmdline::EngineLink::Files;
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link
@@ -31,24 +31,26 @@ struct EngineSpec {
 // the engine turn of every host (engine/EngineTurn.h) with the mover's player, timed; the way the
 // game ended comes back through GameEnded and is recorded. The mover is always the flow's current
 // player (names are not used: an engine may play itself).
-class MatchHost : public GameHost {
+class MatchHost : public game::GameHost {
   public:
     // `names` are the names of X and O in the record. The players must outlive the host. `stop`,
     // once raised, ends the game before its next turn and marks it interrupted. `opening`, when
     // given, is placed move by move before the first engine turn (X first); its moves must all
     // be legal and make no five, as OpeningBook checks.
-    MatchHost(std::array<std::string, 2> names, EnginePlayer& x, EnginePlayer& o,
+    MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x, engine::EnginePlayer& o,
               const std::atomic<bool>& stop, const Opening* opening = nullptr);
 
     // @pre called once, before the game starts
-    void Attach(GameFlow& flow) { m_flow = &flow; }
+    void Attach(game::GameFlow& flow) { m_flow = &flow; }
 
-    bool ReadSettings(std::array<PlayerSlot, 2>& players) override;
-    bool ResolveEngines(std::array<PlayerSlot, 2>& players) override;
+    bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
+    bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
     void RunEngineTurn() override;
-    void GameEnded(const GameOutcome& outcome) override;
+    void GameEnded(const game::GameOutcome& outcome) override;
     void FlushPaint() override {}
-    MsgResult ShowMessage(int, const std::string&, MsgButtons) override { return MsgResult::Ok; }
+    game::MsgResult ShowMessage(int, const std::string&, game::MsgButtons) override {
+        return game::MsgResult::Ok;
+    }
     void UpdateControls() override {}
     void MoveCursor(int) override {}
     void InvalidateBoard() override {}
@@ -70,11 +72,11 @@ class MatchHost : public GameHost {
     // Places the next move of the opening; false when the opening is all placed.
     bool PlaceOpeningMove();
 
-    std::array<std::string, 2> m_names;      // X, O
-    std::array<EnginePlayer*, 2> m_players;  // X, O
+    std::array<std::string, 2> m_names;              // X, O
+    std::array<engine::EnginePlayer*, 2> m_players;  // X, O
     const std::atomic<bool>& m_stop;
     const Opening* m_opening;
-    GameFlow* m_flow = nullptr;
+    game::GameFlow* m_flow = nullptr;
     GameRecord m_record;
     bool m_ended = false;
     bool m_interrupted = false;
@@ -86,8 +88,9 @@ class MatchHost : public GameHost {
 // and tells both players that it is over. Nothing when `stop` was raised before the game was
 // decided.
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
-                                        const std::array<std::string, 2>& names, EnginePlayer& x,
-                                        EnginePlayer& o, const std::atomic<bool>& stop,
+                                        const std::array<std::string, 2>& names,
+                                        engine::EnginePlayer& x, engine::EnginePlayer& o,
+                                        const std::atomic<bool>& stop,
                                         const Opening* opening = nullptr);
 
 }  // namespace quintor::match

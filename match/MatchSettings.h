@@ -20,8 +20,8 @@ struct MatchSettings {
     int rounds = 1;
     TournamentKind tournament = TournamentKind::RoundRobin;
     int concurrency = 1;
-    EngineTiming timing{};
-    LineTiming lineTiming{};
+    engine::EngineTiming timing{};
+    engine::LineTiming lineTiming{};
     bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move
     std::string engineLogDir;      // empty: engines' standard error is discarded
     std::string sgfPath;           // empty: no SGF records

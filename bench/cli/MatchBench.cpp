@@ -34,6 +34,11 @@
 #include "match/schedule/Schedule.h"
 #include "platform/ChildProcess.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::cmdline;
+
 using namespace quintor::match;
 
 namespace {

@@ -55,7 +55,7 @@ std::optional<int> WholeNumber(std::string_view text, bool signedAllowed) {
 
 // A move as read, with its text for messages.
 struct ReadMove {
-    CellPos cell;
+    game::CellPos cell;
     std::string text;
 };
 
@@ -63,7 +63,7 @@ struct ReadMove {
 using LineMoves = Result<std::vector<ReadMove>>;
 
 std::string Quoted(std::string_view text) {
-    return "'" + Escape::Printable(Escape::ValidUtf8(text)) + "'";
+    return "'" + cmdline::Escape::Printable(cmdline::Escape::ValidUtf8(text)) + "'";
 }
 
 // "8,-3, 6,-4": numbers separated by commas, blanks allowed around them, taken in pairs.
@@ -91,7 +91,7 @@ LineMoves ParseOffset(std::string_view line) {
     }
     std::vector<ReadMove> moves;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
-        moves.push_back({{numbers[i] + kBoardCentre.x, numbers[i + 1] + kBoardCentre.y},
+        moves.push_back({{numbers[i] + game::kBoardCentre.x, numbers[i + 1] + game::kBoardCentre.y},
                          std::string(texts[i]) + "," + std::string(texts[i + 1])});
     }
     return moves;
@@ -157,21 +157,21 @@ LineMoves ParseLine(std::string_view line, OpeningFormat format) {
 // Places the moves on an empty board, X first; fails when one cannot be placed or the position
 // holds five.
 Result<void> Place(const std::vector<ReadMove>& moves) {
-    Board board;
+    game::Board board;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const ReadMove& m = moves[i];
         const std::string which = "move " + std::to_string(i + 1) + " (" + m.text + ")";
-        if (!Board::Inside(m.cell.x, m.cell.y)) {
+        if (!game::Board::Inside(m.cell.x, m.cell.y)) {
             return Fail(which + " is outside the board");
         }
-        if (board.Cell(m.cell.x, m.cell.y) != CELL_EMPTY) {
+        if (board.Cell(m.cell.x, m.cell.y) != game::CELL_EMPTY) {
             return Fail(which + " is on an occupied cell");
         }
-        board.SetCell(m.cell.x, m.cell.y, i % 2 == 0 ? CELL_X : CELL_O);
+        board.SetCell(m.cell.x, m.cell.y, i % 2 == 0 ? game::CELL_X : game::CELL_O);
     }
     if (const int winner = board.FindWinner(); winner != 0) {
         return Fail(std::string("the opening already holds five in a row of ") +
-                    (winner == CELL_X ? "x" : "o"));
+                    (winner == game::CELL_X ? "x" : "o"));
     }
     return Success();
 }
@@ -220,7 +220,7 @@ struct FileCloser {
 
 // The whole file.
 Result<std::string> ReadFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(FileSystem::OpenFile(path, "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(platform::FileSystem::OpenFile(path, "rb"));
     std::string text;
     if (file) {
         char buffer[65536];

@@ -26,7 +26,7 @@ std::optional<OpeningFormat> FormatNamed(std::string_view name);
 // One opening: stones placed before the first engine turn, X first, alternating.
 struct Opening {
     int line = 0;  // 1-based line of the file it came from
-    std::vector<CellPos> moves;
+    std::vector<game::CellPos> moves;
 };
 
 // The openings of one file, every one checked when it was read: each move on the board and on an

@@ -4,11 +4,11 @@ namespace quintor::match {
 
 int LoserSide(const GameRecord& record) {
     switch (record.result) {
-        case GameResult::XWins:
+        case game::GameResult::XWins:
             return 1;
-        case GameResult::OWins:
+        case game::GameResult::OWins:
             return 0;
-        case GameResult::Draw:
+        case game::GameResult::Draw:
             break;
     }
     return -1;

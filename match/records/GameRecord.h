@@ -15,14 +15,14 @@ struct GameRecord {
     std::string oName;  // the engine playing O
     int xEngine = 0;    // index of the engine playing X in command-line order: 0 for ENGINE1
     int oEngine = 1;    // index of the engine playing O
-    GameResult result = GameResult::Draw;
-    GameEnd end = GameEnd::FullBoard;
-    int message = 0;                // 105 to 108 for a failure that has a message, else 0
-    int opening = 0;                // line of the opening in its file; 0: the game began empty
-    int openingMoves = 0;           // how many of the first moves came from the opening
-    std::vector<CellPos> moves;     // every placed stone in order, X first, the opening's first
-    std::vector<long long> moveMs;  // wall time of each move, same order as moves (0 for the
-                                    // opening's moves, which no engine made)
+    game::GameResult result = game::GameResult::Draw;
+    game::GameEnd end = game::GameEnd::FullBoard;
+    int message = 0;                   // 105 to 108 for a failure that has a message, else 0
+    int opening = 0;                   // line of the opening in its file; 0: the game began empty
+    int openingMoves = 0;              // how many of the first moves came from the opening
+    std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
+    std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
+                                       // opening's moves, which no engine made)
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.

@@ -9,7 +9,7 @@ namespace {
 std::string Moves(const GameRecord& record) {
     std::string out = "[";
     for (std::size_t i = 0; i < record.moves.size(); ++i) {
-        const CellPos& m = record.moves[i];
+        const game::CellPos& m = record.moves[i];
         out += (i == 0 ? "[" : ",[") + std::to_string(m.x) + "," + std::to_string(m.y) + "]";
     }
     return out + "]";
@@ -29,8 +29,8 @@ namespace JsonWriter {
 
 std::string Format(const GameRecord& record, const std::string& schedule) {
     std::string out = "{\"game\":" + std::to_string(record.game);
-    out += ",\"x\":" + Escape::JsonString(record.xName);
-    out += ",\"o\":" + Escape::JsonString(record.oName);
+    out += ",\"x\":" + cmdline::Escape::JsonString(record.xName);
+    out += ",\"o\":" + cmdline::Escape::JsonString(record.oName);
     out += ",\"first\":\"x\"";
     out += std::string(",\"result\":\"") + ResultText(record.result) + "\"";
     out += std::string(",\"end\":\"") + EndName(record.end) + "\"";

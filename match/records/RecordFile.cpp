@@ -12,7 +12,7 @@ namespace quintor::match {
 
 Result<void> RecordFile::Open(const std::string& path) {
     m_path = path;
-    m_file.reset(FileSystem::OpenFile(path, "ab"));
+    m_file.reset(platform::FileSystem::OpenFile(path, "ab"));
     if (!m_file) {
         return Fail("cannot open " + path + ": " + std::strerror(errno));
     }
@@ -33,7 +33,7 @@ Result<void> RecordFile::Append(std::string_view record) {
 }
 
 Result<bool> RecordFile::DropCutShortLine(const std::string& path) {
-    std::ifstream in(FileSystem::NativePath(path), std::ios::binary);
+    std::ifstream in(platform::FileSystem::NativePath(path), std::ios::binary);
     if (!in) {
         if (errno == ENOENT) {
             return false;
@@ -48,7 +48,7 @@ Result<bool> RecordFile::DropCutShortLine(const std::string& path) {
     }
     const std::size_t lastEnd = text.rfind('\n');
     std::error_code ec;
-    std::filesystem::resize_file(FileSystem::NativePath(path),
+    std::filesystem::resize_file(platform::FileSystem::NativePath(path),
                                  lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
     if (ec) {
         return Fail("cannot shorten " + path + ": " + ec.message());

@@ -21,8 +21,9 @@ Error NotARecord(const std::string& what) {
                 (cut == std::string::npos ? what : what.substr(cut + 2)));
 }
 
-Result<GameResult> ResultOf(const std::string& text) {
-    for (const GameResult r : {GameResult::XWins, GameResult::OWins, GameResult::Draw}) {
+Result<game::GameResult> ResultOf(const std::string& text) {
+    for (const game::GameResult r :
+         {game::GameResult::XWins, game::GameResult::OWins, game::GameResult::Draw}) {
         if (text == ResultText(r)) {
             return r;
         }
@@ -30,10 +31,10 @@ Result<GameResult> ResultOf(const std::string& text) {
     return NotARecord("unknown result '" + text + "'");
 }
 
-Result<GameEnd> EndOf(const std::string& text) {
-    for (int i = 0; i < kGameEndCount; ++i) {
-        if (text == EndName(static_cast<GameEnd>(i))) {
-            return static_cast<GameEnd>(i);
+Result<game::GameEnd> EndOf(const std::string& text) {
+    for (int i = 0; i < game::kGameEndCount; ++i) {
+        if (text == EndName(static_cast<game::GameEnd>(i))) {
+            return static_cast<game::GameEnd>(i);
         }
     }
     return NotARecord("unknown end '" + text + "'");
@@ -76,12 +77,12 @@ Result<RecordReader::Entry> EntryOf(const json& j) {
     r.game = j.at("game").get<int>();
     r.xName = j.at("x").get<std::string>();
     r.oName = j.at("o").get<std::string>();
-    const Result<GameResult> result = ResultOf(j.at("result").get<std::string>());
+    const Result<game::GameResult> result = ResultOf(j.at("result").get<std::string>());
     if (!result) {
         return result.Failure();
     }
     r.result = *result;
-    const Result<GameEnd> end = EndOf(j.at("end").get<std::string>());
+    const Result<game::GameEnd> end = EndOf(j.at("end").get<std::string>());
     if (!end) {
         return end.Failure();
     }
@@ -115,7 +116,7 @@ Result<Entry> ParseLine(const std::string& line) {
 
 Result<File> ReadFile(const std::string& path, bool missingIsEmpty) {
     File file;
-    std::ifstream in(FileSystem::NativePath(path), std::ios::binary);
+    std::ifstream in(platform::FileSystem::NativePath(path), std::ios::binary);
     if (!in) {
         if (!(missingIsEmpty && errno == ENOENT)) {
             return Fail("cannot read " + path + ": " + std::strerror(errno));

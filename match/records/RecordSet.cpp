@@ -35,17 +35,19 @@ Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry entry) 
     const std::string& o = m_tag.engines[planned.oEngine];
     if (r.xName != x || r.oName != o) {
         return Fail(where + ": game " + std::to_string(r.game) + " has X " +
-                    Escape::Printable(r.xName) + " and O " + Escape::Printable(r.oName) +
-                    "; the schedule has X " + Escape::Printable(x) + " and O " +
-                    Escape::Printable(o));
+                    cmdline::Escape::Printable(r.xName) + " and O " +
+                    cmdline::Escape::Printable(r.oName) + "; the schedule has X " +
+                    cmdline::Escape::Printable(x) + " and O " + cmdline::Escape::Printable(o));
     }
     if (m_openings != nullptr) {
         const Opening& opening = m_openings->ForGame(2 * planned.slot + 1);
-        const bool same =
-            r.opening == opening.line && r.openingMoves == static_cast<int>(opening.moves.size()) &&
-            r.moves.size() >= opening.moves.size() &&
-            std::equal(opening.moves.begin(), opening.moves.end(), r.moves.begin(),
-                       [](const CellPos& a, const CellPos& b) { return a.x == b.x && a.y == b.y; });
+        const bool same = r.opening == opening.line &&
+                          r.openingMoves == static_cast<int>(opening.moves.size()) &&
+                          r.moves.size() >= opening.moves.size() &&
+                          std::equal(opening.moves.begin(), opening.moves.end(), r.moves.begin(),
+                                     [](const game::CellPos& a, const game::CellPos& b) {
+                                         return a.x == b.x && a.y == b.y;
+                                     });
         if (!same) {
             return Fail(where + ": game " + std::to_string(r.game) + " began from opening " +
                         std::to_string(r.opening) + "; the schedule has opening " +
@@ -106,7 +108,7 @@ std::string RecordSet::MissingText() const {
 std::string RecordSet::Describe(const ScheduleTag& tag) {
     std::string out;
     for (std::size_t i = 0; i < tag.engines.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + Escape::Printable(tag.engines[i]);
+        out += (i == 0 ? "" : ", ") + cmdline::Escape::Printable(tag.engines[i]);
     }
     out += std::string("; ") + TournamentName(tag.shape.kind) + ", " +
            Plural(tag.shape.gamesPerPairing, "game") + " per pairing, " +

@@ -9,17 +9,17 @@ namespace quintor::match {
 namespace {
 
 std::string Property(const char* id, std::string_view value) {
-    return std::string(id) + "[" + Escape::SgfValue(value) + "]";
+    return std::string(id) + "[" + cmdline::Escape::SgfValue(value) + "]";
 }
 
 std::string ResultValue(const GameRecord& record) {
     const char* failure = IsFailure(record.end) ? "F" : "";
     switch (record.result) {
-        case GameResult::XWins:
+        case game::GameResult::XWins:
             return std::string("B+") + failure;
-        case GameResult::OWins:
+        case game::GameResult::OWins:
             return std::string("W+") + failure;
-        case GameResult::Draw:
+        case game::GameResult::Draw:
             break;
     }
     return "0";
@@ -28,7 +28,7 @@ std::string ResultValue(const GameRecord& record) {
 std::string MoveNodes(const GameRecord& record) {
     std::string out;
     for (std::size_t i = 0; i < record.moves.size(); ++i) {
-        const CellPos& m = record.moves[i];
+        const game::CellPos& m = record.moves[i];
         out += i % 2 == 0 ? ";B[" : ";W[";
         out += static_cast<char>('a' + m.x);
         out += static_cast<char>('a' + m.y);
@@ -42,8 +42,8 @@ std::string MoveNodes(const GameRecord& record) {
 namespace SgfWriter {
 
 std::string Format(const GameRecord& record) {
-    std::string out = "(;FF[4]GM[4]SZ[" + std::to_string(BOARD_SIZE) + "]CA[UTF-8]";
-    out += Property("AP", std::string("quintor-match:") + kQuintorVersion);
+    std::string out = "(;FF[4]GM[4]SZ[" + std::to_string(game::BOARD_SIZE) + "]CA[UTF-8]";
+    out += Property("AP", std::string("quintor-match:") + game::kQuintorVersion);
     out += Property("GN", "game " + std::to_string(record.game));
     out += Property("PB", record.xName);
     out += Property("PW", record.oName);

@@ -39,7 +39,7 @@ std::string Json(const RecordSet& games, bool interrupted) {
 }
 
 Result<void> WriteJson(const std::string& path, const RecordSet& games, bool interrupted) {
-    std::ofstream out(FileSystem::NativePath(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::FileSystem::NativePath(path), std::ios::binary | std::ios::trunc);
     if (!out) {
         return Fail("cannot open " + path + ": " + std::strerror(errno));
     }

@@ -9,7 +9,7 @@ namespace quintor::match {
 namespace SummaryText {
 
 std::string Printable(const std::string& name) {
-    return Escape::Printable(Escape::ValidUtf8(name));
+    return cmdline::Escape::Printable(cmdline::Escape::ValidUtf8(name));
 }
 
 std::size_t Columns(const std::string& text) {
@@ -29,13 +29,13 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 
 std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth) {
     std::string out = PadRight("Failures", nameWidth);
-    for (const GameEnd kind : kFailureKinds) {
+    for (const game::GameEnd kind : kFailureKinds) {
         out += "  " + std::string(EndName(kind));
     }
     out += "\n";
     for (const FailureRow& row : rows) {
         out += PadRight("  " + row.name, nameWidth);
-        for (const GameEnd kind : kFailureKinds) {
+        for (const game::GameEnd kind : kFailureKinds) {
             out += "  " + PadLeft(std::to_string(row.failures[static_cast<int>(kind)]),
                                   std::string(EndName(kind)).size());
         }

@@ -23,14 +23,14 @@ std::string PadRight(const std::string& text, std::size_t width);
 std::string PadLeft(const std::string& text, std::size_t width);
 
 // The ends that are an engine's failure, in the order of the failure tables.
-inline constexpr GameEnd kFailureKinds[] = {GameEnd::LaunchFailed, GameEnd::ExchangeFailed,
-                                            GameEnd::BadAnswer,    GameEnd::IllegalMove,
-                                            GameEnd::Crashed,      GameEnd::Timeout};
+inline constexpr game::GameEnd kFailureKinds[] = {
+    game::GameEnd::LaunchFailed, game::GameEnd::ExchangeFailed, game::GameEnd::BadAnswer,
+    game::GameEnd::IllegalMove,  game::GameEnd::Crashed,        game::GameEnd::Timeout};
 
 // One engine's line of the failure table: its name as shown and its losses by end kind.
 struct FailureRow {
     std::string name;
-    std::array<int, kGameEndCount> failures{};
+    std::array<int, game::kGameEndCount> failures{};
 };
 
 // The failure table, lines ending with a line feed: a head line naming kFailureKinds, then one

@@ -11,7 +11,7 @@ ScheduleTag ScheduleTag::Make(const std::vector<std::string>& names, const Sched
                               std::string openings) {
     ScheduleTag tag{{}, shape, std::move(openings)};
     for (const std::string& name : names) {
-        tag.engines.push_back(Escape::ValidUtf8(name));
+        tag.engines.push_back(cmdline::Escape::ValidUtf8(name));
     }
     return tag;
 }
@@ -19,12 +19,12 @@ ScheduleTag ScheduleTag::Make(const std::vector<std::string>& names, const Sched
 std::string ScheduleTag::Json() const {
     std::string out = "{\"engines\":[";
     for (std::size_t i = 0; i < engines.size(); ++i) {
-        out += (i == 0 ? "" : ",") + Escape::JsonString(engines[i]);
+        out += (i == 0 ? "" : ",") + cmdline::Escape::JsonString(engines[i]);
     }
     out += std::string("],\"tournament\":\"") + TournamentName(shape.kind) + "\"";
     out += ",\"games\":" + std::to_string(shape.gamesPerPairing);
     out += ",\"rounds\":" + std::to_string(shape.rounds);
-    out += ",\"openings\":" + (openings.empty() ? "null" : Escape::JsonString(openings));
+    out += ",\"openings\":" + (openings.empty() ? "null" : cmdline::Escape::JsonString(openings));
     return out + "}";
 }
 
@@ -41,7 +41,7 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
         const Opening& opening = openings.ForGame(2 * slot + 1);
         add(opening.line);
         add(static_cast<int>(opening.moves.size()));
-        for (const CellPos& move : opening.moves) {
+        for (const game::CellPos& move : opening.moves) {
             add(move.x);
             add(move.y);
         }

@@ -46,7 +46,7 @@ Standings::Standings(const Tally& tally, const std::vector<std::string>& names, 
     : m_tally(tally), m_planned(plannedGames) {
     for (const std::string& name : names) {
         m_names.push_back(Printable(name));
-        m_recordNames.push_back(Escape::ValidUtf8(name));
+        m_recordNames.push_back(cmdline::Escape::ValidUtf8(name));
     }
 }
 
@@ -204,7 +204,7 @@ std::string Standings::Json(bool interrupted) const {
         const int e = order[rank];
         const RatingFit::Rating& r = fit.Ratings()[e];
         out += std::string(rank == 0 ? "\n" : ",\n") + " {\"rank\":" + std::to_string(rank + 1) +
-               ",\"engine\":" + Escape::JsonString(m_recordNames[e]) +
+               ",\"engine\":" + cmdline::Escape::JsonString(m_recordNames[e]) +
                ",\"games\":" + std::to_string(Games(e)) +
                ",\"points\":" + Fixed("%.1f", Points(e)) +
                ",\"score\":" + (Games(e) == 0 ? "null" : Fixed("%.6f", Points(e) / Games(e))) +
@@ -225,8 +225,8 @@ std::string Standings::Json(bool interrupted) const {
                 continue;
             }
             out += std::string(first ? "\n" : ",\n") +
-                   " {\"engine\":" + Escape::JsonString(m_recordNames[a]) +
-                   ",\"opponent\":" + Escape::JsonString(m_recordNames[b]) +
+                   " {\"engine\":" + cmdline::Escape::JsonString(m_recordNames[a]) +
+                   ",\"opponent\":" + cmdline::Escape::JsonString(m_recordNames[b]) +
                    ",\"games\":" + std::to_string(p.Games()) +
                    ",\"wins\":" + std::to_string(p.wins) +
                    ",\"losses\":" + std::to_string(p.losses) +

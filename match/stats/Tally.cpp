@@ -6,9 +6,9 @@ namespace {
 
 // FNV-1a over the moves: equal move lists give equal hashes; a collision among the games of one
 // match is too unlikely to matter for a warning.
-std::uint64_t HashMoves(const std::vector<CellPos>& moves) {
+std::uint64_t HashMoves(const std::vector<game::CellPos>& moves) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const CellPos& m : moves) {
+    for (const game::CellPos& m : moves) {
         for (const int v : {m.x, m.y}) {
             hash = (hash ^ static_cast<std::uint64_t>(v & 0xFF)) * 1099511628211ull;
         }

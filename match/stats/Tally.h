@@ -51,10 +51,12 @@ class Tally {
     int Leader() const;
 
     // Games lost by `engine` through failure `end`.
-    int Failures(int engine, GameEnd end) const {
+    int Failures(int engine, game::GameEnd end) const {
         return m_failures[engine][static_cast<int>(end)];
     }
-    const std::array<int, kGameEndCount>& Failures(int engine) const { return m_failures[engine]; }
+    const std::array<int, game::kGameEndCount>& Failures(int engine) const {
+        return m_failures[engine];
+    }
 
     // ENGINE1's pentanomial counts over the complete pairs (two engines).
     const Pentanomial& Pairs() const { return m_pairs.Counts(); }
@@ -69,9 +71,9 @@ class Tally {
     void AddPair(int game, int halfPoints);
 
     int m_finished = 0;
-    std::vector<std::vector<HeadToHead>> m_versus;           // [engine][opponent]
-    std::vector<std::array<int, kGameEndCount>> m_failures;  // [engine][end kind]
-    std::unordered_set<std::uint64_t> m_seenMoves;           // a hash of each game's moves
+    std::vector<std::vector<HeadToHead>> m_versus;                 // [engine][opponent]
+    std::vector<std::array<int, game::kGameEndCount>> m_failures;  // [engine][end kind]
+    std::unordered_set<std::uint64_t> m_seenMoves;                 // a hash of each game's moves
     int m_repeats = 0;
     PairTally m_pairs;
     std::optional<Sprt> m_sprt;

@@ -8,6 +8,11 @@
 #include "tests/support/MatchProcess.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::cli;
+
 using namespace quintor::match;
 
 namespace {

@@ -21,6 +21,9 @@
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+
 using namespace quintor::match;
 
 namespace {

@@ -9,6 +9,12 @@
 
 #include "cli/MatchOptions.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::engine;
+using namespace quintor::cmdline;
+using namespace quintor::cli;
+
 using namespace quintor::match;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,6 +11,10 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
+using namespace quintor::game;
+using namespace quintor::platform;
+using namespace quintor::match;
+
 namespace quintor::match {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "match/stats/PairTally.h"
 #include "match/stats/Sprt.h"
 
+using namespace quintor::match;
+
 namespace quintor::match {
 
 namespace {

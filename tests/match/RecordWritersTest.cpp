@@ -7,6 +7,10 @@
 #include "match/records/SgfWriter.h"
 #include "tests/support/RecordParsers.h"
 
+using namespace quintor::game;
+using namespace quintor::cmdline;
+using namespace quintor::match;
+
 namespace quintor::match {
 
 namespace {

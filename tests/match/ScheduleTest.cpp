@@ -14,6 +14,9 @@
 #include "match/stats/Standings.h"
 #include "match/stats/Tally.h"
 
+using namespace quintor::game;
+using namespace quintor::match;
+
 namespace quintor::match {
 
 namespace {

@@ -8,6 +8,9 @@
 #include "match/stats/Summary.h"
 #include "match/stats/Tally.h"
 
+using namespace quintor::game;
+using namespace quintor::match;
+
 namespace quintor::match {
 
 namespace {
