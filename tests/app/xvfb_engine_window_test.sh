@@ -35,9 +35,10 @@ fail() {
     exit 1
 }
 
-# Waits up to 20 s for `$1` to succeed.
+# Waits up to 90 s for `$1` to succeed: far more than any step needs, since a loaded machine
+# can take many seconds to bring up a window, and the time is not what this test is about.
 wait_for() {
-    for _ in $(seq 200); do
+    for _ in $(seq 900); do
         if eval "$1"; then
             return 0
         fi

@@ -10,9 +10,7 @@
 #include "cli/MatchOptions.h"
 
 using namespace quintor::game;
-using namespace quintor::platform;
 using namespace quintor::engine;
-using namespace quintor::cmdline;
 using namespace quintor::cli;
 
 using namespace quintor::match;

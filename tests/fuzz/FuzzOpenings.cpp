@@ -10,9 +10,6 @@
 #include "match/openings/OpeningBook.h"
 
 using namespace quintor::game;
-using namespace quintor::platform;
-using namespace quintor::engine;
-using namespace quintor::cmdline;
 
 using namespace quintor::match;
 

@@ -12,8 +12,6 @@
 #include "match/records/SgfWriter.h"
 #include "tests/support/RecordParsers.h"
 
-using namespace quintor::platform;
-using namespace quintor::engine;
 
 using namespace quintor::match;
 using namespace quintor::game;

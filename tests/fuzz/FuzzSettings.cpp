@@ -25,6 +25,8 @@
 
 #include "app/RecentNameStore.h"
 
+using namespace quintor::app;
+
 namespace {
 
 std::string g_configHome;  // removed at exit
