@@ -61,6 +61,46 @@ struct Records {
     }
 };
 
+// Watches the engines' starts in the games of a run: says at once when an engine that has never
+// started fails to start, and whether any game could be played at all.
+class StartWatch {
+  public:
+    explicit StartWatch(const std::vector<EngineSpec>& engines)
+        : m_engines(engines), m_moved(engines.size(), false), m_told(engines.size(), false) {}
+
+    // Takes a finished game; returns the warning to print now, or nothing.
+    std::string Add(const GameRecord& record) {
+        for (std::size_t i = record.openingMoves; i < record.moves.size(); ++i) {
+            m_moved[i % 2 == 0 ? record.xEngine : record.oEngine] = true;
+        }
+        if (record.end != game::GameEnd::LaunchFailed) {
+            m_played = true;
+            return {};
+        }
+        const int failed = LoserSide(record) == 0 ? record.xEngine : record.oEngine;
+        if (m_moved[failed] || m_told[failed]) {
+            return {};
+        }
+        m_told[failed] = true;
+        const EngineSpec& engine = m_engines[failed];
+        return std::string(kProgram) + ": " + cmdline::Escape::Printable(engine.name) +
+               " could not be started: " + cmdline::Escape::Printable(record.reason) + "\n" +
+               kProgram + ": check it with: quintor-doctor " +
+               cmdline::Escape::Printable(cmdline::OperandPrefix(engine.link, engine.path) +
+                                          engine.path) +
+               "\n";
+    }
+
+    // True once a game ended otherwise than by a failed start.
+    bool Played() const { return m_played; }
+
+  private:
+    const std::vector<EngineSpec>& m_engines;
+    std::vector<bool> m_moved;  // the engine has made a move in this run
+    std::vector<bool> m_told;   // its failure to start was said
+    bool m_played = false;
+};
+
 // The progress line: the two-engine score, or the leader.
 std::string ProgressLine(const Tally& tally, const RecordSet& games) {
     const std::vector<std::string>& names = games.Tag().engines;
@@ -68,6 +108,15 @@ std::string ProgressLine(const Tally& tally, const RecordSet& games) {
         return Summary(tally, names[0], names[1], games.Planned()).ProgressLine();
     }
     return Standings(tally, names, games.Planned()).ProgressLine();
+}
+
+// Each engine's limit per move where it has one: a line engine's.
+std::vector<int> MoveLimits(const MatchOptions& options, const std::vector<EngineSpec>& engines) {
+    std::vector<int> limits;
+    for (const EngineSpec& engine : engines) {
+        limits.push_back(engine.link == cmdline::EngineLink::Line ? options.lineTiming.moveMs : 0);
+    }
+    return limits;
 }
 
 }  // namespace
@@ -167,17 +216,28 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
 quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
                                                    MatchConfig& config) {
     if (!options.engineLogDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(platform::FileSystem::NativePath(options.engineLogDir),
+                                            error);
+        if (error) {
+            return quintor::Fail(std::string(kProgram) + ": cannot make the log directory " +
+                                 cmdline::Escape::Printable(options.engineLogDir) + ": " +
+                                 error.message() + "\n");
+        }
         for (std::size_t i = 0; i < config.engines.size(); ++i) {
             const std::string name = std::to_string(i + 1) + "-" + config.engines[i].name + ".log";
-            config.logs.push_back(
-                std::make_shared<engine::EngineLog>(platform::FileSystem::PathText(
-                    platform::FileSystem::NativePath(options.engineLogDir) /
-                    platform::FileSystem::NativePath(name))));
-            if (!config.logs.back()->Good()) {
-                return quintor::Fail(std::string(kProgram) + ": cannot open the engine log " +
-                                     cmdline::Escape::Printable(config.logs.back()->Path()) + "\n");
+            quintor::Result<std::unique_ptr<engine::EngineLog>> log =
+                engine::EngineLog::Open(platform::FileSystem::PathText(
+                                            platform::FileSystem::NativePath(options.engineLogDir) /
+                                            platform::FileSystem::NativePath(name)),
+                                        options.engineLogMax);
+            if (!log) {
+                return quintor::Fail(std::string(kProgram) + ": " +
+                                     cmdline::Escape::Printable(log.Message()) + "\n");
             }
+            config.logs.push_back(std::move(*log));
         }
+        config.protocolLog = options.protocolLog;
     }
     config.exchangeParent = engine::ExchangeDir::Fetch(kProgram);
     if (!engine::ExchangeDir::IsSafe(config.exchangeParent)) {
@@ -258,7 +318,11 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     }
     std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
-    Tally tally = RunSummary::TallyOf(games, options.sprt);
+    const std::vector<int> limits = MoveLimits(options, config.engines);
+    Tally tally = RunSummary::TallyOf(games, options.sprt, limits);
+    const std::vector<EngineSpec> engines = config.engines;
+    StartWatch starts(engines);
+    int recorded = 0;
     ProgressMeter meter(static_cast<int>(config.games.size()));
     const bool progress = m_progress && !options.quiet;
     Match match(std::move(config), [&](const GameRecord& record) {
@@ -269,6 +333,13 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         tally.Add(record);
         games.Add(record);
         meter.Played();
+        ++recorded;
+        if (const std::string warning = starts.Add(record); !warning.empty()) {
+            if (progress) {
+                m_err << cmdline::ToolText::ClearProgress();
+            }
+            m_err << warning << std::flush;
+        }
         if (tally.SprtDecision() != Sprt::Decision::Continue) {
             match.StopStarting();  // the running games still finish and are recorded
         }
@@ -283,7 +354,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         m_err << cmdline::ToolText::ClearProgress() << std::flush;
     }
     const bool interrupted = status == Match::Status::Interrupted;
-    const quintor::Result<void> reported = Report(games, interrupted, options);
+    const quintor::Result<void> reported = Report(games, interrupted, options, limits);
     if (!reported) {
         m_err << kProgram << ": " << reported.Message() << "\n";
     }
@@ -295,12 +366,17 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     if (interrupted) {
         return kExitInterrupted;
     }
+    if (recorded > 0 && !starts.Played()) {
+        m_err << kProgram << ": no game could be played: every game ended in a failed start\n";
+        return kExitError;
+    }
     return reported ? kExitOk : kExitError;
 }
 
 quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,
-                                           const MatchOptions& options) {
-    m_out << RunSummary::Text(games, interrupted, options.sprt) << std::flush;
+                                           const MatchOptions& options,
+                                           const std::vector<int>& moveLimits) {
+    m_out << RunSummary::Text(games, interrupted, options.sprt, moveLimits) << std::flush;
     if (options.summaryJsonPath.empty()) {
         return quintor::Success();
     }

@@ -60,9 +60,10 @@ class MatchCommand {
     int Play(const MatchOptions& options, quintor::match::MatchConfig config,
              quintor::match::RecordSet& games, const std::function<bool()>& stopRequested);
     // Prints the summary of `games` and writes the summary document when asked; fails when the
-    // document cannot be written (with why, no line end).
+    // document cannot be written (with why, no line end). `moveLimits`: each engine's limit per
+    // move where it has one, for the move times.
     quintor::Result<void> Report(const quintor::match::RecordSet& games, bool interrupted,
-                                 const MatchOptions& options);
+                                 const MatchOptions& options, const std::vector<int>& moveLimits);
 
     std::ostream& m_out;
     std::ostream& m_err;

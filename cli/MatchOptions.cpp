@@ -72,6 +72,26 @@ cmdline::OptionParser::Setter Tournament(TournamentKind& field) {
     };
 }
 
+// BYTES, or a whole number with the suffix K or M (1024 and 1024 * 1024 bytes), from 4K to 1024M.
+cmdline::OptionParser::Setter LogSize(std::uintmax_t& field) {
+    return [&field](const std::string& v) -> quintor::Result<void> {
+        const char unit = v.empty() ? '\0' : v.back();
+        const int shift = unit == 'K' || unit == 'k' ? 10 : unit == 'M' || unit == 'm' ? 20 : 0;
+        const std::string digits = shift == 0 ? v : v.substr(0, v.size() - 1);
+        int number = 0;
+        const int high = shift == 0 ? 1 << 30 : 1 << (30 - shift);
+        const std::uintmax_t low = 4096;
+        if (!cmdline::OptionParser::Number("engine-log-max", 1, high, number)(digits) ||
+            (static_cast<std::uintmax_t>(number) << shift) < low) {
+            return quintor::Fail("invalid value '" + v +
+                                 "' for --engine-log-max (bytes, or a number with K or M; from "
+                                 "4K to 1024M)");
+        }
+        field = static_cast<std::uintmax_t>(number) << shift;
+        return quintor::Success();
+    };
+}
+
 // "I/N" with 1 <= I <= N <= kMaxShards.
 cmdline::OptionParser::Setter Shard(int& index, int& count) {
     return [&index, &count](const std::string& v) -> quintor::Result<void> {
@@ -104,7 +124,11 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
             {"tc", '\0', true, cmdline::TimeControl(o.lineTiming, o.lineTimingGiven)},
+            {"tc-margin", '\0', true,
+             Number("tc-margin", 0, engine::kMaxLineMarginMs, o.lineTiming.marginMs)},
             {"engine-log", '\0', true, Path("engine-log", o.engineLogDir)},
+            {"engine-log-max", '\0', true, LogSize(o.engineLogMax)},
+            {"protocol-log", '\0', false, Flag(o.protocolLog)},
             {"openings", '\0', true, Path("openings", o.openingsPath)},
             {"openings-format", '\0', true, Format(o.openingsFormat)},
             {"openings-order", '\0', true, Order(o.openingsOrder)},
@@ -181,7 +205,8 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
         return quintor::Fail(cmdline::Escape::Printable(error));
     }
     if (!options.lineTimingGiven) {
-        options.lineTiming = {options.timing.waitMs, 0};
+        options.lineTiming.moveMs = options.timing.waitMs;
+        options.lineTiming.gameMs = 0;
     }
     return options;
 }

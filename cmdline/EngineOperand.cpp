@@ -48,7 +48,8 @@ OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given) {
             return quintor::Fail("invalid value '" + value +
                                  "' for --tc (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)");
         }
-        timing = {move, game};
+        timing.moveMs = move;
+        timing.gameMs = game;
         given = true;
         return quintor::Success();
     };
@@ -58,11 +59,19 @@ std::string LineLinkHelp() {
     return R"(      --tc MOVE_MS[/GAME_MS]
                          line engines: limit per move and, optionally, budget
                          per game (default: --timeout-ms per move, no budget);
-                         an engine is stopped 100 ms plus a tenth of the
-                         limit past it, and loses by timeout
+                         an engine still silent --tc-margin past its limit is
+                         stopped and loses by timeout
+      --tc-margin MS     how long past its limit a line engine may answer
+                         (default 300; its first move after START 1000 more)
       --engine-log DIR   append each engine's standard error (and a line
-                         engine's MESSAGE and DEBUG lines) to DIR/N-NAME.log,
-                         N its number on the command line; else discarded
+                         engine's MESSAGE and DEBUG lines and the INFO lines it
+                         rejected) to DIR/N-NAME.log, N its number on the
+                         command line, making DIR when missing; else discarded
+      --engine-log-max SIZE  cap each log at SIZE bytes (K, M: kilo-, megabytes;
+                         default 10M); the cut is marked in the log
+      --protocol-log     add every line sent to and read from each line engine
+                         to its log, with the direction and the milliseconds
+                         since the engine started
 )";
 }
 

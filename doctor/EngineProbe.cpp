@@ -81,22 +81,22 @@ ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
-    const int waitMs = m_timing.waitMs + engine::LineToleranceMs(m_timing.waitMs);
+    const int waitMs = m_timing.waitMs + engine::kDefaultLineMarginMs;
     const engine::LineEngine::Ack ack = engine.Start(dir, waitMs);
     if (ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
-        run.answer.startError = engine.StartError();
-        if (engine.StartError() == 0) {
+        run.answer.reason = engine.Reason();
+        if (ack != engine::LineEngine::Ack::NotStarted) {
             run.startFailure = ack == engine::LineEngine::Ack::Refused
                                    ? "it answered " + engine::LineProtocol::kStartGame +
                                          " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
-                                   : "no OK to " + engine::LineProtocol::kStartGame + " within " +
-                                         std::to_string(waitMs) + " ms";
+                                   : engine.Reason();
         }
         return;
     }
     engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
-    run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), waitMs);
+    run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
+                            engine::kDefaultLineMarginMs);
     run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
     run.moveSize = static_cast<long long>(engine.AnswerLine().size());
     if (engine.Running()) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/FailureReason.h"
 #include "game/StringTable.h"
 #include "platform/System.h"
 
@@ -10,27 +11,7 @@ namespace quintor::doctor {
 namespace Evidence {
 
 std::string Bytes(std::string_view bytes, long long size) {
-    std::string out = "\"";
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c >= 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
+    std::string out = "\"" + engine::FailureReason::Escaped(bytes) + "\"";
     if (size > static_cast<long long>(bytes.size())) {
         out += " ... (" + std::to_string(size) + " bytes)";
     }

@@ -80,7 +80,7 @@ Check Examination::JudgeStart() const {
                          Evidence::WindowMessage(engine::TurnOutcome::LaunchFailed);
     } else if (last.answer.outcome == engine::TurnOutcome::LaunchFailed) {
         check.verdict = Verdict::Fail;
-        check.evidence = platform::System::ErrorText(last.answer.startError) +
+        check.evidence = last.answer.reason +
                          "; an engine is an executable program, or a script starting with a "
                          "\"#!\" line, with its run permission set; " +
                          Evidence::WindowMessage(engine::TurnOutcome::LaunchFailed);

@@ -39,9 +39,8 @@ Result<void> PlayableMove(const ProbeRun& run) {
     switch (a.outcome) {
         case engine::TurnOutcome::LaunchFailed:
             return Fail("could not be started: " +
-                        (run.startFailure.empty() ? platform::System::ErrorText(a.startError)
-                                                  : run.startFailure) +
-                        "; " + Evidence::WindowMessage(a.outcome));
+                        (run.startFailure.empty() ? a.reason : run.startFailure) + "; " +
+                        Evidence::WindowMessage(a.outcome));
         case engine::TurnOutcome::ExchangeFailed:
             return Fail("the move file could not be read afterwards: it is no longer a plain file" +
                         TimedOutNote(run) + "; " + Evidence::WindowMessage(a.outcome));

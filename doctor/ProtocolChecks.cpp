@@ -20,7 +20,8 @@ class Session {
         : m_engine(probe.EnginePath(), nullptr),
           m_dir(dir),
           m_limitMs(probe.Timing().waitMs),
-          m_waitMs(m_limitMs + engine::LineToleranceMs(m_limitMs)) {}
+          m_marginMs(engine::kDefaultLineMarginMs),
+          m_waitMs(m_limitMs + m_marginMs) {}
 
     // BEGIN then TURN on the empty board.
     void Turns() {
@@ -155,7 +156,7 @@ class Session {
                 "it did not take " + engine::LineProtocol::kStartGame + " and the limits");
             return false;
         }
-        const engine::EngineAnswer answer = m_engine.Ask(request, m_waitMs);
+        const engine::EngineAnswer answer = m_engine.Ask(request, m_limitMs, m_marginMs);
         m_messages += m_engine.LoggedLines();
         if (answer.outcome != engine::TurnOutcome::Answered) {
             m_ok = false;
@@ -206,6 +207,7 @@ class Session {
     engine::LineEngine m_engine;
     std::string m_dir;
     int m_limitMs;
+    int m_marginMs;
     int m_waitMs;
     bool m_ok = false;
     int m_messages = 0;

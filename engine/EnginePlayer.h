@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineLog.h"
 #include "engine/EngineRunner.h"
 #include "game/Board.h"
 
@@ -30,20 +31,26 @@ class EnginePlayer {
 // An engine reached through the exchange files: started once per move by an EngineRunner.
 class FileEnginePlayer : public EnginePlayer {
   public:
-    // `runner` runs the engine in its exchange directory; it must outlive the player.
-    // `errorLog`: the file the engine's standard error is appended to; empty: discarded.
-    FileEnginePlayer(std::string path, EngineRunner& runner, std::string errorLog = {})
-        : m_path(std::move(path)), m_runner(runner), m_errorLog(std::move(errorLog)) {}
+    // `runner` runs the engine in its exchange directory; it must outlive the player. `log`: the
+    // engine's log, which its standard error is appended to (kept within its cap after every
+    // move); null: discarded. It must outlive the player.
+    FileEnginePlayer(std::string path, EngineRunner& runner, EngineLog* log = nullptr)
+        : m_path(std::move(path)), m_runner(runner), m_log(log) {}
 
     EngineAnswer Move(const game::Board& board, int stone,
                       const std::vector<game::CellPos>&) override {
-        return m_runner.Run(m_path, board, stone, m_errorLog);
+        EngineAnswer answer =
+            m_runner.Run(m_path, board, stone, m_log != nullptr ? m_log->Path() : std::string());
+        if (m_log != nullptr) {
+            m_log->Enforce();
+        }
+        return answer;
     }
 
   private:
     std::string m_path;
     EngineRunner& m_runner;
-    std::string m_errorLog;
+    EngineLog* m_log;
 };
 
 }  // namespace quintor::engine

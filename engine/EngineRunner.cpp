@@ -4,6 +4,7 @@
 
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
+#include "engine/FailureReason.h"
 #include "platform/ChildProcess.h"
 #include "platform/System.h"
 
@@ -24,6 +25,29 @@ TurnOutcome OutcomeOf(AnswerResult result) {
     return TurnOutcome::BadAnswer;
 }
 
+// Why a turn that read `read` failed; empty when it did not.
+std::string ReasonOf(const ExchangeFiles::Answer& read, const EngineAnswer& answer) {
+    switch (read.result) {
+        case AnswerResult::Read:
+            return {};
+        case AnswerResult::NotOpened:
+            return "cannot read the move file: " + read.error;
+        case AnswerResult::NoLine:
+        case AnswerResult::WrongFormat:
+            break;
+    }
+    std::string reason = "answered " + FailureReason::Quoted(read.content);
+    if (read.content.size() == 1 && (read.content == "x" || read.content == "o")) {
+        reason = "left the move file as it was (its mark alone)";
+    }
+    if (answer.timedOut) {
+        reason += "; it was still running after " + std::to_string(answer.runMs) + " ms";
+    } else if (answer.exit.kind == platform::ChildProcess::ExitStatus::Kind::Signaled) {
+        reason += "; " + FailureReason::Crash(answer.exit, true);
+    }
+    return reason;
+}
+
 }  // namespace
 
 EngineRunner::EngineRunner(std::string exchangeDir, EngineTiming timing)
@@ -40,23 +64,26 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     // A directory that others could enter would let them plant links or forge answers.
     if (!ExchangeDir::IsSafe(m_exchangeDir)) {
         answer.outcome = TurnOutcome::ExchangeFailed;
+        answer.reason = "the exchange directory " + m_exchangeDir + " is not private";
         return answer;
     }
-    if (!files.WriteExchangeFiles(board, stone)) {
+    if (const quintor::Result<void> written = files.WriteExchangeFiles(board, stone); !written) {
         answer.outcome = TurnOutcome::ExchangeFailed;
+        answer.reason = written.Message();
         // This game ends with the refusal; what an engine put in place of an exchange file must
         // not make every later game in this directory fail as well.
         files.RemoveForeignFiles();
         return answer;
     }
     const long long start = platform::System::MonotonicMs();
-    platform::ChildProcess engine =
+    quintor::Result<platform::ChildProcess> started =
         platform::ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog});
-    if (!engine.Started()) {
+    if (!started) {
         answer.outcome = TurnOutcome::LaunchFailed;
-        answer.startError = engine.StartError();
+        answer.reason = started.Message();
         return answer;
     }
+    platform::ChildProcess& engine = *started;
     if (m_waitIndicator) {
         m_waitIndicator(true);
     }
@@ -74,7 +101,11 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     if (m_waitIndicator) {
         m_waitIndicator(false);
     }
-    answer.outcome = OutcomeOf(files.ReadAnswer(answer.x, answer.y));
+    const ExchangeFiles::Answer read = files.ReadAnswer();
+    answer.outcome = OutcomeOf(read.result);
+    answer.x = read.move.x;
+    answer.y = read.move.y;
+    answer.reason = ReasonOf(read, answer);
     if (answer.outcome == TurnOutcome::ExchangeFailed) {
         files.RemoveForeignFiles();
     }

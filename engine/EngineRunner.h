@@ -22,7 +22,9 @@ struct EngineAnswer {
     bool timedOut = false;  // the engine was still running at the end of the wait
     long long wallMs = 0;   // from the launch to the end of the settle delay
     long long runMs = 0;    // from the launch to the end of the wait: the engine's own time
-    int startError = 0;     // LaunchFailed: the OS error code of the failed start
+    // Why the turn failed, in words (the OS error of a failed start, the answer, the time, how
+    // the engine ended); empty when it did not fail.
+    std::string reason;
     platform::ChildProcess::ExitStatus
         exit;  // how the engine ended; Unknown when killed at the time-out
     // Processes of the engine's group still alive when it ended (see SetCountLeftovers); they

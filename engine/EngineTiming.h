@@ -17,18 +17,26 @@ struct EngineTiming {
     int settleMs = kSettleDelayMs;
 };
 
+// How far past its limit a line engine may answer before it is stopped, by default: room for the
+// pipe, the scheduler of a busy machine and the engine's own clock.
+inline constexpr int kDefaultLineMarginMs = 300;
+// The largest margin a tool accepts.
+inline constexpr int kMaxLineMarginMs = 60 * 1000;
+// The first move a process makes may take this much longer: engines commonly finish loading
+// (tables, networks, hash) on their first search, on cold pages.
+inline constexpr int kFirstMoveExtraMs = 1000;
+// How long a line engine has to answer START with OK: loading is not a move.
+inline constexpr int kLineStartWaitMs = 30000;
+
 // The time limits of a line engine (the line protocol): a limit per move, sent as timeout_turn,
-// and an optional budget per game, sent as timeout_match, with time_left before every move.
+// and an optional budget per game, sent as timeout_match, with time_left before every move; the
+// margin past the limit before the engine is stopped; the wait for OK after START.
 struct LineTiming {
     int moveMs = kEngineWaitMs;
     int gameMs = 0;  // 0: no budget per game
+    int marginMs = kDefaultLineMarginMs;
+    int startMs = kLineStartWaitMs;
 };
-
-// How far past its limit a line engine may go before it is stopped: 100 ms plus a tenth of the
-// limit, for the pipe, the scheduler and the engine's own clock.
-constexpr int LineToleranceMs(int limitMs) {
-    return 100 + limitMs / 10;
-}
 
 // How long a line engine has to exit after END before its process group is killed.
 inline constexpr int kLineEndGraceMs = 1000;

@@ -8,7 +8,7 @@ TurnOutcome RunEngineTurn(game::GameFlow& flow, EnginePlayer& player) {
     const EngineAnswer answer =
         player.Move(flow.GetBoard(), flow.CurrentPlayer().stone, flow.Moves());
     if (answer.outcome != TurnOutcome::Answered) {
-        flow.EngineFailed(EndForOutcome(answer.outcome));
+        flow.EngineFailed(EndForOutcome(answer.outcome), answer.reason);
         return answer.outcome;
     }
     return flow.PlayEngineMove(answer.x, answer.y) == 1 ? TurnOutcome::Answered

@@ -1,5 +1,6 @@
 #include "engine/ExchangeFiles.h"
 
+#include "engine/FailureReason.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
@@ -19,14 +20,20 @@ quintor::Result<void> ExchangeFiles::WriteExchangeFiles(const game::Board& board
     return quintor::Success();
 }
 
-AnswerResult ExchangeFiles::ReadAnswer(int& x, int& y) const {
+ExchangeFiles::Answer ExchangeFiles::ReadAnswer() const {
+    Answer answer;
     quintor::Result<platform::File> moveFile = platform::File::OpenForRead(MoveFilePath());
     const quintor::Result<std::string> content =
-        moveFile ? moveFile->Read(kAnswerLineMax) : moveFile.Failure();
+        moveFile ? moveFile->Read(FailureReason::kQuotedBytes) : moveFile.Failure();
     if (!content) {
-        return AnswerResult::NotOpened;
+        answer.error = content.Message();
+        return answer;
     }
-    return ParseAnswer(*content, x, y);
+    answer.content = *content;
+    // Only the first line's first bytes are the answer; the rest is kept for the reason.
+    answer.result = ParseAnswer(std::string_view(*content).substr(0, kAnswerLineMax), answer.move.x,
+                                answer.move.y);
+    return answer;
 }
 
 void ExchangeFiles::RemoveForeignFiles() const {

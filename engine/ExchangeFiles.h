@@ -25,9 +25,17 @@ class ExchangeFiles {
     // 106).
     quintor::Result<void> WriteExchangeFiles(const game::Board& board, int stone) const;
 
+    // The engine's answer as read from the move file.
+    struct Answer {
+        AnswerResult result = AnswerResult::NotOpened;  // see ParseAnswer
+        game::CellPos move;                             // for Read
+        std::string content;  // the file's first bytes (FailureReason::kQuotedBytes at most)
+        std::string error;    // NotOpened: why, in words
+    };
+
     // Reads the engine's answer from the move file; see ParseAnswer. NotOpened also covers a
     // move file that is there but cannot be read.
-    AnswerResult ReadAnswer(int& x, int& y) const;
+    Answer ReadAnswer() const;
 
     // Removes an exchange file that is not a regular file with a single name (a link, a
     // directory, a FIFO an engine left in its place), so that the next turn can write its own.

@@ -1,13 +1,29 @@
 #include "engine/LineEngine.h"
 
+#include "engine/FailureReason.h"
 #include "platform/System.h"
 
 namespace quintor::engine {
 
 namespace {
 
-// A line longer than this without its end is not waited for any further: no answer is that long.
-constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// Of a line that is no answer (MESSAGE, DEBUG, a rejection), the log keeps this much.
+constexpr std::size_t kLoggedPrefix = 1024;
+
+// `line` as the log keeps it: a long one cut to its prefix, and the cut said.
+std::string LogText(const std::string& line, bool cut) {
+    if (!cut && line.size() <= kLoggedPrefix) {
+        return line;
+    }
+    return line.substr(0, kLoggedPrefix) + " [cut: the line was longer than " +
+           std::to_string(cut ? LineProtocol::LineSplitter::kDefaultMaxLine : line.size()) +
+           " bytes]";
+}
+
+// The first line of `commands`, for reasons (the command an answer was awaited to).
+std::string_view FirstLine(std::string_view commands) {
+    return commands.substr(0, commands.find('\n'));
+}
 
 }  // namespace
 
@@ -17,21 +33,28 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     Kill();
     m_lines = {};
     m_exit = {};
+    m_heard = false;
+    m_outstanding.clear();
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     if (m_log != nullptr) {
         streams.errorLog = m_log->Path();
     }
-    m_child = platform::ChildProcess::Start(m_path, workDir, streams);
-    m_startError = m_child.StartError();
-    if (!m_child.Started()) {
-        return Ack::Failed;
+    quintor::Result<platform::ChildProcess> started =
+        platform::ChildProcess::Start(m_path, workDir, streams);
+    if (!started) {
+        m_reason = started.Message();
+        return Ack::NotStarted;
     }
-    if (!Send(LineProtocol::Command(LineProtocol::kStartGame))) {
+    m_child = std::move(started).Value();
+    m_startedAt = platform::System::MonotonicMs();
+    const std::string start = LineProtocol::Command(LineProtocol::kStartGame);
+    if (!Send(start)) {
+        m_reason = "it does not read its standard input";
         Kill();
         return Ack::Failed;
     }
-    const Ack ack = AwaitOk(platform::System::MonotonicMs() + waitMs);
+    const Ack ack = AwaitOk(platform::System::MonotonicMs() + waitMs, start);
     if (ack != Ack::Ok) {
         Kill();
     }
@@ -39,16 +62,20 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
 }
 
 LineEngine::Ack LineEngine::Restart(int waitMs) {
-    if (!Send(LineProtocol::Command(LineProtocol::kRestart))) {
+    const std::string restart = LineProtocol::Command(LineProtocol::kRestart);
+    if (!Send(restart)) {
+        m_reason = "it no longer reads its standard input";
         Kill();
         return Ack::Failed;
     }
-    return AwaitOk(platform::System::MonotonicMs() + waitMs);
+    return AwaitOk(platform::System::MonotonicMs() + waitMs, restart);
 }
 
-LineEngine::Ack LineEngine::AwaitOk(long long deadline) {
+LineEngine::Ack LineEngine::AwaitOk(long long deadline, const std::string& command) {
+    const long long start = platform::System::MonotonicMs();
     std::string line;
-    if (NextLine(deadline, line) != Wait::Line) {
+    if (const Wait wait = NextLine(deadline, line); wait != Wait::Line) {
+        m_reason = NoAnswerReason(command, wait, deadline - start);
         Kill();
         return Ack::Failed;
     }
@@ -56,6 +83,7 @@ LineEngine::Ack LineEngine::AwaitOk(long long deadline) {
     if (reply.kind == LineProtocol::ReplyKind::Ok) {
         return Ack::Ok;
     }
+    m_reason = std::string(FirstLine(command)) + " " + FailureReason::BadAnswer(line);
     if (reply.kind == LineProtocol::ReplyKind::Error ||
         reply.kind == LineProtocol::ReplyKind::Unknown) {
         m_refusal = reply.text;
@@ -67,24 +95,37 @@ LineEngine::Ack LineEngine::AwaitOk(long long deadline) {
 }
 
 bool LineEngine::Send(const std::string& commands) {
+    for (std::size_t at = 0; at < commands.size();) {
+        const std::size_t end = commands.find('\n', at);
+        const std::string_view line =
+            std::string_view(commands).substr(at, end == std::string::npos ? end : end - at);
+        LogLine('>', line);
+        if (line.substr(0, LineProtocol::kInfo.size() + 1) ==
+            std::string(LineProtocol::kInfo) + " ") {
+            m_outstanding.emplace_back(line);
+        }
+        at = end == std::string::npos ? commands.size() : end + 1;
+    }
     // The pipe holds far more than any command; an engine that does not read stalls only itself.
     return m_child.Write(commands, 1000);
 }
 
-EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
+EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int marginMs) {
     EngineAnswer answer;
     const long long start = platform::System::MonotonicMs();
     std::string line;
+    bool cut = false;
     Wait wait = Wait::Closed;
     if (Send(commands)) {
-        wait = NextLine(start + waitMs, line);
+        wait = NextLine(start + limitMs + marginMs, line, cut);
     }
     answer.runMs = answer.wallMs = platform::System::MonotonicMs() - start;
     m_answerLine.clear();
     if (wait == Wait::Line) {
         m_answerLine = line;
         const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
-        if (reply.kind == LineProtocol::ReplyKind::Move) {
+        if (reply.kind == LineProtocol::ReplyKind::Move && !cut) {
+            m_outstanding.clear();  // everything sent before the request has been read
             answer.outcome = TurnOutcome::Answered;
             answer.x = reply.x;
             answer.y = reply.y;
@@ -92,15 +133,25 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int waitMs) {
         }
         m_lastLine = line;
         answer.outcome = TurnOutcome::BadAnswer;
+        answer.reason = cut ? "answered a line of over " +
+                                  std::to_string(LineProtocol::LineSplitter::kDefaultMaxLine) +
+                                  " bytes: " + FailureReason::Quoted(line)
+                            : FailureReason::BadAnswer(line);
     } else if (wait == Wait::TimedOut) {
         answer.outcome = TurnOutcome::TimedOut;
         answer.timedOut = true;
+        answer.reason = FailureReason::Timeout(limitMs, marginMs, answer.runMs);
+        if (!m_heard) {
+            answer.reason += std::string("; ") + FailureReason::kNothingSent;
+        }
     } else {
         answer.outcome = TurnOutcome::Crashed;
         // A crashed engine has ended or is about to; its status is taken if it comes soon.
         m_child.WaitFor(100);
         m_exit = answer.exit = m_child.Status();
+        answer.reason = FailureReason::Crash(m_exit, m_heard);
     }
+    m_reason = answer.reason;
     Kill();
     return answer;
 }
@@ -141,26 +192,71 @@ bool LineEngine::End(int graceMs) {
 
 void LineEngine::Kill() {
     m_child.Finish();
+    if (m_log != nullptr) {
+        m_log->Enforce();
+    }
 }
 
-LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line) {
+std::string LineEngine::NoAnswerReason(const std::string& command, Wait wait, long long waitMs) {
+    std::string reason = "no answer to " + std::string(FirstLine(command));
+    if (wait == Wait::TimedOut) {
+        reason += " within " + std::to_string(waitMs) + " ms";
+    } else {
+        m_child.WaitFor(100);
+        m_exit = m_child.Status();
+        reason += ": " + FailureReason::Crash(m_exit, true);
+    }
+    return m_heard ? reason : reason + "; " + FailureReason::kNothingSent;
+}
+
+bool LineEngine::TakeAside(const std::string& line, bool cut) {
+    const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
+    switch (reply.kind) {
+        case LineProtocol::ReplyKind::Message:
+        case LineProtocol::ReplyKind::Debug:
+            ++m_logged;
+            Log(LogText(line, cut));
+            return true;
+        case LineProtocol::ReplyKind::Error:
+        case LineProtocol::ReplyKind::Unknown:
+            if (m_outstanding.empty()) {
+                return false;
+            }
+            {
+                const auto rejected = Rejected(reply.text);
+                m_rejections.push_back(*rejected + " -> " + LogText(line, cut));
+                Log("[quintor: rejected " + m_rejections.back() + "]");
+                m_outstanding.erase(rejected);
+            }
+            return true;
+        default:
+            return line.empty();
+    }
+}
+
+std::deque<std::string>::iterator LineEngine::Rejected(const std::string& text) {
+    for (auto it = m_outstanding.begin(); it != m_outstanding.end(); ++it) {
+        const std::size_t keyStart = LineProtocol::kInfo.size() + 1;
+        const std::string key = it->substr(keyStart, it->find(' ', keyStart) - keyStart);
+        if (!key.empty() && text.find(key) != std::string::npos) {
+            return it;
+        }
+    }
+    return m_outstanding.begin();
+}
+
+LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line, bool& cut) {
     m_logged = 0;
     for (;;) {
         while (m_lines.Next(line)) {
-            const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
-            if (reply.kind == LineProtocol::ReplyKind::Message ||
-                reply.kind == LineProtocol::ReplyKind::Debug) {
-                ++m_logged;
-                if (m_log != nullptr) {
-                    m_log->Write(line);
-                }
-            } else if (!line.empty()) {
+            cut = m_lines.LastCut();
+            if (!line.empty()) {
+                m_heard = true;
+                LogLine('<', cut ? std::string_view(line).substr(0, kLoggedPrefix) : line);
+            }
+            if (!TakeAside(line, cut)) {
                 return Wait::Line;
             }
-        }
-        if (m_lines.Pending() > kMaxLineBytes) {
-            line = "(a line of over 64 KiB)";
-            return Wait::Line;
         }
         std::string bytes;
         const long long left = deadline - platform::System::MonotonicMs();
@@ -173,6 +269,20 @@ LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line) {
             case platform::ChildProcess::ReadResult::Closed:
                 return Wait::Closed;
         }
+    }
+}
+
+void LineEngine::Log(const std::string& text) {
+    if (m_log != nullptr) {
+        m_log->Write(text);
+    }
+}
+
+void LineEngine::LogLine(char direction, std::string_view line) {
+    if (m_protocolLog && m_log != nullptr) {
+        m_log->Write("[" + std::to_string(m_child.Id()) + " " +
+                     std::to_string(platform::System::MonotonicMs() - m_startedAt) + " ms] " +
+                     direction + " " + std::string(line));
     }
 }
 

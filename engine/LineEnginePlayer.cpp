@@ -27,9 +27,8 @@ std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
 }
 
 quintor::Result<void> LineEnginePlayer::Launch() {
-    const int waitMs = m_timing.moveMs + LineToleranceMs(m_timing.moveMs);
     if (m_engine.Running()) {
-        const LineEngine::Ack ack = m_engine.Restart(waitMs);
+        const LineEngine::Ack ack = m_engine.Restart(m_timing.startMs);
         if (ack == LineEngine::Ack::Refused) {
             m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
         }
@@ -44,9 +43,10 @@ quintor::Result<void> LineEnginePlayer::Launch() {
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_dir, waitMs) != LineEngine::Ack::Ok) {
-        return quintor::Fail("the engine did not start");
+    if (m_engine.Start(m_dir, m_timing.startMs) != LineEngine::Ack::Ok) {
+        return quintor::Fail(m_engine.Reason());
     }
+    m_firstMove = true;
     return quintor::Success();
 }
 
@@ -73,12 +73,13 @@ EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
                                     const std::vector<game::CellPos>& moves) {
     EngineAnswer answer;
     if (m_newGame) {
-        if (!Launch()) {
+        if (const quintor::Result<void> launched = Launch(); !launched) {
             answer.outcome = TurnOutcome::LaunchFailed;
-            answer.startError = m_engine.StartError();
+            answer.reason = launched.Message();
             return answer;
         }
-        if (!BeginGame()) {
+        if (const quintor::Result<void> begun = BeginGame(); !begun) {
+            answer.reason = begun.Message();
             return answer;  // a bad answer: the next move starts the game again
         }
         m_newGame = false;
@@ -91,7 +92,9 @@ EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
         limit = static_cast<int>(std::min<long long>(limit, left));
     }
     commands += Request(stone, moves);
-    answer = m_engine.Ask(commands, limit + LineToleranceMs(limit));
+    const int margin = m_timing.marginMs + (m_firstMove ? kFirstMoveExtraMs : 0);
+    m_firstMove = false;
+    answer = m_engine.Ask(commands, limit, margin);
     m_usedMs += answer.runMs;
     m_known = moves.size() + 1;
     return answer;

@@ -12,13 +12,14 @@
 namespace quintor::engine {
 
 // An engine reached through the line protocol: one process for game after game. The process is
-// started at the first move (START 20, then OK), given its limits by INFO at the start of every
-// game, and asked for each move with BEGIN (empty board), TURN (the opponent's move, when it
-// knows the rest) or BOARD (any other position). Between games RESTART; an engine that answers it
-// with UNKNOWN or ERROR is ended and started again. An engine that fails a move has been killed;
-// the next game starts it again. It runs in a private working directory of its own, made inside
-// `parent` and removed with the player; the player ends the engine (END, then the grace period,
-// then the kill).
+// started at the first move (START 20, then OK within timing.startMs), given its limits by INFO at
+// the start of every game, and asked for each move with BEGIN (empty board), TURN (the opponent's
+// move, when it knows the rest) or BOARD (any other position). Between games RESTART; an engine
+// that answers it with UNKNOWN or ERROR is ended and started again. A move may take the limit and
+// the margin (timing.marginMs); the first move of a new process kFirstMoveExtraMs more. An engine
+// that fails a move has been killed; the next game starts it again. It runs in a private working
+// directory of its own, made inside `parent` and removed with the player; the player ends the
+// engine (END, then the grace period, then the kill).
 class LineEnginePlayer : public EnginePlayer {
   public:
     LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log);
@@ -29,6 +30,9 @@ class LineEnginePlayer : public EnginePlayer {
     EngineAnswer Move(const game::Board& board, int stone,
                       const std::vector<game::CellPos>& moves) override;
     void GameOver() override { m_newGame = true; }
+
+    // Logs every line of the protocol (see LineEngine::SetProtocolLog).
+    void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
     // The INFO lines sent at the start of every game.
     static std::string GameInfo(const LineTiming& timing);
@@ -47,8 +51,9 @@ class LineEnginePlayer : public EnginePlayer {
     LineTiming m_timing;
     LineEngine m_engine;
     bool m_newGame = true;
-    std::size_t m_known = 0;  // moves of this game the engine knows of
-    long long m_usedMs = 0;   // its time in this game
+    bool m_firstMove = false;  // the next move is the first of a new process
+    std::size_t m_known = 0;   // moves of this game the engine knows of
+    long long m_usedMs = 0;    // its time in this game
 };
 
 }  // namespace quintor::engine

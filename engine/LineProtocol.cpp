@@ -53,7 +53,7 @@ bool HasKeyword(std::string_view line, std::string_view keyword, std::string& te
 namespace LineProtocol {
 
 std::string Command(std::string_view text) {
-    return std::string(text) + "\r\n";
+    return std::string(text) + "\n";
 }
 
 std::string Turn(game::CellPos move) {
@@ -148,6 +148,15 @@ std::optional<std::map<std::string, std::string>> ParseAbout(std::string_view li
 }
 
 void LineSplitter::Feed(std::string_view bytes) {
+    if (m_dropping) {
+        const std::size_t end = bytes.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            return;
+        }
+        // The line end stays: it ends an empty line, which readers skip.
+        bytes.remove_prefix(end);
+        m_dropping = false;
+    }
     if (m_start > 0 && m_start == m_buffer.size()) {
         m_buffer.clear();
         m_start = 0;
@@ -162,7 +171,21 @@ bool LineSplitter::Next(std::string& line) {
             ++m_start;
         }
     }
+    m_lastCut = false;
     const std::size_t end = m_buffer.find_first_of("\r\n", m_start);
+    const std::size_t length = (end == std::string::npos ? m_buffer.size() : end) - m_start;
+    if (length > m_maxLine) {
+        line.assign(m_buffer, m_start, m_maxLine);
+        m_lastCut = true;
+        if (end == std::string::npos) {
+            m_buffer.clear();
+            m_start = 0;
+            m_dropping = true;
+        } else {
+            m_start = end;  // its end makes an empty line, which readers skip
+        }
+        return true;
+    }
     if (end == std::string::npos) {
         if (m_start > 0) {
             m_buffer.erase(0, m_start);

@@ -102,15 +102,18 @@ int GameFlow::PlayMove(int x, int y) {
 
 int GameFlow::PlayEngineMove(int x, int y) {
     // The move is placed; the turn chain takes the next turn once this one has returned.
+    const std::string cell = std::to_string(x) + "," + std::to_string(y);
+    const std::string cause = Board::Inside(x, y) ? "answered " + cell + ", a taken cell"
+                                                  : "answered " + cell + ", off the board";
     if (PlayMove(x, y) == 1) {
         return 1;
     }
-    EngineFailed(GameEnd::IllegalMove);
+    EngineFailed(GameEnd::IllegalMove, cause);
     return 0;
 }
 
-void GameFlow::EngineFailed(GameEnd end) {
-    EndGame(GameOutcome::On(end, m_players[m_current].stone));
+void GameFlow::EngineFailed(GameEnd end, std::string cause) {
+    EndGame(GameOutcome::On(end, m_players[m_current].stone, std::move(cause)));
 }
 
 void GameFlow::EndGame(const GameOutcome& outcome) {

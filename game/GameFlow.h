@@ -42,8 +42,10 @@ class GameFlow {
     // The answer of the engine to move: placed through PlayMove, or, when PlayMove refuses it,
     // the end of the game, lost by the mover (GameEnd::IllegalMove). Returns PlayMove's result.
     int PlayEngineMove(int x, int y);
-    // Ends the game, lost by the player to move, whose engine failed in the way `end` names.
-    void EngineFailed(GameEnd end);
+    // Ends the game, lost by the player to move, whose engine failed in the way `end` names;
+    // `cause` says what exactly went wrong (GameOutcome::cause). An illegal move's cause names
+    // the cell.
+    void EngineFailed(GameEnd end, std::string cause = {});
     // Ends the game as `outcome` says: tells the host (GameEnded), then stops the game.
     void EndGame(const GameOutcome& outcome);
     // The "continue" button at a single-step pause. Ignored when no game runs.

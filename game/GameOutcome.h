@@ -85,8 +85,9 @@ const char* ResultText(GameResult result);
 struct GameOutcome {
     GameEnd end = GameEnd::FullBoard;
     int winner = CELL_EMPTY;  // the winner's stone; CELL_EMPTY when nobody won
-    // What exactly happened, for kinds that name a reason (which rule a forbidden move broke);
-    // empty for the kinds that say it all.
+    // What exactly happened, in words: why an engine failed (the OS error of its start, its
+    // answer, its time, how it ended, the cell it refused to leave alone); empty when nothing
+    // more is known than the kind.
     std::string cause;
 
     // The outcome of a game that ended as `end` on the turn of the side placing `moverStone`;

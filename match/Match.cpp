@@ -81,13 +81,14 @@ engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
     engine::EngineLog* log =
         engine < static_cast<int>(m_config.logs.size()) ? m_config.logs[engine].get() : nullptr;
     if (spec.link == cmdline::EngineLink::Files) {
-        file = std::make_unique<engine::FileEnginePlayer>(
-            spec.path, runner, log != nullptr ? log->Path() : std::string());
+        file = std::make_unique<engine::FileEnginePlayer>(spec.path, runner, log);
         return *file;
     }
     if (!lines[engine]) {
-        lines[engine] = std::make_unique<engine::LineEnginePlayer>(
-            spec.path, m_config.exchangeParent, m_config.lineTiming, log);
+        auto player = std::make_unique<engine::LineEnginePlayer>(spec.path, m_config.exchangeParent,
+                                                                 m_config.lineTiming, log);
+        player->SetProtocolLog(m_config.protocolLog);
+        lines[engine] = std::move(player);
     }
     return *lines[engine];
 }

@@ -70,6 +70,7 @@ void MatchHost::GameEnded(const game::GameOutcome& outcome) {
     m_record.result = outcome.Result();
     m_record.end = outcome.end;
     m_record.message = IsFailure(outcome.end) ? KindOf(outcome.end).message : 0;
+    m_record.reason = outcome.cause;
     m_record.moves = m_flow->Moves();
     m_ended = true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/EngineLog.h"
 #include "engine/EngineTiming.h"
 #include "match/openings/OpeningBook.h"
 #include "match/openings/OpeningSchedule.h"
@@ -24,11 +26,13 @@ struct MatchSettings {
     engine::LineTiming lineTiming{};
     bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move
     std::string engineLogDir;      // empty: engines' standard error is discarded
-    std::string sgfPath;           // empty: no SGF records
-    std::string jsonPath;          // empty: no JSON records
-    std::string summaryJsonPath;   // empty: no summary document
-    bool resume = false;           // play only the games missing from jsonPath
-    int shardIndex = 1;            // --shard I/N: play only slice I of N
+    std::uintmax_t engineLogMax = engine::EngineLog::kDefaultMaxBytes;  // the cap of each log
+    bool protocolLog = false;     // the logs get every line of the line protocol
+    std::string sgfPath;          // empty: no SGF records
+    std::string jsonPath;         // empty: no JSON records
+    std::string summaryJsonPath;  // empty: no summary document
+    bool resume = false;          // play only the games missing from jsonPath
+    int shardIndex = 1;           // --shard I/N: play only slice I of N
     int shardCount = 1;
     std::string openingsPath;  // empty: every game begins on an empty board
     // The options below are only allowed with --openings; nothing when not given.

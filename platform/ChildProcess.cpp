@@ -1,16 +1,31 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/System.h"
 #include "platform/SystemProcess.h"
 
 namespace quintor::platform {
 
-// The ownership of the running process; starting it is the system's business (Start in
+// The ownership of the running process; starting it is the system's business (Launch in
 // posix/ChildProcess.cpp and win32/ChildProcess.cpp), and so is all the rest (SystemProcess).
 
 ChildProcess::ChildProcess() = default;
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept = default;
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept = default;
 ChildProcess::~ChildProcess() = default;
+
+quintor::Result<ChildProcess> ChildProcess::Start(const std::string& program,
+                                                  const std::string& workDir,
+                                                  const Streams& streams) {
+    ChildProcess child = Launch(program, workDir, streams);
+    if (child.m_logFailed) {
+        return quintor::Fail("cannot open its log " + streams.errorLog + ": " +
+                             System::ErrorText(child.m_error));
+    }
+    if (!child.Started()) {
+        return quintor::Fail(StartFailure(program, workDir, child.m_error));
+    }
+    return child;
+}
 
 long ChildProcess::Id() const {
     return m_process ? m_process->Id() : 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
+
 namespace quintor::platform {
 
 class SystemProcess;
@@ -68,22 +70,22 @@ class ChildProcess {
     // arguments beyond its own path, the program's environment, current directory `workDir`,
     // standard input, output and error on the null device and no other open descriptor, in a new
     // process group. Signals start with their default actions and none blocked. A file that cannot
-    // be executed (missing, no permission, a directory, not a program) makes the start fail:
-    // Started() is false then. On POSIX the environment holds one more variable,
+    // be executed (missing, no permission, a directory, not a program) makes the start fail, and
+    // the error says why in words fit for a report ("no run permission", "is a directory", "not
+    // an executable format", ...). On POSIX the environment holds one more variable,
     // QUINTOR_ENGINE_MARK, unique to this start, which marks its descendants. On Linux a Windows
     // program (named "*.exe" in any case, starting with the mark "MZ") runs through Wine (`wine`
-    // on $PATH) as `wine <program>`, in the same group; without Wine its start fails with
-    // ENOEXEC.
-    static ChildProcess Start(const std::string& program, const std::string& workDir) {
+    // on $PATH) as `wine <program>`, in the same group; without Wine its start fails, and the
+    // error names Wine.
+    static quintor::Result<ChildProcess> Start(const std::string& program,
+                                               const std::string& workDir) {
         return Start(program, workDir, Streams{});
     }
     // The same with the standard streams given by `streams` (see Streams); the rest as above.
-    static ChildProcess Start(const std::string& program, const std::string& workDir,
-                              const Streams& streams);
+    static quintor::Result<ChildProcess> Start(const std::string& program,
+                                               const std::string& workDir, const Streams& streams);
 
     bool Started() const { return m_process != nullptr; }
-    // The OS error code of a failed start; 0 after a successful one.
-    int StartError() const { return m_error; }
     // The process id, which is also the id of its process group; 0 when not started.
     long Id() const;
 
@@ -119,8 +121,17 @@ class ChildProcess {
     void Finish();
 
   private:
+    // The system's own start (posix/ and win32/): a process that is not Started() when the start
+    // failed, with the OS error code in m_error.
+    static ChildProcess Launch(const std::string& program, const std::string& workDir,
+                               const Streams& streams);
+    // Why a start of `program` in `workDir` failed with OS error `code`, in words.
+    static std::string StartFailure(const std::string& program, const std::string& workDir,
+                                    int code);
+
     std::unique_ptr<SystemProcess> m_process;  // null when not started or finished
-    int m_error = 0;
+    int m_error = 0;                           // the OS error code of a failed Launch
+    bool m_logFailed = false;  // it failed opening the error log, not starting the program
 };
 
 }  // namespace quintor::platform

@@ -97,7 +97,7 @@ double BareStarts(const std::string& engine, int count) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         std::ofstream(dir + "tah.dat", std::ios::binary) << 'x';
-        ChildProcess child = ChildProcess::Start(engine, dir);
+        ChildProcess child = std::move(ChildProcess::Start(engine, dir)).Value();
         child.WaitFor(30000);
         child.Finish();
     }
@@ -128,11 +128,12 @@ void TurnOverhead(int rounds) {
 // Seconds for `count` round trips of one line to a child that echoes it (cat), through the same
 // pipes as a line engine's.
 double BareRoundTrips(int count) {
-    ChildProcess child = ChildProcess::Start("/bin/cat", "/", {true, {}});
-    if (!child.Started()) {
+    quintor::Result<ChildProcess> started = ChildProcess::Start("/bin/cat", "/", {true, {}});
+    if (!started) {
         std::fprintf(stderr, "cannot start /bin/cat\n");
         std::exit(1);
     }
+    ChildProcess& child = *started;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         child.Write("TURN 10,10\r\n", 30000);

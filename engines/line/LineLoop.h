@@ -31,6 +31,12 @@ struct Engine {
     std::function<void()> onEnd;       // END: by default the engine exits
     std::string restartAnswer = "OK";  // the answer to RESTART
     std::string startAnswer = "OK";    // the answer to START 20 (empty: none)
+    // Called with the key and value of every INFO line; a non-empty result is sent as the answer.
+    std::function<std::string(const std::string& key, const std::string& value)> onInfo;
+    // Called at START before the answer (an engine that loads something first).
+    std::function<void()> onStart;
+    // Only LF ends a command: a CR before it stays part of the last word, as some engines read.
+    bool crIsText = false;
 };
 
 inline void Send(const std::string& line) {
@@ -39,14 +45,15 @@ inline void Send(const std::string& line) {
     std::fflush(stdout);
 }
 
-// One line from standard input without its end; false at the end of input.
-inline bool ReadLine(std::string& line) {
+// One line from standard input without its end; false at the end of input. With `crIsText`
+// only LF ends a line.
+inline bool ReadLine(std::string& line, bool crIsText = false) {
     line.clear();
     for (int c; (c = std::getchar()) != EOF;) {
         if (c == '\n') {
             return true;
         }
-        if (c == '\r') {
+        if (c == '\r' && !crIsText) {
             const int next = std::getchar();
             if (next != '\n' && next != EOF) {
                 std::ungetc(next, stdin);
@@ -83,12 +90,15 @@ inline int Run(const Engine& engine) {
         ++sent;
         Send(std::to_string(m.x) + "," + std::to_string(m.y));
     };
-    for (std::string line; ReadLine(line);) {
+    for (std::string line; ReadLine(line, engine.crIsText);) {
         int x = 0, y = 0, f = 0;
         if (line.empty()) {
             continue;
-        } else if (line.rfind("START", 0) == 0) {
+        } else if (line.rfind("START", 0) == 0 && line.back() != '\r') {
             cells = {};
+            if (engine.onStart) {
+                engine.onStart();
+            }
             if (!engine.startAnswer.empty()) {
                 Send(engine.startAnswer);
             }
@@ -96,7 +106,15 @@ inline int Run(const Engine& engine) {
             cells = {};
             sent = 0;
             Send(engine.restartAnswer);
-        } else if (line.rfind("INFO", 0) == 0) {
+        } else if (line.rfind("INFO ", 0) == 0) {
+            const std::size_t blank = line.find(' ', 5);
+            if (engine.onInfo && blank != std::string::npos) {
+                const std::string answer =
+                    engine.onInfo(line.substr(5, blank - 5), line.substr(blank + 1));
+                if (!answer.empty()) {
+                    Send(answer);
+                }
+            }
         } else if (line == "BEGIN") {
             answer();
         } else if (line.rfind("TURN ", 0) == 0 && ParseCell(line.substr(5), x, y)) {
@@ -104,7 +122,7 @@ inline int Run(const Engine& engine) {
             answer();
         } else if (line == "BOARD") {
             cells = {};
-            while (ReadLine(line) && line != "DONE") {
+            while (ReadLine(line, engine.crIsText) && line != "DONE") {
                 if (std::sscanf(line.c_str(), "%d,%d,%d", &x, &y, &f) == 3 && x >= 0 && x < kSize &&
                     y >= 0 && y < kSize) {
                     cells[y * kSize + x] = f == 1 ? kOwn : kOpponent;

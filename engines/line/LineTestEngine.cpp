@@ -10,11 +10,18 @@
 //   ignore-end  plays well, but neither END nor the end of its input makes it exit
 //   chatty      plays well, sends "MESSAGE 3,3" and "DEBUG 4,4" before every move and a line to
 //               standard error, ends its lines with a bare CR, and answers RESTART with UNKNOWN
+//   cr-word     ends a command at LF only: a CR before it is part of the last word, so
+//               "BEGIN\r" is a command it does not know and "START 20\r" fails
+//   info-error  answers "ERROR unknown key KEY" to every INFO key but the time limits
+//   big-message sends a MESSAGE line of 1 MiB before every move
+//   spend       thinks for its whole timeout_turn before every move
+//   spend-load  the same, after loading for 2 s at START
 // The same source builds for Linux and Windows.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -23,6 +30,8 @@
 namespace {
 
 constexpr std::string_view kMode = LINE_TEST_MODE;
+
+int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
 
 [[noreturn]] void SleepForever() {
     for (;;) {
@@ -69,6 +78,24 @@ int main() {
     } else if (kMode == "ignore-end") {
         std::signal(SIGTERM, SIG_IGN);
         engine.onEnd = [] { SleepForever(); };
+    } else if (kMode == "cr-word") {
+        engine.crIsText = true;
+    } else if (kMode == "info-error") {
+        engine.onInfo = [](const std::string& key, const std::string&) -> std::string {
+            const bool known =
+                key == "timeout_turn" || key == "timeout_match" || key == "time_left";
+            return known ? "" : "ERROR unknown key " + key;
+        };
+    } else if (kMode == "spend" || kMode == "spend-load") {
+        engine.onInfo = [](const std::string& key, const std::string& value) -> std::string {
+            if (key == "timeout_turn") {
+                g_turnMs = std::atoi(value.c_str());
+            }
+            return {};
+        };
+        if (kMode == "spend-load") {
+            engine.onStart = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+        }
     }
     engine.beforeMove = [&](const Cells& cells, int sent) -> std::string {
         if (kMode == "garbage" && sent == 0) {
@@ -82,6 +109,16 @@ int main() {
                 Crash();
             }
             SleepForever();
+        }
+        if (kMode == "big-message") {
+            std::fputs(("MESSAGE " + std::string(1 << 20, 'm') + "\n").c_str(), stdout);
+        }
+        if (kMode == "spend" || kMode == "spend-load") {
+            // Busy, as a search is, until the limit by its own clock from the request.
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(g_turnMs);
+            while (std::chrono::steady_clock::now() < until) {
+            }
         }
         if (kMode == "chatty") {
             std::fputs("MESSAGE 3,3\rDEBUG 4,4\r", stdout);

@@ -18,6 +18,7 @@ struct GameRecord {
     game::GameResult result = game::GameResult::Draw;
     game::GameEnd end = game::GameEnd::FullBoard;
     int message = 0;                   // 105 to 108 for a failure that has a message, else 0
+    std::string reason;                // why the engine failed, in words; empty when it did not
     int opening = 0;                   // line of the opening in its file; 0: the game began empty
     int openingMoves = 0;              // how many of the first moves came from the opening
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first

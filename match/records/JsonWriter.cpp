@@ -35,6 +35,9 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
     out += std::string(",\"result\":\"") + ResultText(record.result) + "\"";
     out += std::string(",\"end\":\"") + EndName(record.end) + "\"";
     out += ",\"message\":" + (record.message != 0 ? std::to_string(record.message) : "null");
+    if (IsFailure(record.end)) {
+        out += ",\"reason\":" + cmdline::Escape::JsonString(record.reason);
+    }
     out += ",\"opening\":" + (record.opening != 0 ? std::to_string(record.opening) : "null");
     out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
     out += ",\"moves\":" + Moves(record);

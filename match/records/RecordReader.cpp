@@ -88,6 +88,9 @@ Result<RecordReader::Entry> EntryOf(const json& j) {
     }
     r.end = *end;
     r.message = j.at("message").is_null() ? 0 : j.at("message").get<int>();
+    if (j.contains("reason")) {
+        r.reason = j.at("reason").get<std::string>();
+    }
     r.opening = j.at("opening").is_null() ? 0 : j.at("opening").get<int>();
     r.openingMoves = j.at("opening_moves").get<int>();
     for (const json& m : j.at("moves")) {

@@ -12,8 +12,12 @@ namespace quintor::match {
 
 namespace RunSummary {
 
-Tally TallyOf(const RecordSet& games, const std::optional<SprtParams>& sprt) {
+Tally TallyOf(const RecordSet& games, const std::optional<SprtParams>& sprt,
+              const std::vector<int>& moveLimits) {
     Tally tally(static_cast<int>(games.Tag().engines.size()));
+    for (std::size_t e = 0; e < moveLimits.size() && e < games.Tag().engines.size(); ++e) {
+        tally.SetMoveLimit(static_cast<int>(e), moveLimits[e]);
+    }
     if (sprt) {
         tally.EnableSprt(*sprt);
     }
@@ -23,9 +27,10 @@ Tally TallyOf(const RecordSet& games, const std::optional<SprtParams>& sprt) {
     return tally;
 }
 
-std::string Text(const RecordSet& games, bool interrupted, const std::optional<SprtParams>& sprt) {
+std::string Text(const RecordSet& games, bool interrupted, const std::optional<SprtParams>& sprt,
+                 const std::vector<int>& moveLimits) {
     const std::vector<std::string>& names = games.Tag().engines;
-    const Tally tally = TallyOf(games, sprt);
+    const Tally tally = TallyOf(games, sprt, moveLimits);
     if (names.size() == 2) {
         return Summary(tally, names[0], names[1], games.Planned(), !games.Tag().openings.empty())
             .Text(interrupted);

@@ -41,6 +41,33 @@ std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWi
         }
         out += "\n";
     }
+    std::string reasons;
+    for (const FailureRow& row : rows) {
+        for (const game::GameEnd kind : kFailureKinds) {
+            const std::string& reason = row.reasons[static_cast<int>(kind)];
+            if (!reason.empty()) {
+                reasons += "  " + row.name + " " + EndName(kind) + ": " + Printable(reason) + "\n";
+            }
+        }
+    }
+    return reasons.empty() ? out : out + "First reasons\n" + reasons;
+}
+
+std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t nameWidth) {
+    if (std::none_of(rows.begin(), rows.end(),
+                     [](const MoveTimeRow& r) { return r.limitMs > 0; })) {
+        return {};
+    }
+    std::string out = "Move times\n";
+    for (const MoveTimeRow& row : rows) {
+        out += PadRight("  " + row.name, nameWidth) + "  longest " + std::to_string(row.longestMs) +
+               " ms";
+        if (row.limitMs > 0) {
+            out += ", " + std::to_string(row.overLimit) + " past the limit of " +
+                   std::to_string(row.limitMs) + " ms";
+        }
+        out += "\n";
+    }
     return out;
 }
 

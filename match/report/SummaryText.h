@@ -27,15 +27,30 @@ inline constexpr game::GameEnd kFailureKinds[] = {
     game::GameEnd::LaunchFailed, game::GameEnd::ExchangeFailed, game::GameEnd::BadAnswer,
     game::GameEnd::IllegalMove,  game::GameEnd::Crashed,        game::GameEnd::Timeout};
 
-// One engine's line of the failure table: its name as shown and its losses by end kind.
+// One engine's line of the failure table: its name as shown, its losses by end kind and the
+// reason of the first loss of each kind.
 struct FailureRow {
     std::string name;
     std::array<int, game::kGameEndCount> failures{};
+    std::array<std::string, game::kGameEndCount> reasons{};
 };
 
 // The failure table, lines ending with a line feed: a head line naming kFailureKinds, then one
-// line per row, each name padded to `nameWidth` columns and each count under its kind.
+// line per row, each name padded to `nameWidth` columns and each count under its kind; then, when
+// any failure has a reason, "First reasons" and a line for each engine and kind.
 std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth);
+
+// One engine's line of the move-time table.
+struct MoveTimeRow {
+    std::string name;
+    long long longestMs = 0;
+    int limitMs = 0;    // 0: the engine has no limit per move of its own (a file engine)
+    int overLimit = 0;  // moves past the limit that were still taken (within the margin)
+};
+
+// "Move times" and one line per row: the longest move and, for an engine with a limit, how many
+// moves went past it; nothing when no row has a limit.
+std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t nameWidth);
 
 }  // namespace SummaryText
 

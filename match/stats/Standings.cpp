@@ -188,10 +188,13 @@ std::string Standings::FailureTable(const std::vector<int>& order) const {
         width = std::max(width, Columns(name) + 2);
     }
     std::vector<SummaryText::FailureRow> rows;
+    std::vector<SummaryText::MoveTimeRow> times;
     for (const int e : order) {
-        rows.push_back({m_names[e], m_tally.Failures(e)});
+        rows.push_back({m_names[e], m_tally.Failures(e), m_tally.FirstReasons(e)});
+        times.push_back({m_names[e], m_tally.Times(e).longestMs, m_tally.MoveLimit(e),
+                         m_tally.Times(e).overLimit});
     }
-    return SummaryText::FailureTable(rows, width);
+    return SummaryText::FailureTable(rows, width) + SummaryText::MoveTimeTable(times, width);
 }
 
 std::string Standings::Json(bool interrupted) const {

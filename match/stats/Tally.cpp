@@ -1,5 +1,7 @@
 #include "match/stats/Tally.h"
 
+#include <algorithm>
+
 namespace quintor::match {
 
 namespace {
@@ -19,7 +21,11 @@ std::uint64_t HashMoves(const std::vector<game::CellPos>& moves) {
 }  // namespace
 
 Tally::Tally(int engines)
-    : m_versus(engines, std::vector<HeadToHead>(engines)), m_failures(engines) {}
+    : m_versus(engines, std::vector<HeadToHead>(engines)),
+      m_failures(engines),
+      m_firstReasons(engines),
+      m_moveLimits(engines, 0),
+      m_times(engines) {}
 
 void Tally::Add(const GameRecord& record) {
     ++m_finished;
@@ -39,11 +45,28 @@ void Tally::Add(const GameRecord& record) {
         ++m_versus[loser][winner].losses;
         halfPoints = loser == 0 ? 0 : 2;
         if (IsFailure(record.end)) {
-            ++m_failures[loser][static_cast<int>(record.end)];
+            const int kind = static_cast<int>(record.end);
+            if (m_failures[loser][kind]++ == 0) {
+                m_firstReasons[loser][kind] = record.reason;
+            }
         }
     }
+    AddTimes(record);
     if (Engines() == 2) {
         AddPair(record.game, halfPoints);
+    }
+}
+
+void Tally::AddTimes(const GameRecord& record) {
+    const std::size_t count = std::min(record.moves.size(), record.moveMs.size());
+    for (std::size_t i = static_cast<std::size_t>(record.openingMoves); i < count; ++i) {
+        const int mover = i % 2 == 0 ? record.xEngine : record.oEngine;
+        const long long ms = record.moveMs[i];
+        MoveTimes& times = m_times[mover];
+        times.longestMs = std::max(times.longestMs, ms);
+        if (m_moveLimits[mover] > 0 && ms > m_moveLimits[mover]) {
+            ++times.overLimit;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -57,6 +58,22 @@ class Tally {
     const std::array<int, game::kGameEndCount>& Failures(int engine) const {
         return m_failures[engine];
     }
+    // The reason of the first game `engine` lost through each failure; empty where none was
+    // given.
+    const std::array<std::string, game::kGameEndCount>& FirstReasons(int engine) const {
+        return m_firstReasons[engine];
+    }
+
+    // The times of an engine's moves (those of the openings do not count).
+    struct MoveTimes {
+        long long longestMs = 0;
+        int overLimit = 0;  // moves that took longer than the engine's limit (SetMoveLimit)
+    };
+    // Counts the moves of `engine` longer than `limitMs` (line engines: their limit per move)
+    // from the next game on.
+    void SetMoveLimit(int engine, int limitMs) { m_moveLimits[engine] = limitMs; }
+    const MoveTimes& Times(int engine) const { return m_times[engine]; }
+    int MoveLimit(int engine) const { return m_moveLimits[engine]; }
 
     // ENGINE1's pentanomial counts over the complete pairs (two engines).
     const Pentanomial& Pairs() const { return m_pairs.Counts(); }
@@ -71,9 +88,15 @@ class Tally {
     void AddPair(int game, int halfPoints);
 
     int m_finished = 0;
-    std::vector<std::vector<HeadToHead>> m_versus;                 // [engine][opponent]
+    std::vector<std::vector<HeadToHead>> m_versus;  // [engine][opponent]
+    // Adds the times of the moves of `record` to each mover's.
+    void AddTimes(const GameRecord& record);
+
     std::vector<std::array<int, game::kGameEndCount>> m_failures;  // [engine][end kind]
-    std::unordered_set<std::uint64_t> m_seenMoves;                 // a hash of each game's moves
+    std::vector<std::array<std::string, game::kGameEndCount>> m_firstReasons;
+    std::vector<int> m_moveLimits;  // 0: none
+    std::vector<MoveTimes> m_times;
+    std::unordered_set<std::uint64_t> m_seenMoves;  // a hash of each game's moves
     int m_repeats = 0;
     PairTally m_pairs;
     std::optional<Sprt> m_sprt;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/ChildGroups.h"
+#include "platform/System.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/posix/WineLaunch.h"
@@ -149,8 +151,8 @@ std::vector<char*> MarkedEnvironment(std::string& mark) {
 
 }  // namespace
 
-ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir,
-                                 const Streams& streams) {
+ChildProcess ChildProcess::Launch(const std::string& program, const std::string& workDir,
+                                  const Streams& streams) {
     PrepareOnce();
     ChildProcess child;
     Pipe input, output;
@@ -166,6 +168,7 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
                             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
         if (!errorLog.Valid()) {
             child.m_error = errno;
+            child.m_logFailed = true;
             return child;
         }
     }
@@ -216,6 +219,32 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
         child.Finish();
     }
     return child;
+}
+
+std::string ChildProcess::StartFailure(const std::string& program, const std::string& workDir,
+                                       int code) {
+    const std::string path =
+        !program.empty() && program.front() == '/' ? program : workDir + "/" + program;
+    struct stat status {};
+    const bool exists = stat(path.c_str(), &status) == 0;
+    // exec reports a directory as EACCES; the user needs to hear what it is.
+    if (exists && S_ISDIR(status.st_mode)) {
+        return "is a directory";
+    }
+    switch (code) {
+        case ENOENT:
+            return exists ? "the interpreter or loader it names is missing" : "no such file";
+        case EACCES:
+            return "no run permission";
+        case ENOEXEC:
+            return WineLaunch::IsWindowsProgram(program, workDir)
+                       ? "a Windows program, and Wine is not installed (no wine on the PATH)"
+                       : "not an executable format";
+        case ECANCELED:
+            return "the program is stopping";
+        default:
+            return System::ErrorText(code);
+    }
 }
 
 }  // namespace quintor::platform

@@ -114,6 +114,9 @@ class StartHandles {
 
     // Makes them as `streams` asks; false with the system's error in GetLastError when one
     // cannot be made.
+    // True when Open failed at the error log.
+    bool LogFailed() const { return m_logFailed; }
+
     bool Open(const ChildProcess::Streams& streams) {
         if (streams.pipes && (!MakePipe(false, m_ourIn, m_in) || !MakePipe(true, m_ourOut, m_out) ||
                               (m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr)) == nullptr)) {
@@ -123,6 +126,7 @@ class StartHandles {
             m_err = OpenErrorLog(WideText::Path(streams.errorLog));
             if (m_err == INVALID_HANDLE_VALUE) {
                 m_err = nullptr;
+                m_logFailed = true;
                 return false;
             }
         }
@@ -167,6 +171,7 @@ class StartHandles {
   private:
     HANDLE m_in = nullptr, m_out = nullptr, m_err = nullptr, m_null = nullptr;
     HANDLE m_ourIn = nullptr, m_ourOut = nullptr, m_event = nullptr;
+    bool m_logFailed = false;
 };
 
 // A start-up attribute list that limits inheritance to `handles` alone, so no other handle of
@@ -203,8 +208,8 @@ class InheritOnly {
 
 }  // namespace
 
-ChildProcess ChildProcess::Start(const std::string& program, const std::string& workDir,
-                                 const Streams& streams) {
+ChildProcess ChildProcess::Launch(const std::string& program, const std::string& workDir,
+                                  const Streams& streams) {
     ChildProcess child;
     const std::wstring path =
         WideText::Path(IsAbsolute(program) ? program : workDir + '/' + program);
@@ -214,6 +219,7 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
     StartHandles handles;
     if (!handles.Open(streams)) {
         child.m_error = static_cast<int>(GetLastError());
+        child.m_logFailed = handles.LogFailed();
         return child;
     }
     HANDLE job = MakeKillOnCloseJob();
@@ -275,6 +281,30 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::string& 
                                                      UniqueHandle(job), handles.TakeInput(),
                                                      handles.TakeOutput(), handles.TakeEvent());
     return child;
+}
+
+std::string ChildProcess::StartFailure(const std::string& program, const std::string& workDir,
+                                       int code) {
+    const std::wstring path =
+        WideText::Path(IsAbsolute(program) ? program : workDir + '/' + program);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return "is a directory";
+    }
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return "no such file";
+        case ERROR_ACCESS_DENIED:
+            return "no run permission";
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+            return "not an executable format";
+        case ERROR_CANCELLED:
+            return "the program is stopping";
+        default:
+            return System::ErrorText(code);
+    }
 }
 
 }  // namespace quintor::platform

@@ -354,8 +354,20 @@ std::string FailureRow(const std::string& summary, const std::string& name) {
                               std::regex(" +"), " ");
 }
 
-// Each way an engine can fail ends the game against that engine, with the kind and message
-// recorded, whether it plays X (game 2) or O (game 1), and counted in its row of the summary.
+// When every game ended in a failed start, no game could be played: the runner says so and
+// exits 1; it named the engine that could not start, with the reason and the doctor, at once.
+void ExpectNoGamePlayed(const MatchProcess::Result& r, const std::string& name) {
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("quintor-match: " + name + " could not be started: "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quintor-match: check it with: quintor-doctor "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("no game could be played"), std::string::npos) << r.err;
+}
+
+// Each way an engine can fail ends the game against that engine, with the kind, the message and
+// the reason recorded, whether it plays X (game 2) or O (game 1), and counted in its row of the
+// summary, with the first reason below the table.
 TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
     ScratchDir dir;
     const struct {
@@ -363,19 +375,22 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         std::string end;
         int message;
         std::string row;  // launch_failed exchange_failed bad_answer illegal_move crashed timeout
+        std::string reason;  // a part of the recorded reason
         std::string waitMs = kAnswerWaitMs;
     } cases[] = {
         {Script(dir.Path(), "not-executable", "echo 0,0 > tah.dat\n",
                 fs::perms::owner_read | fs::perms::owner_write),
-         "launch_failed", 105, " 2 0 0 0 0 0"},
+         "launch_failed", 105, " 2 0 0 0 0 0", "no run permission"},
         {Script(dir.Path(), "removes-move-file", "rm -f tah.dat\n"), "exchange_failed", 106,
-         " 0 2 0 0 0 0"},
-        {TestEngine("silent"), "bad_answer", 107, " 0 0 2 0 0 0"},
-        {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0 0 0"},
-        {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0 0 0"},
-        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0 0 0", kHangWaitMs},
-        {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2 0 0"},
-        {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2 0 0"},
+         " 0 2 0 0 0 0", "cannot read the move file: "},
+        {TestEngine("silent"), "bad_answer", 107, " 0 0 2 0 0 0",
+         "left the move file as it was (its mark alone)"},
+        {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0 0 0", "answered \""},
+        {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0 0 0", "killed by SIG"},
+        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0 0 0",
+         "; it was still running after ", kHangWaitMs},
+        {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2 0 0", ", a taken cell"},
+        {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2 0 0", ", off the board"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -385,7 +400,11 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         const MatchProcess::Result r = RunMatch(Fast({"--timeout-ms", c.waitMs, "--json", json,
                                                       "--sgf", sgf, TrivialEngine(), c.engine}),
                                                 dir.Path());
-        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.end == "launch_failed") {
+            ExpectNoGamePlayed(r, NameOf(c.engine));
+        } else {
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 2u);
         for (const Game& g : games) {
@@ -393,8 +412,13 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
             EXPECT_EQ(g.json.at("result").get<std::string>(), failingIsX ? "0-1" : "1-0");
             EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
             EXPECT_EQ(g.json.at("message").get<int>(), c.message);
+            EXPECT_NE(g.json.at("reason").get<std::string>().find(c.reason), std::string::npos)
+                << g.json.at("reason");
             ExpectConsistent(g);
         }
+        EXPECT_NE(r.out.find("First reasons\n  " + NameOf(c.engine) + " " + c.end + ": "),
+                  std::string::npos)
+            << r.out;
         EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
         EXPECT_EQ(FailureRow(r.out, "trivial-engine"), " 0 0 0 0 0 0") << r.out;
         EXPECT_EQ(FailureRow(r.out, NameOf(c.engine)), c.row) << r.out;
@@ -424,14 +448,17 @@ TEST(MatchRun, LineEngineFailureKinds) {
         std::string end;
         int message;  // 0: null
         std::string row;
+        std::string reason;  // a part of the recorded reason
         std::string waitMs = kAnswerWaitMs;
     } cases[] = {
-        {"no-ok", "launch_failed", 105, " 2 0 0 0 0 0", kHangWaitMs},
-        {"error", "launch_failed", 105, " 2 0 0 0 0 0"},
-        {"garbage", "bad_answer", 107, " 0 0 2 0 0 0"},
-        {"occupied", "illegal_move", 108, " 0 0 0 2 0 0"},
-        {"crash", "crashed", 0, " 0 0 0 0 2 0"},
-        {"hang", "timeout", 0, " 0 0 0 0 0 2", kHangWaitMs},
+        {"no-ok", "launch_failed", 105, " 2 0 0 0 0 0", "no answer to START 20 within ",
+         kHangWaitMs},
+        {"error", "launch_failed", 105, " 2 0 0 0 0 0", "START 20 answered \"ERROR cannot play"},
+        {"garbage", "bad_answer", 107, " 0 0 2 0 0 0", "answered \"hello there\""},
+        {"occupied", "illegal_move", 108, " 0 0 0 2 0 0", ", a taken cell"},
+        {"crash", "crashed", 0, " 0 0 0 0 2 0", "killed by SIGSEGV"},
+        {"hang", "timeout", 0, " 0 0 0 0 0 2", "no move within 1000 ms and a margin of 300 ms",
+         kHangWaitMs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -442,7 +469,11 @@ TEST(MatchRun, LineEngineFailureKinds) {
             RunMatch(Fast({"--tc", c.waitMs, "--json", json, "--sgf", sgf, TrivialEngine(),
                            "line:" + LineTestEngine(c.behaviour)}),
                      dir.Path());
-        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.end == "launch_failed") {
+            ExpectNoGamePlayed(r, "test-" + c.behaviour);
+        } else {
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
         const std::vector<Game> games = ReadGames(json, sgf);
         ASSERT_EQ(games.size(), 2u);
         for (const Game& g : games) {
@@ -454,6 +485,8 @@ TEST(MatchRun, LineEngineFailureKinds) {
             } else {
                 EXPECT_EQ(g.json.at("message").get<int>(), c.message);
             }
+            EXPECT_NE(g.json.at("reason").get<std::string>().find(c.reason), std::string::npos)
+                << g.json.at("reason");
             ExpectConsistent(g);
         }
         EXPECT_EQ(FailureRow(r.out, "test-" + c.behaviour), c.row) << r.out;
@@ -469,8 +502,7 @@ TEST(MatchRun, LineEngineFailureKinds) {
 // that ignores END is killed when the match ends.
 TEST(MatchRun, FileAndLineEnginesMeet) {
     ScratchDir dir;
-    const std::string logs = dir.Path() + "logs";
-    fs::create_directory(logs);
+    const std::string logs = dir.Path() + "logs/of/today";  // made as mkdir -p makes it
     const struct {
         std::string engine1, engine2, end;
     } cases[] = {
@@ -494,6 +526,9 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
             EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
             ExpectConsistent(g);
         }
+        // Line engines have a limit per move: the summary shows their move times.
+        EXPECT_NE(r.out.find("Move times\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" past the limit of 30000 ms\n"), std::string::npos) << r.out;
         EXPECT_EQ(ProcessesIn(dir.Path()), 0);
     }
     const std::string chatty = MatchProcess::ReadFile(logs + "/1-test-chatty.log");

@@ -247,7 +247,7 @@ TEST(DoctorVerdictTest, AnEngineThatCannotStartFailsTheStartOnly) {
     const Check& start = examination.Checks().front();
     EXPECT_EQ(start.name, "start");
     EXPECT_EQ(start.verdict, Verdict::Fail);
-    EXPECT_NE(start.evidence.find("Permission denied"), std::string::npos) << start.evidence;
+    EXPECT_NE(start.evidence.find("no run permission"), std::string::npos) << start.evidence;
     EXPECT_NE(start.evidence.find("\"Nepodarilo se spustit AI.\" (105)"), std::string::npos);
     EXPECT_EQ(examination.Runs().size(), 1u);
 }

@@ -61,7 +61,7 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
         std::size_t count;  // checks in the report
         std::vector<Expected> expected;
     } cases[] = {
-        {"no-ok", kHangWaitMs, 1, {{"start", Verdict::Fail, "no OK to START 20 within"}}},
+        {"no-ok", kHangWaitMs, 1, {{"start", Verdict::Fail, "no answer to START 20 within"}}},
         {"error", kWaitMs, 1, {{"start", Verdict::Fail, "ERROR or UNKNOWN \"cannot play here\""}}},
         {"garbage",
          kWaitMs,

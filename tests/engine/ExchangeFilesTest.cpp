@@ -23,7 +23,6 @@ class ExchangeFilesTest : public ::testing::Test {
   protected:
     ScratchDir dir;
     ExchangeFiles files{dir.Path()};
-    int x = -99, y = -99;
 };
 
 // The paths are the directory followed directly by the fixed names; writing replaces whatever
@@ -37,7 +36,7 @@ TEST_F(ExchangeFilesTest, WritesBothFilesExactly) {
     ASSERT_TRUE(files.WriteExchangeFiles(board, CELL_O));
     EXPECT_EQ(ReadBytes(files.BoardFilePath()), FormatBoard(board));
     EXPECT_EQ(ReadBytes(files.MoveFilePath()), "o");
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::WrongFormat);
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::WrongFormat);
 }
 
 // A link planted under either name is not followed: the write fails and the link's target keeps
@@ -54,29 +53,30 @@ TEST_F(ExchangeFilesTest, PlantedLinksAreNotFollowed) {
         EXPECT_FALSE(files.WriteExchangeFiles(Board(), CELL_X));
         EXPECT_EQ(ReadBytes(victim), "precious");
     }
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::NotOpened);  // tah.dat is the link now
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::NotOpened);  // tah.dat is the link now
 }
 
 // Reading: the four results, and a move file that is a directory or a FIFO is "not opened"
 // (at once: a FIFO without a writer does not block).
 TEST_F(ExchangeFilesTest, ReadResults) {
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::NotOpened);  // missing
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::NotOpened);  // missing
     Put(files.MoveFilePath(), "");
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::NoLine);
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::NoLine);
     Put(files.MoveFilePath(), "7 ,12");
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::WrongFormat);
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::WrongFormat);
     Put(files.MoveFilePath(), "7,12\r\n");
-    ASSERT_EQ(files.ReadAnswer(x, y), AnswerResult::Read);
-    EXPECT_EQ(x, 7);
-    EXPECT_EQ(y, 12);
+    const ExchangeFiles::Answer read = files.ReadAnswer();
+    ASSERT_EQ(read.result, AnswerResult::Read);
+    EXPECT_EQ(read.move, (CellPos{7, 12}));
+    EXPECT_EQ(read.content, "7,12\r\n");  // kept whole for a report
 
     std::filesystem::remove(files.MoveFilePath());
     std::filesystem::create_directory(files.MoveFilePath());
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::NotOpened);
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::NotOpened);
     EXPECT_FALSE(files.WriteExchangeFiles(Board(), CELL_X));
     std::filesystem::remove(files.MoveFilePath());
     ASSERT_EQ(mkfifo(files.MoveFilePath().c_str(), 0600), 0);
-    EXPECT_EQ(files.ReadAnswer(x, y), AnswerResult::NotOpened);
+    EXPECT_EQ(files.ReadAnswer().result, AnswerResult::NotOpened);
     EXPECT_FALSE(files.WriteExchangeFiles(Board(), CELL_X));
 }
 

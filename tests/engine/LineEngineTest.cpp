@@ -20,7 +20,7 @@ namespace {
 // The move limit where engines answer: far above what they need, since the time is not what is
 // tested; and where they hang: short, to keep the tests quick.
 constexpr LineTiming kAnswerTiming{10000, 0};
-constexpr LineTiming kHangTiming{1000, 0};
+constexpr LineTiming kHangTiming{1000, 0, kDefaultLineMarginMs, 1000};
 
 // Plays `count` moves for X on an empty board with moves answered by a fixed O in between, or
 // until the first failure; returns the last answer.
@@ -42,21 +42,27 @@ EngineAnswer PlayMoves(EnginePlayer& player, int count, std::vector<CellPos>& mo
     return answer;
 }
 
-// Each misbehaving engine fails with its own outcome, at the move it misbehaves at, and nothing of
-// it is left running or unreaped, nor its working directory.
+// Each misbehaving engine fails with its own outcome and reason, at the move it misbehaves at,
+// and nothing of it is left running or unreaped, nor its working directory.
 TEST(LineEngineTest, FailuresEndWithTheirOutcome) {
     const struct {
         std::string engine;
         TurnOutcome outcome;
         std::size_t movesBefore;  // moves placed (both sides) before the failure
+        std::string reason;       // how the reason begins
         LineTiming timing = kAnswerTiming;
     } cases[] = {
-        {LineTestEngine("no-ok"), TurnOutcome::LaunchFailed, 0, kHangTiming},
-        {LineTestEngine("error"), TurnOutcome::LaunchFailed, 0},
-        {EnginePath("line/missing"), TurnOutcome::LaunchFailed, 0},
-        {LineTestEngine("garbage"), TurnOutcome::BadAnswer, 0},
-        {LineTestEngine("hang"), TurnOutcome::TimedOut, 4, kHangTiming},
-        {LineTestEngine("crash"), TurnOutcome::Crashed, 4},
+        {LineTestEngine("no-ok"), TurnOutcome::LaunchFailed, 0,
+         "no answer to START 20 within 1000 ms; it sent nothing at all: is its standard output "
+         "flushed",
+         kHangTiming},
+        {LineTestEngine("error"), TurnOutcome::LaunchFailed, 0,
+         "START 20 answered \"ERROR cannot play here\""},
+        {EnginePath("line/missing"), TurnOutcome::LaunchFailed, 0, "no such file"},
+        {LineTestEngine("garbage"), TurnOutcome::BadAnswer, 0, "answered \"hello there\""},
+        {LineTestEngine("hang"), TurnOutcome::TimedOut, 4,
+         "no move within 1000 ms and a margin of 300 ms; stopped after ", kHangTiming},
+        {LineTestEngine("crash"), TurnOutcome::Crashed, 4, ""},  // its exit, as each system says
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -67,6 +73,8 @@ TEST(LineEngineTest, FailuresEndWithTheirOutcome) {
             const EngineAnswer answer = PlayMoves(player, 5, moves);
             EXPECT_EQ(answer.outcome, c.outcome);
             EXPECT_EQ(moves.size(), c.movesBefore);
+            EXPECT_FALSE(answer.reason.empty());
+            EXPECT_EQ(answer.reason.substr(0, c.reason.size()), c.reason) << answer.reason;
             if (c.outcome == TurnOutcome::Crashed) {
                 EXPECT_EQ(answer.exit.kind, ChildProcess::ExitStatus::Kind::Signaled);
             }
@@ -95,7 +103,9 @@ TEST(LineEngineTest, GamesFollowOneAnother) {
     for (const std::string& engine : {EnginePath("line-fill-engine"), LineTestEngine("chatty")}) {
         SCOPED_TRACE(engine);
         ScratchDir parent;
-        EngineLog log(parent.Path() + "engine.log");
+        auto opened = EngineLog::Open(parent.Path() + "engine.log", EngineLog::kDefaultMaxBytes);
+        ASSERT_TRUE(opened) << opened.Message();
+        EngineLog& log = **opened;
         {
             LineEnginePlayer player(engine, parent.Path(), kAnswerTiming, &log);
             for (int game = 0; game < 2; ++game) {
@@ -144,11 +154,67 @@ TEST(LineEngineTest, EndWaitsTheGraceThenKills) {
     }
 }
 
+// Engines as people run them play on: one that takes a CR for part of a word (our commands end in
+// LF alone), one that rejects INFO keys with ERROR (logged with the command, not taken for a
+// move), one that sends MESSAGE lines of 1 MiB (logged cut, in bounded memory), and one that
+// spends its whole limit of 300 ms (within the default margin), after loading for 2 s at START.
+TEST(LineEngineTest, TodaysEnginesPlayOn) {
+    const struct {
+        std::string mode;
+        LineTiming timing;
+        std::string logged;  // a text the log holds afterwards
+    } cases[] = {
+        {"cr-word", kAnswerTiming, ""},
+        {"info-error", kAnswerTiming,
+         "[quintor: rejected INFO max_memory 0 -> ERROR unknown key max_memory]\n"
+         "[quintor: rejected INFO game_type 1 -> ERROR unknown key game_type]\n"
+         "[quintor: rejected INFO rule 0 -> ERROR unknown key rule]\n"},
+        {"big-message", kAnswerTiming, " [cut: the line was longer than 65536 bytes]\n"},
+        {"spend-load", {300, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScratchDir parent;
+        auto log = EngineLog::Open(parent.Path() + "engine.log", EngineLog::kDefaultMaxBytes);
+        ASSERT_TRUE(log) << log.Message();
+        {
+            LineEnginePlayer player(LineTestEngine(c.mode), parent.Path(), c.timing, log->get());
+            std::vector<CellPos> moves;
+            const EngineAnswer last = PlayMoves(player, 4, moves);
+            EXPECT_EQ(last.outcome, TurnOutcome::Answered) << last.reason;
+            EXPECT_EQ(moves.size(), 8u);
+        }
+        const std::string text = ReadBytes((*log)->Path());
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text.substr(0, 2000);
+        EXPECT_LT(text.size(), 64u * 1024u);
+        EXPECT_TRUE(NoChildren());
+    }
+}
+
+// Every line of the protocol goes to the log when asked, with its direction and time.
+TEST(LineEngineTest, ProtocolLogHasEveryLine) {
+    ScratchDir parent;
+    auto log = EngineLog::Open(parent.Path() + "engine.log", EngineLog::kDefaultMaxBytes);
+    ASSERT_TRUE(log);
+    {
+        LineEnginePlayer player(EnginePath("line-fill-engine"), parent.Path(), kAnswerTiming,
+                                log->get());
+        player.SetProtocolLog(true);
+        std::vector<CellPos> moves;
+        EXPECT_EQ(PlayMoves(player, 2, moves).outcome, TurnOutcome::Answered);
+    }
+    const std::string text = ReadBytes((*log)->Path());
+    for (const std::string line : {" ms] > START 20\n", " ms] < OK\n", " ms] > BEGIN\n",
+                                   " ms] < 0,0\n", " ms] > TURN 19,19\n", " ms] > END\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+}
+
 // A game budget: time_left before every move, and the move's wait cut to what is left.
 TEST(LineEngineTest, GameBudgetIsSentAndKept) {
     EXPECT_EQ(LineEnginePlayer::GameInfo({5000, 60000}),
-              "INFO timeout_turn 5000\r\nINFO timeout_match 60000\r\nINFO max_memory 0\r\n"
-              "INFO game_type 1\r\nINFO rule 0\r\n");
+              "INFO timeout_turn 5000\nINFO timeout_match 60000\nINFO max_memory 0\n"
+              "INFO game_type 1\nINFO rule 0\n");
     ScratchDir parent;
     LineEnginePlayer player(LineTestEngine("hang"), parent.Path(), {10000, 400}, nullptr);
     std::vector<CellPos> moves;

@@ -91,17 +91,44 @@ TEST(LineProtocolTest, SplitterTakesEveryLineEnd) {
     }
 }
 
-TEST(LineProtocolTest, CommandsEndInCrLf) {
-    EXPECT_EQ(LineProtocol::Command(LineProtocol::kStartGame), "START 20\r\n");  // the board's size
-    EXPECT_EQ(LineProtocol::Turn({3, 17}), "TURN 3,17\r\n");
-    EXPECT_EQ(LineProtocol::Info("timeout_turn", 5000), "INFO timeout_turn 5000\r\n");
+// A line over the limit comes out as its first bytes, marked cut, and the rest of it is dropped as
+// it comes: fed in small pieces, the splitter never holds much more than the limit. Lines after
+// it are whole again, whether its end came in the same piece or later.
+TEST(LineProtocolTest, SplitterCutsOverlongLines) {
+    for (const std::size_t piece : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(piece);
+        const std::string output =
+            "MESSAGE " + std::string(100000, 'm') + "\r\n3,4\n" + std::string(70, 'x') + "\nOK\n";
+        LineProtocol::LineSplitter splitter(64);
+        std::vector<std::pair<std::string, bool>> lines;
+        std::string line;
+        for (std::size_t at = 0; at < output.size(); at += piece) {
+            splitter.Feed(std::string_view(output).substr(at, piece));
+            EXPECT_LE(splitter.Pending(), 64 + piece);
+            while (splitter.Next(line)) {
+                if (!line.empty()) {
+                    lines.emplace_back(line, splitter.LastCut());
+                }
+            }
+        }
+        const std::vector<std::pair<std::string, bool>> expected = {
+            {"MESSAGE " + std::string(56, 'm'), true},
+            {"3,4", false},
+            {std::string(64, 'x'), true},
+            {"OK", false}};
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+TEST(LineProtocolTest, CommandsEndInLf) {
+    EXPECT_EQ(LineProtocol::Command(LineProtocol::kStartGame), "START 20\n");  // the board's size
+    EXPECT_EQ(LineProtocol::Turn({3, 17}), "TURN 3,17\n");
+    EXPECT_EQ(LineProtocol::Info("timeout_turn", 5000), "INFO timeout_turn 5000\n");
     // X placed the first stone; the side asked owns its own stones as 1.
     const std::vector<CellPos> moves = {{9, 9}, {10, 10}, {9, 10}};
-    EXPECT_EQ(LineProtocol::Board(moves, CELL_O),
-              "BOARD\r\n9,9,2\r\n10,10,1\r\n9,10,2\r\nDONE\r\n");
-    EXPECT_EQ(LineProtocol::Board(moves, CELL_X),
-              "BOARD\r\n9,9,1\r\n10,10,2\r\n9,10,1\r\nDONE\r\n");
-    EXPECT_EQ(LineProtocol::Board({}, CELL_X), "BOARD\r\nDONE\r\n");
+    EXPECT_EQ(LineProtocol::Board(moves, CELL_O), "BOARD\n9,9,2\n10,10,1\n9,10,2\nDONE\n");
+    EXPECT_EQ(LineProtocol::Board(moves, CELL_X), "BOARD\n9,9,1\n10,10,2\n9,10,1\nDONE\n");
+    EXPECT_EQ(LineProtocol::Board({}, CELL_X), "BOARD\nDONE\n");
 }
 
 }  // namespace

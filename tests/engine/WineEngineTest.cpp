@@ -123,7 +123,7 @@ TEST(WineLaunchTest, WithoutWineTheLaunchFails) {
     const EngineAnswer a = runner.Run(engine, Board(), CELL_X);
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(a.outcome, TurnOutcome::LaunchFailed);
-    EXPECT_EQ(a.startError, ENOEXEC);
+    EXPECT_EQ(a.reason, "a Windows program, and Wine is not installed (no wine on the PATH)");
     EXPECT_EQ(MessageFor(a.outcome), IDS_LAUNCH_FAILED);
 }
 

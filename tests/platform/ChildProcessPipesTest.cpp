@@ -9,6 +9,7 @@
 #include "platform/System.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/StartedChild.h"
 #include "tests/support/TestEngines.h"
 
 using namespace quintor::platform;
@@ -25,8 +26,8 @@ TEST(ChildProcessTest, PipesCarryLinesBothWays) {
     ScratchDir dir;
     const std::string log = dir.Path() + "engine.log";
     ChildProcess child =
-        ChildProcess::Start(EnginePath("line/test-chatty"), dir.Path(), {true, log});
-    ASSERT_TRUE(child.Started()) << child.StartError();
+        Started(ChildProcess::Start(EnginePath("line/test-chatty"), dir.Path(), {true, log}));
+    ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.Write("START 20\r\nBEGIN\r\n", kLongWaitMs));
     std::string out;
     while (out.find("\r\n", out.find("OK\r\n") + 4) == std::string::npos) {
@@ -47,7 +48,8 @@ TEST(ChildProcessTest, PipesCarryLinesBothWays) {
 // A child that crashes mid-exchange: the read wakes at its end, not at the deadline.
 TEST(ChildProcessTest, ReadWakesWhenTheChildDies) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(EnginePath("line/test-crash"), dir.Path(), {true, {}});
+    ChildProcess child =
+        Started(ChildProcess::Start(EnginePath("line/test-crash"), dir.Path(), {true, {}}));
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.Write("START 20\r\nBEGIN\r\nTURN 9,9\r\nTURN 9,8\r\n", kLongWaitMs));
     std::string out;
@@ -64,7 +66,8 @@ TEST(ChildProcessTest, ReadWakesWhenTheChildDies) {
 // Writing to a program that stopped reading gives up at the deadline once the pipe is full.
 TEST(ChildProcessTest, WriteGivesUpWhenTheChildStopsReading) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(LineTestEngine("hang"), dir.Path(), {true, {}});
+    ChildProcess child =
+        Started(ChildProcess::Start(LineTestEngine("hang"), dir.Path(), {true, {}}));
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.Write("START 20\r\nBEGIN\r\nTURN 9,9\r\nTURN 9,8\r\n", kLongWaitMs));
     std::string out;
@@ -83,12 +86,13 @@ TEST(ChildProcessTest, WriteGivesUpWhenTheChildStopsReading) {
 // An error log that cannot be opened makes the start fail; one that is missing is created.
 TEST(ChildProcessTest, ErrorLogMustOpen) {
     ScratchDir dir;
-    const ChildProcess failed = ChildProcess::Start(LineTestEngine("chatty"), dir.Path(),
-                                                    {true, dir.Path() + "missing/engine.log"});
-    EXPECT_FALSE(failed.Started());
-    EXPECT_NE(failed.StartError(), 0);
-    ChildProcess child =
-        ChildProcess::Start(LineTestEngine("chatty"), dir.Path(), {false, dir.Path() + "new.log"});
+    const quintor::Result<ChildProcess> failed = ChildProcess::Start(
+        LineTestEngine("chatty"), dir.Path(), {true, dir.Path() + "missing/engine.log"});
+    ASSERT_FALSE(failed.Ok());
+    EXPECT_EQ(failed.Message(), "cannot open its log " + dir.Path() +
+                                    "missing/engine.log: No such file or directory");
+    ChildProcess child = Started(
+        ChildProcess::Start(LineTestEngine("chatty"), dir.Path(), {false, dir.Path() + "new.log"}));
     ASSERT_TRUE(child.Started());
     EXPECT_TRUE(child.WaitFor(kLongWaitMs));  // the null device as input: it ends at once
     child.Finish();
@@ -105,9 +109,9 @@ TEST(ChildProcessTest, RelativeErrorLogCountsFromOurDirectory) {
     // With its drive, on Windows: the scratch directory may be on another one.
     const std::string engine = std::filesystem::absolute(LineTestEngine("chatty")).string();
     std::filesystem::current_path(dir.Path());
-    ChildProcess child = ChildProcess::Start(engine, work, {true, "relative.log"});
+    ChildProcess child = Started(ChildProcess::Start(engine, work, {true, "relative.log"}));
     std::filesystem::current_path(ours);
-    ASSERT_TRUE(child.Started()) << child.StartError();
+    ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.Write("START 20\r\nBEGIN\r\n", kLongWaitMs));
     std::string out;
     while (out.find("0,0\r\n") == std::string::npos) {

@@ -19,6 +19,7 @@
 #include "platform/System.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/StartedChild.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
 
@@ -43,9 +44,9 @@ TEST(ChildProcessTest, StartsCleanInItsOwnGroup) {
     ScratchDir dir;
     const int leaked = open("/dev/null", O_RDONLY);  // deliberately inheritable
     ASSERT_GE(leaked, 0);
-    ChildProcess child = ChildProcess::Start(TestEngine("report"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("report"), dir.Path()));
     close(leaked);
-    ASSERT_TRUE(child.Started()) << child.StartError();
+    ASSERT_TRUE(child.Started());
     EXPECT_TRUE(child.WaitFor(kLongWaitMs));
     child.Finish();
     EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
@@ -53,21 +54,35 @@ TEST(ChildProcessTest, StartsCleanInItsOwnGroup) {
     EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
 }
 
-// Every kind of file that cannot run makes the start fail, without a child left over.
-TEST(ChildProcessTest, UnrunnableFilesFailToStart) {
+// Every kind of file that cannot run makes the start fail, without a child left over, and the
+// failure says in words what is wrong with the file.
+TEST(ChildProcessTest, UnrunnableFilesFailToStartWithTheReason) {
     ScratchDir dir;
     const std::string text = dir.Path() + "text";
     std::ofstream(text) << "0,0\n";
     chmod(text.c_str(), 0700);  // executable, but not a program
     const std::string plain = dir.Path() + "plain";
     std::ofstream(plain) << "#!/bin/sh\n";  // a script without execute permission
-    for (const std::string& path : {dir.Path() + "missing", text, plain, dir.Path()}) {
-        SCOPED_TRACE(path);
-        const ChildProcess child = ChildProcess::Start(path, dir.Path());
-        EXPECT_FALSE(child.Started());
-        EXPECT_NE(child.StartError(), 0);
+    const std::string noShell = dir.Path() + "no-shell";
+    std::ofstream(noShell) << "#!/nowhere/sh\n";
+    chmod(noShell.c_str(), 0700);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.Path() + "missing", "no such file"},
+        {text, "not an executable format"},
+        {plain, "no run permission"},
+        {dir.Path(), "is a directory"},
+        {noShell, "the interpreter or loader it names is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const quintor::Result<ChildProcess> child = ChildProcess::Start(c.path, dir.Path());
+        ASSERT_FALSE(child.Ok());
+        EXPECT_EQ(child.Message(), c.reason);
     }
-    EXPECT_FALSE(ChildProcess::Start(TrivialEngine(), dir.Path() + "nowhere/").Started());
+    EXPECT_FALSE(ChildProcess::Start(TrivialEngine(), dir.Path() + "nowhere/").Ok());
     EXPECT_TRUE(NoChildren());
 }
 
@@ -75,7 +90,7 @@ TEST(ChildProcessTest, UnrunnableFilesFailToStart) {
 // kills and reaps both: none of them is left, not even as a zombie.
 TEST(ChildProcessTest, FinishKillsTheWholeGroup) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("hang-child"), dir.Path()));
     ASSERT_TRUE(child.Started());
     const std::vector<long> pids = RunningHangPids(dir.Path(), 2);
     ASSERT_EQ(pids.size(), 2u);
@@ -92,7 +107,7 @@ TEST(ChildProcessTest, FinishKillsTheWholeGroup) {
 // A process that has moved out of its group into ours is still killed and reaped.
 TEST(ChildProcessTest, FinishReachesAProcessThatLeftItsGroup) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("escape"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("escape"), dir.Path()));
     ASSERT_TRUE(child.Started());
     const std::vector<long> pids = RunningHangPids(dir.Path(), 1);
     ASSERT_EQ(pids.size(), 1u);
@@ -108,8 +123,8 @@ TEST(ChildProcessTest, FinishReachesAProcessThatLeftItsGroup) {
 // own Finish, not by another's.
 TEST(ChildProcessTest, FinishEndsDescendantsThatLeftTheGroup) {
     ScratchDir firstDir, secondDir;
-    ChildProcess first = ChildProcess::Start(TestEngine("detach"), firstDir.Path());
-    ChildProcess second = ChildProcess::Start(TestEngine("detach"), secondDir.Path());
+    ChildProcess first = Started(ChildProcess::Start(TestEngine("detach"), firstDir.Path()));
+    ChildProcess second = Started(ChildProcess::Start(TestEngine("detach"), secondDir.Path()));
     ASSERT_TRUE(first.WaitFor(kLongWaitMs));
     ASSERT_TRUE(second.WaitFor(kLongWaitMs));
     EXPECT_EQ(first.Status().kind, ChildProcess::ExitStatus::Kind::Signaled);
@@ -134,7 +149,7 @@ TEST(ChildProcessTest, ExitKillsRunningChildren) {
     std::fflush(nullptr);
     const pid_t program = fork();
     if (program == 0) {
-        ChildProcess child = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        ChildProcess child = Started(ChildProcess::Start(TestEngine("hang"), dir.Path()));
         RunningHangPids(dir.Path(), 1);
         std::exit(0);  // no destructor runs
     }
@@ -157,7 +172,7 @@ TEST(ChildProcessTest, ExitKillsRunningChildren) {
 TEST(ChildProcessTest, DestructorReaps) {
     ScratchDir dir;
     {
-        ChildProcess child = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        ChildProcess child = Started(ChildProcess::Start(TestEngine("hang"), dir.Path()));
         ASSERT_TRUE(child.Started());
         ChildProcess moved = std::move(child);
         EXPECT_FALSE(child.Started());
@@ -170,7 +185,7 @@ TEST(ChildProcessTest, DestructorReaps) {
 // progress: the wait reports the engine's end, not a time-out.
 TEST(ChildProcessTest, KillAllChildrenEndsRunningWaits) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("hang-child"), dir.Path()));
     ASSERT_TRUE(child.Started());
     // Once both processes run, most likely while the wait below is under way; a kill before it
     // began would be seen by the wait as the end all the same.
@@ -194,12 +209,13 @@ TEST(ChildProcessTest, StopAllChildrenKillsAndRefusesNewStarts) {
     std::fflush(nullptr);
     const pid_t program = fork();
     if (program == 0) {
-        ChildProcess running = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        ChildProcess running = Started(ChildProcess::Start(TestEngine("hang"), dir.Path()));
         StopAllChildren();
         const bool killed = running.WaitFor(kLongWaitMs);
-        const ChildProcess late = ChildProcess::Start(TestEngine("hang"), dir.Path());
+        const quintor::Result<ChildProcess> late =
+            ChildProcess::Start(TestEngine("hang"), dir.Path());
         running.Finish();  // reaped here: it would come back to the test as a zombie
-        _exit(killed && !late.Started() && late.StartError() == ECANCELED ? 0 : 1);
+        _exit(killed && !late.Ok() && late.Message() == "the program is stopping" ? 0 : 1);
     }
     ASSERT_GT(program, 0);
     int status = -1;
@@ -230,7 +246,7 @@ TEST(ChildProcessTest, StatusTellsHowTheProcessEnded) {
         {TestEngine("crash"), Kind::Signaled, SIGSEGV},
     };
     for (const auto& c : cases) {
-        ChildProcess child = ChildProcess::Start(c.program, dir.Path());
+        ChildProcess child = Started(ChildProcess::Start(c.program, dir.Path()));
         ASSERT_TRUE(child.Started()) << c.program;
         EXPECT_EQ(child.Status().kind, Kind::Unknown) << "before the wait";
         ASSERT_TRUE(child.WaitFor(kLongWaitMs));
@@ -238,7 +254,7 @@ TEST(ChildProcessTest, StatusTellsHowTheProcessEnded) {
         EXPECT_EQ(child.Status().code, c.code) << c.program;
         child.Finish();
     }
-    ChildProcess hang = ChildProcess::Start(TestEngine("hang"), dir.Path());
+    ChildProcess hang = Started(ChildProcess::Start(TestEngine("hang"), dir.Path()));
     EXPECT_FALSE(hang.WaitFor(0));
     hang.Finish();
     EXPECT_EQ(hang.Status().kind, Kind::Unknown) << "killed at the time-out";
@@ -257,7 +273,8 @@ TEST(ChildProcessTest, LiveGroupMembersCountsWhatOutlivesTheProcess) {
         {"sleep 0; exit 0", 0},
     };
     for (const auto& c : cases) {
-        ChildProcess child = ChildProcess::Start(Script(dir, "leaves", c.body), dir.Path());
+        ChildProcess child =
+            Started(ChildProcess::Start(Script(dir, "leaves", c.body), dir.Path()));
         ASSERT_TRUE(child.WaitFor(kLongWaitMs));
         EXPECT_EQ(child.LiveGroupMembers(), c.leftovers) << c.body;
         child.Finish();

@@ -68,7 +68,7 @@ TEST(EngineWin32Test, TimeOutKillsTheEngineWithItsChildren) {
     EXPECT_EQ(ChildGroups::Count(), 0);
     const EngineAnswer missing = runner.Run(dir.Path() + "missing.exe", Board(), CELL_X);
     EXPECT_EQ(missing.outcome, TurnOutcome::LaunchFailed);
-    EXPECT_NE(missing.startError, 0);
+    EXPECT_EQ(missing.reason, "no such file");
 }
 
 // A whole game through the game flow: the sample engine (X) against the trivial engine (O),

@@ -12,6 +12,7 @@
 #include "platform/System.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/StartedChild.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
 
@@ -60,9 +61,9 @@ TEST(ChildProcessWin32Test, StartsCleanInTheWorkDirectory) {
     for (const auto& c : cases) {
         SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", value.c_str());
         ChildProcess child =
-            ChildProcess::Start(TestEngine("report"), dir.Path(), {c.pipes, c.errorLog});
+            Started(ChildProcess::Start(TestEngine("report"), dir.Path(), {c.pipes, c.errorLog}));
         SetEnvironmentVariableA("QUINTOR_TEST_HANDLE", nullptr);
-        ASSERT_TRUE(child.Started()) << System::ErrorText(child.StartError());
+        ASSERT_TRUE(child.Started());
         EXPECT_TRUE(child.WaitFor(kLongWaitMs));
         child.Finish();
         EXPECT_EQ(
@@ -79,13 +80,21 @@ TEST(ChildProcessWin32Test, UnrunnableFilesFailToStart) {
     ScratchDir dir;
     const std::string text = dir.Path() + "text.exe";
     std::ofstream(text) << "0,0\n";
-    for (const std::string& path : {dir.Path() + "missing.exe", text, dir.Path()}) {
-        SCOPED_TRACE(path);
-        const ChildProcess child = ChildProcess::Start(path, dir.Path());
-        EXPECT_FALSE(child.Started());
-        EXPECT_NE(child.StartError(), 0);
+    const struct {
+        std::string path;
+        std::string reason;  // empty: any
+    } cases[] = {
+        {dir.Path() + "missing.exe", "no such file"}, {text, ""}, {dir.Path(), "is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const quintor::Result<ChildProcess> child = ChildProcess::Start(c.path, dir.Path());
+        ASSERT_FALSE(child.Ok());
+        EXPECT_FALSE(child.Message().empty());
+        if (!c.reason.empty()) {
+            EXPECT_EQ(child.Message(), c.reason);
+        }
     }
-    EXPECT_FALSE(ChildProcess::Start(TrivialEngine(), dir.Path() + "nowhere\\").Started());
+    EXPECT_FALSE(ChildProcess::Start(TrivialEngine(), dir.Path() + "nowhere\\").Ok());
     EXPECT_EQ(ChildGroups::Count(), 0);
 }
 
@@ -93,7 +102,7 @@ TEST(ChildProcessWin32Test, UnrunnableFilesFailToStart) {
 // which ends both through the job: TerminateProcess alone would leave the second running.
 TEST(ChildProcessWin32Test, FinishKillsTheWholeJob) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("hang-child"), dir.Path()));
     ASSERT_TRUE(child.Started());
     EXPECT_FALSE(child.WaitFor(kShortWaitMs));
     const std::vector<long> pids = HangPids(dir.Path());
@@ -111,7 +120,7 @@ TEST(ChildProcessWin32Test, FinishKillsTheWholeJob) {
 // progress with the engine and everything it started.
 TEST(ChildProcessWin32Test, KillAllChildrenEndsRunningWaits) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("hang-child"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("hang-child"), dir.Path()));
     ASSERT_TRUE(child.Started());
     std::thread killer([] {
         System::Sleep(kShortWaitMs);
@@ -130,7 +139,7 @@ TEST(ChildProcessWin32Test, KillAllChildrenEndsRunningWaits) {
 // the engine's crash, and is ended with it: the job holds it all the same.
 TEST(ChildProcessWin32Test, FinishEndsDetachedDescendants) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("detach"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("detach"), dir.Path()));
     ASSERT_TRUE(child.WaitFor(kLongWaitMs));
     const std::vector<long> pids = HangPids(dir.Path());
     ASSERT_EQ(pids.size(), 2u);
@@ -153,7 +162,7 @@ TEST(ChildProcessWin32Test, StatusTellsHowTheProcessEnded) {
         {TestEngine("crash"), Kind::Signaled, 0xC0000005u},
     };
     for (const auto& c : cases) {
-        ChildProcess child = ChildProcess::Start(c.program, dir.Path());
+        ChildProcess child = Started(ChildProcess::Start(c.program, dir.Path()));
         ASSERT_TRUE(child.Started()) << c.program;
         ASSERT_TRUE(child.WaitFor(kLongWaitMs));
         EXPECT_EQ(child.Status().kind, c.kind) << c.program;
@@ -161,7 +170,7 @@ TEST(ChildProcessWin32Test, StatusTellsHowTheProcessEnded) {
         child.Finish();
     }
     EXPECT_EQ(System::SignalName(static_cast<int>(0xC0000005u)), "STATUS_ACCESS_VIOLATION");
-    ChildProcess hang = ChildProcess::Start(TestEngine("hang"), dir.Path());
+    ChildProcess hang = Started(ChildProcess::Start(TestEngine("hang"), dir.Path()));
     EXPECT_FALSE(hang.WaitFor(kShortWaitMs));
     hang.Finish();
     EXPECT_EQ(hang.Status().kind, Kind::Unknown) << "killed at the time-out";
@@ -172,7 +181,7 @@ TEST(ChildProcessWin32Test, StatusTellsHowTheProcessEnded) {
 // a moment after its parent has ended: hence the wait for the count.)
 TEST(ChildProcessWin32Test, LiveGroupMembersCountsWhatOutlivesTheProcess) {
     ScratchDir dir;
-    ChildProcess child = ChildProcess::Start(TestEngine("leave-child"), dir.Path());
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("leave-child"), dir.Path()));
     ASSERT_TRUE(child.WaitFor(kLongWaitMs));
     const long long deadline = System::MonotonicMs() + kLongWaitMs;
     while (child.LiveGroupMembers() == 0 && System::MonotonicMs() < deadline) {
@@ -180,7 +189,7 @@ TEST(ChildProcessWin32Test, LiveGroupMembersCountsWhatOutlivesTheProcess) {
     }
     EXPECT_EQ(child.LiveGroupMembers(), 1);
     child.Finish();
-    ChildProcess clean = ChildProcess::Start(TestEngine("report"), dir.Path());
+    ChildProcess clean = Started(ChildProcess::Start(TestEngine("report"), dir.Path()));
     ASSERT_TRUE(clean.WaitFor(kLongWaitMs));
     EXPECT_EQ(clean.LiveGroupMembers(), 0);
 }
@@ -191,7 +200,8 @@ TEST(ChildProcessWin32Test, LiveGroupMembersCountsWhatOutlivesTheProcess) {
 TEST(ChildProcessWin32Test, PipesHeldByDescendants) {
     using Result = ChildProcess::ReadResult;
     ScratchDir dir;
-    ChildProcess hang = ChildProcess::Start(TestEngine("pipe-child"), dir.Path(), {true, {}});
+    ChildProcess hang =
+        Started(ChildProcess::Start(TestEngine("pipe-child"), dir.Path(), {true, {}}));
     ASSERT_TRUE(hang.Started());
     std::string out;
     ASSERT_EQ(hang.Read(out, kLongWaitMs), Result::Data);
@@ -204,7 +214,8 @@ TEST(ChildProcessWin32Test, PipesHeldByDescendants) {
     EXPECT_TRUE(ProcessGone(pids[1]));
 
     std::remove((dir.Path() + "pids.txt").c_str());
-    ChildProcess orphan = ChildProcess::Start(TestEngine("pipe-orphan"), dir.Path(), {true, {}});
+    ChildProcess orphan =
+        Started(ChildProcess::Start(TestEngine("pipe-orphan"), dir.Path(), {true, {}}));
     ASSERT_TRUE(orphan.Started());
     const long long start = System::MonotonicMs();
     EXPECT_EQ(orphan.Read(out, kLongWaitMs), Result::Closed);
@@ -222,19 +233,19 @@ TEST(ChildProcessWin32Test, PipesHeldByDescendants) {
 TEST(ChildProcessWin32Test, PipesLeaveNoHandleBehind) {
     ScratchDir dir;
     const auto round = [&dir] {
-        ChildProcess child = ChildProcess::Start(LineTestEngine("chatty"), dir.Path(),
-                                                 {true, dir.Path() + "engine.log"});
+        ChildProcess child = Started(ChildProcess::Start(LineTestEngine("chatty"), dir.Path(),
+                                                         {true, dir.Path() + "engine.log"}));
         ASSERT_TRUE(child.Started());
         ASSERT_TRUE(child.Write("START 20\r\n", kLongWaitMs));
         std::string out;
         ASSERT_EQ(child.Read(out, kLongWaitMs), ChildProcess::ReadResult::Data);
         ChildProcess moved = std::move(child);
-        moved = ChildProcess::Start(LineTestEngine("chatty"), dir.Path(), {true, {}});
+        moved = Started(ChildProcess::Start(LineTestEngine("chatty"), dir.Path(), {true, {}}));
         moved.CloseInput();
         moved.Finish();
         EXPECT_FALSE(ChildProcess::Start(LineTestEngine("chatty"), dir.Path(),
                                          {true, dir.Path() + "missing/engine.log"})
-                         .Started());
+                         .Ok());
     };
     // How many handles this process has open, found by their values (multiples of 4, far
     // below 0x4000 in a test that holds a few hundred at most).

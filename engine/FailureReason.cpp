@@ -1,0 +1,67 @@
+#include "engine/FailureReason.h"
+
+#include <cstdio>
+
+#include "platform/System.h"
+
+namespace quintor::engine::FailureReason {
+
+std::string Escaped(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(std::string_view bytes) {
+    std::string out = "\"" + Escaped(bytes.substr(0, kQuotedBytes)) + "\"";
+    if (bytes.size() > kQuotedBytes) {
+        out += " (cut; " + std::to_string(bytes.size()) + " bytes in all)";
+    }
+    return out;
+}
+
+std::string BadAnswer(std::string_view line) {
+    return "answered " + Quoted(line);
+}
+
+std::string Timeout(int limitMs, int marginMs, long long waitedMs) {
+    return "no move within " + std::to_string(limitMs) + " ms and a margin of " +
+           std::to_string(marginMs) + " ms; stopped after " + std::to_string(waitedMs) + " ms";
+}
+
+std::string Crash(const platform::ChildProcess::ExitStatus& exit, bool sentAnything) {
+    using Kind = platform::ChildProcess::ExitStatus::Kind;
+    std::string reason;
+    switch (exit.kind) {
+        case Kind::Exited:
+            reason = "exited with status " + std::to_string(exit.code);
+            break;
+        case Kind::Signaled:
+            reason = "killed by " + platform::System::SignalName(exit.code);
+            break;
+        case Kind::Unknown:
+            reason = "closed its output";
+            break;
+    }
+    return sentAnything ? reason : reason + "; " + kNothingSent;
+}
+
+}  // namespace quintor::engine::FailureReason
