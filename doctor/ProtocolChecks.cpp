@@ -59,6 +59,7 @@ class Session {
                 m_ok = false;
                 return;
             case engine::LineEngine::Ack::Failed:
+            case engine::LineEngine::Ack::NotStarted:  // RESTART starts nothing: never
                 Add("restart", Verdict::Fail,
                     "no OK, UNKNOWN or ERROR to RESTART" + LastLineNote());
                 m_ok = false;

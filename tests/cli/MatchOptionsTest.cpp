@@ -78,6 +78,18 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_EQ(t->summaryJsonPath, "s.json");
     EXPECT_EQ(t->engines, Args({"a", "b", "c"}));
     EXPECT_TRUE(t->Shape() == (ScheduleShape{3, TournamentKind::Gauntlet, 2, 3}));
+
+    // The line link's time and logs; the margin stays when --tc comes after it.
+    const auto l = ParseMatchOptions({"--tc-margin", "50", "--tc=200/9000", "--engine-log", "logs",
+                                      "--engine-log-max=64K", "--protocol-log", "a", "b"});
+    ASSERT_TRUE(l.Ok()) << l.Message();
+    EXPECT_EQ(l->lineTiming.moveMs, 200);
+    EXPECT_EQ(l->lineTiming.gameMs, 9000);
+    EXPECT_EQ(l->lineTiming.marginMs, 50);
+    EXPECT_EQ(l->engineLogMax, 64u * 1024u);
+    EXPECT_TRUE(l->protocolLog);
+    EXPECT_EQ(ParseMatchOptions({"--engine-log-max", "2M", "a", "b"})->engineLogMax, 2u << 20);
+    EXPECT_EQ(ParseMatchOptions({"--engine-log-max", "5000", "a", "b"})->engineLogMax, 5000u);
 }
 
 TEST(MatchOptions, DefaultsAndShortForms) {
@@ -92,6 +104,9 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     EXPECT_EQ(d->rounds, 1);
     EXPECT_EQ(d->shardIndex, 1);
     EXPECT_EQ(d->shardCount, 1);
+    EXPECT_EQ(d->lineTiming.marginMs, quintor::engine::kDefaultLineMarginMs);
+    EXPECT_EQ(d->engineLogMax, quintor::engine::EngineLog::kDefaultMaxBytes);
+    EXPECT_FALSE(d->protocolLog);
 
     // Bundled flags with an attached value; "--" makes a dash-led name an operand.
     const auto b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
@@ -132,6 +147,11 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"-j", "65", "a", "b"}, "invalid value '65' for --concurrency"},
         {{"--timeout-ms=0", "a", "b"}, "invalid value '0' for --timeout-ms"},
         {{"--settle-ms=-1", "a", "b"}, "invalid value '-1' for --settle-ms"},
+        {{"--tc-margin=-1", "a", "b"}, "invalid value '-1' for --tc-margin"},
+        {{"--tc-margin=60001", "a", "b"}, "invalid value '60001' for --tc-margin"},
+        {{"--engine-log-max=1K", "a", "b"}, "invalid value '1K' for --engine-log-max"},
+        {{"--engine-log-max=2G", "a", "b"}, "invalid value '2G' for --engine-log-max"},
+        {{"--engine-log-max=M", "a", "b"}, "invalid value 'M' for --engine-log-max"},
         {{"a", "b", "--games"}, "option '--games' requires an argument"},
         {{"a", "b", "-n"}, "option '-n' requires an argument"},
         {{"--bogus", "a", "b"}, "unrecognized option '--bogus'"},

@@ -79,16 +79,25 @@ TEST(MatchNameTest, FileThatCannotStartLosesEveryGameWith105) {
     chmod(noInterpreter.c_str(), 0755);
     const std::string directory = dir.Path() + "a-directory";
     fs::create_directory(directory);
-    for (const std::string& engine : {noRunBit, noInterpreter, directory}) {
+    const struct {
+        std::string engine;
+        std::string reason;
+    } cases[] = {{noRunBit, "no run permission"},
+                 {noInterpreter, "not an executable format"},
+                 {directory, "is a directory"}};
+    for (const auto& [engine, reason] : cases) {
         SCOPED_TRACE(engine);
         const std::string json = dir.Path() + fs::path(engine).filename().string() + ".json";
         const MatchProcess::Result r = RunMatch(Match(engine, TrivialEngine(), json), dir.Path());
-        ASSERT_EQ(r.status, 0) << r.err;
+        // No game could be played; the engine and the reason were named at once.
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("could not be started: " + reason + "\n"), std::string::npos) << r.err;
         const std::vector<Json> records = Records(json);
         ASSERT_EQ(records.size(), 2u);
         for (const Json& g : records) {
             EXPECT_EQ(g.at("end").get<std::string>(), "launch_failed");
             EXPECT_EQ(g.at("message").get<int>(), 105);
+            EXPECT_EQ(g.at("reason").get<std::string>(), reason);
             // The engine that cannot start loses, whichever colour it has.
             const bool failedAsX =
                 g.at("x").get<std::string>() == fs::path(engine).filename().string();
