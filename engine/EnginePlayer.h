@@ -32,18 +32,24 @@ class FileEnginePlayer : public EnginePlayer {
   public:
     // `runner` runs the engine in its exchange directory; it must outlive the player.
     // `errorLog`: the file the engine's standard error is appended to; empty: discarded.
-    FileEnginePlayer(std::string path, EngineRunner& runner, std::string errorLog = {})
-        : m_path(std::move(path)), m_runner(runner), m_errorLog(std::move(errorLog)) {}
+    // `arguments`: what the engine is started with after its path.
+    FileEnginePlayer(std::string path, EngineRunner& runner, std::string errorLog = {},
+                     std::vector<std::string> arguments = {})
+        : m_path(std::move(path)),
+          m_runner(runner),
+          m_errorLog(std::move(errorLog)),
+          m_arguments(std::move(arguments)) {}
 
     EngineAnswer Move(const game::Board& board, int stone,
                       const std::vector<game::CellPos>&) override {
-        return m_runner.Run(m_path, board, stone, m_errorLog);
+        return m_runner.Run(m_path, board, stone, m_errorLog, m_arguments);
     }
 
   private:
     std::string m_path;
     EngineRunner& m_runner;
     std::string m_errorLog;
+    std::vector<std::string> m_arguments;
 };
 
 }  // namespace quintor::engine

@@ -34,7 +34,8 @@ EngineRunner::EngineRunner(std::string exchangeDir, EngineTiming timing)
 }
 
 EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board& board, int stone,
-                               const std::string& errorLog) {
+                               const std::string& errorLog,
+                               const std::vector<std::string>& arguments) {
     EngineAnswer answer;
     const ExchangeFiles files(m_exchangeDir);
     // A directory that others could enter would let them plant links or forge answers.
@@ -51,7 +52,7 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     }
     const long long start = platform::System::MonotonicMs();
     platform::ChildProcess engine =
-        platform::ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog});
+        platform::ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog, arguments});
     if (!engine.Started()) {
         answer.outcome = TurnOutcome::LaunchFailed;
         answer.startError = engine.StartError();

@@ -11,7 +11,8 @@ constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 }  // namespace
 
-LineEngine::LineEngine(std::string path, EngineLog* log) : m_path(std::move(path)), m_log(log) {}
+LineEngine::LineEngine(std::string path, EngineLog* log, std::vector<std::string> arguments)
+    : m_path(std::move(path)), m_log(log), m_arguments(std::move(arguments)) {}
 
 LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     Kill();
@@ -19,6 +20,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     m_exit = {};
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
+    streams.arguments = m_arguments;
     if (m_log != nullptr) {
         streams.errorLog = m_log->Path();
     }

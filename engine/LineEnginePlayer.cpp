@@ -8,8 +8,12 @@
 namespace quintor::engine {
 
 LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
-                                   EngineLog* log)
-    : m_parent(std::move(parent)), m_timing(timing), m_engine(std::move(path), log) {}
+                                   EngineLog* log, LineEngineSetup setup)
+    : m_parent(std::move(parent)),
+      m_timing(timing),
+      m_workDir(std::move(setup.workDir)),
+      m_infoLines(SetupInfo(setup)),
+      m_engine(std::move(path), log, std::move(setup.arguments)) {}
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
@@ -26,6 +30,14 @@ std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
            LineProtocol::Info(LineProtocol::kRule, 0);
 }
 
+std::string LineEnginePlayer::SetupInfo(const LineEngineSetup& setup) {
+    std::string lines;
+    for (const auto& [key, value] : setup.info) {
+        lines += LineProtocol::Command(std::string(LineProtocol::kInfo) + " " + key + " " + value);
+    }
+    return lines;
+}
+
 quintor::Result<void> LineEnginePlayer::Launch() {
     const int waitMs = m_timing.moveMs + LineToleranceMs(m_timing.moveMs);
     if (m_engine.Running()) {
@@ -37,14 +49,14 @@ quintor::Result<void> LineEnginePlayer::Launch() {
     if (m_engine.Running()) {
         return quintor::Success();
     }
-    if (m_dir.empty()) {
+    if (m_dir.empty() && m_workDir.empty()) {
         quintor::Result<std::string> dir = ExchangeDir::MakeGameDir(m_parent);
         if (!dir) {
             return dir.Failure();
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_dir, waitMs) != LineEngine::Ack::Ok) {
+    if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, waitMs) != LineEngine::Ack::Ok) {
         return quintor::Fail("the engine did not start");
     }
     return quintor::Success();
@@ -53,7 +65,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
 quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
-    if (!m_engine.Send(GameInfo(m_timing))) {
+    if (!m_engine.Send(GameInfo(m_timing) + m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();
