@@ -82,12 +82,13 @@ engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
         engine < static_cast<int>(m_config.logs.size()) ? m_config.logs[engine].get() : nullptr;
     if (spec.link == cmdline::EngineLink::Files) {
         file = std::make_unique<engine::FileEnginePlayer>(
-            spec.path, runner, log != nullptr ? log->Path() : std::string());
+            spec.path, runner, log != nullptr ? log->Path() : std::string(), spec.setup.arguments);
         return *file;
     }
     if (!lines[engine]) {
         lines[engine] = std::make_unique<engine::LineEnginePlayer>(
-            spec.path, m_config.exchangeParent, m_config.lineTiming, log);
+            spec.path, m_config.exchangeParent, spec.lineTiming.value_or(m_config.lineTiming), log,
+            spec.setup);
     }
     return *lines[engine];
 }

@@ -28,9 +28,10 @@ struct Engine {
     // Called before each move is sent with the number of moves this engine sent so far in the
     // game; a non-empty result is sent in place of the move (the misbehaving test engines).
     std::function<std::string(const Cells&, int)> beforeMove;
-    std::function<void()> onEnd;       // END: by default the engine exits
-    std::string restartAnswer = "OK";  // the answer to RESTART
-    std::string startAnswer = "OK";    // the answer to START 20 (empty: none)
+    std::function<void()> onEnd;                     // END: by default the engine exits
+    std::function<void(const std::string&)> onInfo;  // each INFO line as it came
+    std::string restartAnswer = "OK";                // the answer to RESTART
+    std::string startAnswer = "OK";                  // the answer to START 20 (empty: none)
 };
 
 inline void Send(const std::string& line) {
@@ -97,6 +98,9 @@ inline int Run(const Engine& engine) {
             sent = 0;
             Send(engine.restartAnswer);
         } else if (line.rfind("INFO", 0) == 0) {
+            if (engine.onInfo) {
+                engine.onInfo(line);
+            }
         } else if (line == "BEGIN") {
             answer();
         } else if (line.rfind("TURN ", 0) == 0 && ParseCell(line.substr(5), x, y)) {

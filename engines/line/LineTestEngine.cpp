@@ -10,11 +10,15 @@
 //   ignore-end  plays well, but neither END nor the end of its input makes it exit
 //   chatty      plays well, sends "MESSAGE 3,3" and "DEBUG 4,4" before every move and a line to
 //               standard error, ends its lines with a bare CR, and answers RESTART with UNKNOWN
+//   report      plays well, and appends to "report.txt" in its working directory an "arg
+//   <argument>"
+//               line for each of its arguments when it starts and every INFO line it is sent
 // The same source builds for Linux and Windows.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -48,9 +52,16 @@ std::string FirstOccupied(const line_loop::Cells& cells) {
     return {};
 }
 
+void AppendReport(const std::string& line) {
+    if (std::FILE* f = std::fopen("report.txt", "ab")) {
+        std::fputs((line + "\n").c_str(), f);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace line_loop;
     Engine engine;
     engine.about = R"(name="test-)" + std::string(kMode) + R"(", version="1", author="Quintor")";
@@ -66,6 +77,11 @@ int main() {
         engine.startAnswer.clear();
     } else if (kMode == "error") {
         engine.startAnswer = "ERROR cannot play here";
+    } else if (kMode == "report") {
+        for (int i = 1; i < argc; ++i) {
+            AppendReport("arg " + std::string(argv[i]));
+        }
+        engine.onInfo = AppendReport;
     } else if (kMode == "ignore-end") {
         std::signal(SIGTERM, SIG_IGN);
         engine.onEnd = [] { SleepForever(); };
