@@ -241,6 +241,32 @@ std::string CheckEngines(MatchOptions& o) {
     return {};
 }
 
+// The --help lines of the engine settings.
+std::string EngineSettingsHelp() {
+    return R"(      --engine KEY=VALUE...
+                         one engine with settings of its own, in the words of
+                         the form KEY=VALUE that follow:
+                           cmd=PATH       the executable (required)
+                           name=NAME      its name in the summary, records and
+                                          log file (default: the file name)
+                           args="ARGS"    arguments, split like shell words;
+                                          no shell runs
+                           protocol=P     file (the default) or line
+                           tc=MOVE_MS[/GAME_MS]  a line engine's own --tc
+                           dir=WORKDIR    a line engine's working directory
+                                          (existing, used as it is; default:
+                                          a private one)
+                           option.KEY=VALUE  sent to a line engine as
+                                          "INFO KEY VALUE" at every game's
+                                          start, after Quintor's INFO lines
+      --each KEY=VALUE...  keys for every engine that lacks them (tc, dir and
+                         option.KEY reach line engines only)
+      --engines FILE     engines from a JSON array of objects with these keys
+                         ("args" may be an array, options an object
+                         "options": {"KEY": VALUE})
+)";
+}
+
 }  // namespace
 
 quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& args) {
@@ -262,6 +288,7 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
 
 std::string MatchUsage(const std::string& program) {
     return cmdline::ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " +
+           program + " [OPTIONS] --engine cmd=PATH [KEY=VALUE...] --engine ...\n" + "       " +
            program + " merge [--summary-json FILE] RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
@@ -277,6 +304,8 @@ An engine talks through the exchange files (started once per move); with the
 prefix line: (line:ENGINE) it talks the line protocol on its standard input
 and output (one process for game after game). file:ENGINE names a file engine
 whose name begins with line: or file:. Both kinds may meet in one match.
+Engines with settings of their own are given with --engine (see below); all
+of them are numbered in the order given.
 
 Options:
   -n, --games N          games of each pairing in one round (default 2)
@@ -287,7 +316,7 @@ Options:
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
 )" + cmdline::ToolOptions::TimingHelp() +
-           cmdline::LineLinkHelp() +
+           cmdline::LineLinkHelp() + EngineSettingsHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
