@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/MatchOptions.h"
+#include "cmdline/ShellWords.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/ScratchDir.h"
 
@@ -224,6 +225,29 @@ TEST(MatchOptions, EngineSettingsAndEach) {
     EXPECT_EQ(e[3].tc->moveMs, 300);
     EXPECT_EQ(e[3].options, (Options{{"rule", "1"}, {"thread_num", "2"}, {"style", "fast"}}));
     EXPECT_EQ(e[4].Link(), EngineLink::Files);
+}
+
+// args= is split as a POSIX shell splits words, without expanding anything.
+TEST(MatchOptions, ArgsSplitLikeShellWords) {
+    const struct {
+        std::string text;
+        Args words;
+    } cases[] = {
+        {"", {}},
+        {"  -a\t-b\n", {"-a", "-b"}},
+        {R"('a b' "c d" e\ f)", {"a b", "c d", "e f"}},
+        {R"(x'y'"z" '' "")", {"xyz", "", ""}},
+        {R"("\"\\\$\`\n" '\n' \n)", {"\"\\$`\\n", "\\n", "n"}},
+        {R"($HOME * ~ ;|&)", {"$HOME", "*", "~", ";|&"}},
+    };
+    for (const auto& c : cases) {
+        const auto words = quintor::cmdline::SplitShellWords(c.text);
+        ASSERT_TRUE(words.Ok()) << c.text << ": " << words.Message();
+        EXPECT_EQ(*words, c.words) << c.text;
+    }
+    for (const std::string bad : {"'open", "\"open", "end\\", "\"a\\\""}) {
+        EXPECT_FALSE(quintor::cmdline::SplitShellWords(bad).Ok()) << bad;
+    }
 }
 
 // A bad key, value or word in --engine, --each or an engines file is refused with the key (or the
