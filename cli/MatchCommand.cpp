@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "cli/MatchOptions.h"
 #include "cli/MergeCommand.h"
@@ -193,24 +194,72 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
 
 quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const MatchOptions& options) {
     std::vector<EngineSpec> engines;
-    for (const std::string& engine : options.engines) {
-        const cmdline::EngineOperand operand = cmdline::ParseEngineOperand(engine);
-        engines.push_back({operand.name, {}, operand.link});
+    for (const cmdline::EngineSettings& settings : options.engines) {
+        EngineSpec spec{settings.cmd, {}, settings.Link()};
+        spec.setup = {settings.args.value_or(std::vector<std::string>()),
+                      settings.dir.value_or(std::string()), settings.options};
+        spec.lineTiming = settings.tc;
+        engines.push_back(std::move(spec));
     }
     if (const auto missing = MatchHost::Resolve(engines)) {
         return quintor::Fail(cmdline::ToolText::EngineNotFound(kProgram, *missing));
     }
-    // From here on an engine is known by the file name of the executable found: short, and the
-    // same however it was typed (a path, a pattern).
-    std::vector<std::string> paths;
-    for (const EngineSpec& engine : engines) {
-        paths.push_back(engine.path);
+    for (EngineSpec& engine : engines) {
+        if (const quintor::Result<void> dir = WorkDirOf(engine); !dir) {
+            return dir.Failure();
+        }
     }
-    const std::vector<std::string> names = DistinctEngineNames(paths);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        engines[i].name = names[i];
+    if (const quintor::Result<void> named = NameEngines(options, engines); !named) {
+        return named.Failure();
     }
     return engines;
+}
+
+quintor::Result<void> MatchCommand::WorkDirOf(EngineSpec& engine) {
+    std::string& dir = engine.setup.workDir;
+    if (dir.empty()) {
+        return quintor::Success();
+    }
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::absolute(platform::FileSystem::NativePath(dir), error);
+    if (error || !std::filesystem::is_directory(path, error)) {
+        return quintor::Fail(std::string(kProgram) + ": engine " +
+                             cmdline::Escape::Printable(engine.name) + ": dir " +
+                             cmdline::Escape::Printable(dir) + " is not a directory\n");
+    }
+    // Absolute: the engine's relative paths count from it, ours from our current directory.
+    dir = platform::FileSystem::PathText(path.lexically_normal());
+    return quintor::Success();
+}
+
+quintor::Result<void> MatchCommand::NameEngines(const MatchOptions& options,
+                                                std::vector<EngineSpec>& engines) {
+    // An engine without name= is known by the file name of the executable found: short, and
+    // the same however it was typed (a path, a pattern).
+    std::vector<std::size_t> unnamed;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < engines.size(); ++i) {
+        if (options.engines[i].name) {
+            engines[i].name = *options.engines[i].name;
+        } else {
+            unnamed.push_back(i);
+            paths.push_back(engines[i].path);
+        }
+    }
+    const std::vector<std::string> names = DistinctEngineNames(paths);
+    for (std::size_t k = 0; k < unnamed.size(); ++k) {
+        engines[unnamed[k]].name = names[k];
+    }
+    std::set<std::string> taken;
+    for (const EngineSpec& engine : engines) {
+        if (!taken.insert(engine.name).second) {
+            return quintor::Fail(std::string(kProgram) + ": two engines are named " +
+                                 cmdline::Escape::Printable(engine.name) +
+                                 "; give one another name with --engine name=NAME\n");
+        }
+    }
+    return quintor::Success();
 }
 
 quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,

@@ -40,9 +40,15 @@ class MatchCommand {
     int Start(const MatchOptions& options, const std::function<bool()>& stopRequested);
     // Prints the text of `error` and returns `status`.
     int Failed(const quintor::Error& error, int status);
-    // The engines found, each named by the file name of its executable (bad usage on failure).
+    // The engines found, each named by its name= or else by the file name of its executable,
+    // with their settings (bad usage on failure).
     quintor::Result<std::vector<quintor::match::EngineSpec>> ResolveEngines(
         const MatchOptions& options);
+    // Makes a line engine's dir= absolute; fails when it is not a directory.
+    static quintor::Result<void> WorkDirOf(quintor::match::EngineSpec& engine);
+    // Names the resolved `engines`; fails when two go by one name.
+    static quintor::Result<void> NameEngines(const MatchOptions& options,
+                                             std::vector<quintor::match::EngineSpec>& engines);
     // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given, and checks the
     // exchange directory (an error on failure).
     quintor::Result<void> PrepareFolders(const MatchOptions& options,

@@ -1,10 +1,14 @@
 #include "cli/MatchOptions.h"
 
+#include <set>
+
 #include "cmdline/EngineOperand.h"
+#include "cmdline/EngineSettings.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
+#include "match/EnginesFile.h"
 
 namespace quintor::cli {
 
@@ -113,6 +117,52 @@ cmdline::OptionParser::Setter Shard(int& index, int& count) {
     };
 }
 
+// --engine KEY=VALUE...: one more engine.
+cmdline::OptionParser::WordsSetter EngineWords(MatchOptions& o) {
+    return [&o](const std::vector<std::string>& words) -> quintor::Result<void> {
+        quintor::Result<cmdline::EngineSettings> engine =
+            cmdline::ParseEngineWords(words, cmdline::SettingsScope::Engine);
+        if (!engine) {
+            return quintor::Fail("--engine: " + engine.Message());
+        }
+        o.engines.push_back(std::move(*engine));
+        return quintor::Success();
+    };
+}
+
+// --each KEY=VALUE...: keys for every engine; given again, it adds keys.
+cmdline::OptionParser::WordsSetter EachWords(MatchOptions& o) {
+    return [&o](const std::vector<std::string>& words) -> quintor::Result<void> {
+        for (const std::string& word : words) {
+            const std::size_t eq = word.find('=');
+            const quintor::Result<void> set =
+                eq == std::string::npos || eq == 0
+                    ? quintor::Fail("'" + word + "' is not KEY=VALUE")
+                    : cmdline::SetEngineKey(o.each, cmdline::SettingsScope::Each,
+                                            word.substr(0, eq), word.substr(eq + 1));
+            if (!set) {
+                return quintor::Fail("--each: " + set.Message());
+            }
+        }
+        return quintor::Success();
+    };
+}
+
+// --engines FILE: the engines of a JSON file, read at once so that they keep their place.
+cmdline::OptionParser::Setter EnginesFrom(MatchOptions& o) {
+    return [&o](const std::string& path) -> quintor::Result<void> {
+        if (path.empty()) {
+            return quintor::Fail("--engines needs a file name");
+        }
+        quintor::Result<std::vector<cmdline::EngineSettings>> read = EnginesFile::Read(path);
+        if (!read) {
+            return quintor::Fail("--engines: " + read.Message());
+        }
+        o.engines.insert(o.engines.end(), read->begin(), read->end());
+        return quintor::Success();
+    };
+}
+
 std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
     using namespace cmdline::OptionParser;
     return cmdline::ToolOptions::WithShared(
@@ -139,6 +189,9 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"summary-json", '\0', true, Path("summary-json", o.summaryJsonPath)},
             {"resume", '\0', false, Flag(o.resume)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
+            {"engine", '\0', true, nullptr, false, EngineWords(o)},
+            {"each", '\0', true, nullptr, false, EachWords(o)},
+            {"engines", '\0', true, EnginesFrom(o)},
         },
         o.timing, o.quiet, o.help, o.version);
 }
@@ -174,17 +227,35 @@ std::string CheckCombinations(const MatchOptions& o) {
     return {};
 }
 
-std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions& o) {
+// Fills --each's keys into every engine; refuses two engines given one name.
+std::string CompleteEngines(MatchOptions& o) {
+    std::set<std::string> names;
+    for (cmdline::EngineSettings& engine : o.engines) {
+        quintor::Result<cmdline::EngineSettings> complete = cmdline::WithEach(engine, o.each);
+        if (!complete) {
+            return complete.Message();
+        }
+        engine = std::move(*complete);
+        if (engine.name && !names.insert(*engine.name).second) {
+            return "two engines are named '" + *engine.name + "'";
+        }
+    }
+    return {};
+}
+
+std::string CheckEngines(MatchOptions& o) {
     if (o.help || o.version) {
         return {};
     }
-    if (operands.size() < 2) {
+    if (o.engines.size() < 2) {
         return "two or more engines are needed: ENGINE1 ENGINE2 [ENGINE...]";
     }
-    if (operands.size() > static_cast<std::size_t>(kMaxEngines)) {
+    if (o.engines.size() > static_cast<std::size_t>(kMaxEngines)) {
         return "too many engines: at most " + std::to_string(kMaxEngines);
     }
-    o.engines = operands;
+    if (const std::string error = CompleteEngines(o); !error.empty()) {
+        return error;
+    }
     if (const std::string error = CheckCombinations(o); !error.empty()) {
         return error;
     }
@@ -194,13 +265,42 @@ std::string CheckOperands(const std::vector<std::string>& operands, MatchOptions
     return {};
 }
 
+// The --help lines of the engine settings.
+std::string EngineSettingsHelp() {
+    return R"(      --engine KEY=VALUE...
+                         one engine with settings of its own, in the words of
+                         the form KEY=VALUE that follow:
+                           cmd=PATH       the executable (required)
+                           name=NAME      its name in the summary, records and
+                                          log file (default: the file name)
+                           args="ARGS"    arguments, split like shell words;
+                                          no shell runs
+                           protocol=P     file (the default) or line
+                           tc=MOVE_MS[/GAME_MS]  a line engine's own --tc
+                           dir=WORKDIR    a line engine's working directory
+                                          (existing, used as it is; default:
+                                          a private one)
+                           option.KEY=VALUE  sent to a line engine as
+                                          "INFO KEY VALUE" at every game's
+                                          start, after Quintor's INFO lines
+      --each KEY=VALUE...  keys for every engine that lacks them (tc, dir and
+                         option.KEY reach line engines only)
+      --engines FILE     engines from a JSON array of objects with these keys
+                         ("args" may be an array, options an object
+                         "options": {"KEY": VALUE})
+)";
+}
+
 }  // namespace
 
 quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& args) {
     MatchOptions options;
-    const quintor::Result<std::vector<std::string>> operands =
-        cmdline::OptionParser::Parse(args, Options(options));
-    const std::string error = operands ? CheckOperands(*operands, options) : operands.Message();
+    const quintor::Result<void> walked = cmdline::OptionParser::Parse(
+        args, Options(options), [&options](const std::string& operand) {
+            options.engines.push_back(cmdline::OperandSettings(operand));
+            return quintor::Success();
+        });
+    const std::string error = walked ? CheckEngines(options) : walked.Message();
     if (!error.empty()) {
         return quintor::Fail(cmdline::Escape::Printable(error));
     }
@@ -213,6 +313,7 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
 
 std::string MatchUsage(const std::string& program) {
     return cmdline::ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " +
+           program + " [OPTIONS] --engine cmd=PATH [KEY=VALUE...] --engine ...\n" + "       " +
            program + " merge [--summary-json FILE] RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
@@ -228,6 +329,8 @@ An engine talks through the exchange files (started once per move); with the
 prefix line: (line:ENGINE) it talks the line protocol on its standard input
 and output (one process for game after game). file:ENGINE names a file engine
 whose name begins with line: or file:. Both kinds may meet in one match.
+Engines with settings of their own are given with --engine (see below); all
+of them are numbered in the order given.
 
 Options:
   -n, --games N          games of each pairing in one round (default 2)
@@ -238,7 +341,7 @@ Options:
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
 )" + cmdline::ToolOptions::TimingHelp() +
-           cmdline::LineLinkHelp() +
+           cmdline::LineLinkHelp() + EngineSettingsHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON

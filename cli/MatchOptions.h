@@ -13,6 +13,7 @@ namespace quintor::cli {
 // short ones as -j2 or -j 2 (flags may be bundled, -qj2), operands anywhere, "--" ends the
 // options: the run's settings, and what only the command reads.
 struct MatchOptions : quintor::match::MatchSettings {
+    cmdline::EngineSettings each;  // --each: already filled into `engines`
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -33,23 +33,31 @@ std::string OperandPrefix(EngineLink link, const std::string& name) {
                                                                           : std::string();
 }
 
+quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
+                                                     std::string_view what) {
+    const std::size_t slash = value.find('/');
+    int move = 0, game = 0;
+    bool good =
+        OptionParser::Number("tc", 1, engine::kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
+    if (good && slash != std::string::npos) {
+        good = OptionParser::Number("tc", 0, engine::kMaxTimeoutMs, game)(value.substr(slash + 1))
+                   .Ok();
+    }
+    if (!good) {
+        return quintor::Fail("invalid value '" + value + "' for " + std::string(what) +
+                             " (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)");
+    }
+    return engine::LineTiming{move, game};
+}
+
 OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given) {
     return [&timing, &given](const std::string& value) -> quintor::Result<void> {
-        const std::size_t slash = value.find('/');
-        int move = 0, game = 0;
-        bool good =
-            OptionParser::Number("tc", 1, engine::kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
-        if (good && slash != std::string::npos) {
-            good =
-                OptionParser::Number("tc", 0, engine::kMaxTimeoutMs, game)(value.substr(slash + 1))
-                    .Ok();
+        quintor::Result<engine::LineTiming> parsed = ParseTimeControl(value, "--tc");
+        if (!parsed) {
+            return parsed.Failure();
         }
-        if (!good) {
-            return quintor::Fail("invalid value '" + value +
-                                 "' for --tc (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)");
-        }
-        timing.moveMs = move;
-        timing.gameMs = game;
+        timing.moveMs = parsed->moveMs;
+        timing.gameMs = parsed->gameMs;
         given = true;
         return quintor::Success();
     };

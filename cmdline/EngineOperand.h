@@ -26,8 +26,12 @@ EngineOperand ParseEngineOperand(const std::string& operand);
 // "file:" for files).
 std::string OperandPrefix(EngineLink link, const std::string& name);
 
-// --tc MOVE_MS[/GAME_MS]: the line engines' limit per move (1 to kMaxTimeoutMs) and budget per
-// game (0 to kMaxTimeoutMs, 0 = none) into `timing`, and `given` set.
+// MOVE_MS[/GAME_MS]: a line engine's limit per move (1 to kMaxTimeoutMs) and budget per game (0
+// to kMaxTimeoutMs, 0 = none). Fails naming `what` ("--tc", "tc in --engine").
+quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
+                                                     std::string_view what);
+
+// --tc MOVE_MS[/GAME_MS] (see ParseTimeControl) into `timing`, and `given` set.
 OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given);
 
 // The --help lines of the line link: the operand prefixes, --tc and --engine-log.

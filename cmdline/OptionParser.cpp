@@ -24,14 +24,15 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
     return true;
 }
 
-// "key=value": a letter, then letters, digits or '_', then '='.
-bool IsKeyWord(const std::string& arg) {
+// "key=value": a letter, then letters, digits or '_' (or with `dotted` also '.'), then '='.
+bool IsKeyWord(const std::string& arg, bool dotted = false) {
     const std::size_t eq = arg.find('=');
     if (eq == 0 || eq == std::string::npos || !std::isalpha(static_cast<unsigned char>(arg[0]))) {
         return false;
     }
     for (std::size_t i = 1; i < eq; ++i) {
-        if (!std::isalnum(static_cast<unsigned char>(arg[i])) && arg[i] != '_') {
+        if (!std::isalnum(static_cast<unsigned char>(arg[i])) && arg[i] != '_' &&
+            !(dotted && arg[i] == '.')) {
             return false;
         }
     }
@@ -59,14 +60,16 @@ const Option* FindShort(const std::vector<Option>& options, char c) {
 // Walks the arguments once; options are applied as met, operands collected.
 class Walker {
   public:
-    Walker(const std::vector<std::string>& args, const std::vector<Option>& options)
-        : m_args(args), m_options(options) {}
+    // `operand`, when given, takes each operand as it is met.
+    Walker(const std::vector<std::string>& args, const std::vector<Option>& options,
+           const OptionParser::Setter* operand = nullptr)
+        : m_args(args), m_options(options), m_operand(operand) {}
 
     quintor::Result<std::vector<std::string>> Run() {
         for (m_index = 0; m_index < m_args.size() && m_error.empty(); ++m_index) {
             const std::string& arg = m_args[m_index];
             if (m_optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-                m_operands.push_back(arg);
+                Operand(arg);
             } else if (arg == "--") {
                 m_optionsEnded = true;
             } else if (arg[1] == '-') {
@@ -82,6 +85,14 @@ class Walker {
     }
 
   private:
+    void Operand(const std::string& arg) {
+        if (m_operand == nullptr) {
+            m_operands.push_back(arg);
+        } else if (const quintor::Result<void> taken = (*m_operand)(arg); !taken) {
+            m_error = taken.Message();
+        }
+    }
+
     void Long(const std::string& body) {
         const std::size_t eq = body.find('=');
         const std::string name = body.substr(0, eq);
@@ -126,6 +137,10 @@ class Walker {
     }
 
     void Apply(const Option& option, const std::string& value) {
+        if (option.setWords) {
+            ApplyWords(option, value);
+            return;
+        }
         std::string joined = value;
         while (option.takesKeyWords && m_index + 1 < m_args.size() &&
                IsKeyWord(m_args[m_index + 1])) {
@@ -136,8 +151,19 @@ class Walker {
         }
     }
 
+    void ApplyWords(const Option& option, const std::string& first) {
+        std::vector<std::string> words{first};
+        while (m_index + 1 < m_args.size() && IsKeyWord(m_args[m_index + 1], true)) {
+            words.push_back(m_args[++m_index]);
+        }
+        if (const quintor::Result<void> set = option.setWords(words); !set) {
+            m_error = set.Message();
+        }
+    }
+
     const std::vector<std::string>& m_args;
     const std::vector<Option>& m_options;
+    const OptionParser::Setter* m_operand;
     std::size_t m_index = 0;
     bool m_optionsEnded = false;
     std::vector<std::string> m_operands;
@@ -151,6 +177,12 @@ namespace OptionParser {
 quintor::Result<std::vector<std::string>> Parse(const std::vector<std::string>& args,
                                                 const std::vector<Option>& options) {
     return Walker(args, options).Run();
+}
+
+quintor::Result<void> Parse(const std::vector<std::string>& args,
+                            const std::vector<Option>& options, const Setter& operand) {
+    const quintor::Result<std::vector<std::string>> walked = Walker(args, options, &operand).Run();
+    return walked ? quintor::Success() : quintor::Result<void>(walked.Failure());
 }
 
 Setter Number(std::string_view name, int low, int high, int& field) {

@@ -17,6 +17,8 @@ namespace OptionParser {
 
 // Applies an option's value; fails with one line saying what is wrong with it.
 using Setter = std::function<quintor::Result<void>(const std::string& value)>;
+// Applies an option's words (see Option::setWords); fails like a Setter.
+using WordsSetter = std::function<quintor::Result<void>(const std::vector<std::string>& words)>;
 
 struct Option {
     std::string_view longName;
@@ -27,6 +29,11 @@ struct Option {
     // letters, digits or '_', then '='), joined with blanks, as in cutechess's
     // "-sprt elo0=0 elo1=5 alpha=0.05 beta=0.05". "--" stops it like any option.
     bool takesKeyWords = false;
+    // When given, it is applied in place of `set` (takesValue must be true): the option's value
+    // is its first word, and every following argument of the form key=value (the key as above,
+    // '.' allowed too) is one more, as in cutechess's "-engine cmd=a name=b option.Hash=16".
+    // Any other argument ends the words: an option, "--", or an operand.
+    WordsSetter setWords = nullptr;
 };
 
 // Walks `args` (the arguments after the program name) once, applying options as they are met;
@@ -34,6 +41,10 @@ struct Option {
 // Never throws.
 quintor::Result<std::vector<std::string>> Parse(const std::vector<std::string>& args,
                                                 const std::vector<Option>& options);
+// The same, but every operand is handed to `operand` as it is met, in its place among the
+// options, and none is given back.
+quintor::Result<void> Parse(const std::vector<std::string>& args,
+                            const std::vector<Option>& options, const Setter& operand);
 
 // A whole decimal number in [low, high], without sign, blanks or trailing text, into `field`.
 Setter Number(std::string_view name, int low, int high, int& field);

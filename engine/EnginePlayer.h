@@ -33,14 +33,17 @@ class FileEnginePlayer : public EnginePlayer {
   public:
     // `runner` runs the engine in its exchange directory; it must outlive the player. `log`: the
     // engine's log, which its standard error is appended to (kept within its cap after every
-    // move); null: discarded. It must outlive the player.
-    FileEnginePlayer(std::string path, EngineRunner& runner, EngineLog* log = nullptr)
-        : m_path(std::move(path)), m_runner(runner), m_log(log) {}
+    // move); null: discarded. It must outlive the player. `arguments`: what the engine is started
+    // with after its path.
+    FileEnginePlayer(std::string path, EngineRunner& runner, EngineLog* log = nullptr,
+                     std::vector<std::string> arguments = {})
+        : m_path(std::move(path)), m_runner(runner), m_log(log), m_arguments(std::move(arguments)) {}
 
     EngineAnswer Move(const game::Board& board, int stone,
                       const std::vector<game::CellPos>&) override {
-        EngineAnswer answer =
-            m_runner.Run(m_path, board, stone, m_log != nullptr ? m_log->Path() : std::string());
+        EngineAnswer answer = m_runner.Run(m_path, board, stone,
+                                           m_log != nullptr ? m_log->Path() : std::string(),
+                                           m_arguments);
         if (m_log != nullptr) {
             m_log->Enforce();
         }
@@ -51,6 +54,7 @@ class FileEnginePlayer : public EnginePlayer {
     std::string m_path;
     EngineRunner& m_runner;
     EngineLog* m_log;
+    std::vector<std::string> m_arguments;
 };
 
 }  // namespace quintor::engine

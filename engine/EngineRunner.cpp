@@ -58,7 +58,8 @@ EngineRunner::EngineRunner(std::string exchangeDir, EngineTiming timing)
 }
 
 EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board& board, int stone,
-                               const std::string& errorLog) {
+                               const std::string& errorLog,
+                               const std::vector<std::string>& arguments) {
     EngineAnswer answer;
     const ExchangeFiles files(m_exchangeDir);
     // A directory that others could enter would let them plant links or forge answers.
@@ -76,8 +77,8 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
         return answer;
     }
     const long long start = platform::System::MonotonicMs();
-    quintor::Result<platform::ChildProcess> started =
-        platform::ChildProcess::Start(enginePath, m_exchangeDir, {false, errorLog});
+    quintor::Result<platform::ChildProcess> started = platform::ChildProcess::Start(
+        enginePath, m_exchangeDir, {false, errorLog, arguments});
     if (!started) {
         answer.outcome = TurnOutcome::LaunchFailed;
         answer.reason = started.Message();

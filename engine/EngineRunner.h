@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineTiming.h"
 #include "engine/TurnOutcome.h"
@@ -49,10 +50,12 @@ class EngineRunner {
         m_tickMs = intervalMs;
     }
 
-    // Runs the engine at enginePath once for the player placing `stone` on `board`; its standard
-    // error is appended to `errorLog` (created when missing), or discarded when that is empty.
+    // Runs the engine at enginePath once for the player placing `stone` on `board`, with
+    // `arguments` after its path; its standard error is appended to `errorLog` (created when
+    // missing), or discarded when that is empty.
     EngineAnswer Run(const std::string& enginePath, const game::Board& board, int stone,
-                     const std::string& errorLog = {});
+                     const std::string& errorLog = {},
+                     const std::vector<std::string>& arguments = {});
 
     // Whether Run counts the processes an engine leaves running when it ends
     // (EngineAnswer::leftoverProcesses). Off by default: counting reads the process table.

@@ -27,7 +27,8 @@ std::string_view FirstLine(std::string_view commands) {
 
 }  // namespace
 
-LineEngine::LineEngine(std::string path, EngineLog* log) : m_path(std::move(path)), m_log(log) {}
+LineEngine::LineEngine(std::string path, EngineLog* log, std::vector<std::string> arguments)
+    : m_path(std::move(path)), m_log(log), m_arguments(std::move(arguments)) {}
 
 LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     Kill();
@@ -37,6 +38,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     m_outstanding.clear();
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
+    streams.arguments = m_arguments;
     if (m_log != nullptr) {
         streams.errorLog = m_log->Path();
     }

@@ -27,8 +27,9 @@ namespace quintor::engine {
 class LineEngine {
   public:
     // `path`: the executable; `log`: where its standard error and MESSAGE/DEBUG lines go, or null
-    // to discard them. The log must outlive the engine.
-    LineEngine(std::string path, EngineLog* log);
+    // to discard them. The log must outlive the engine. `arguments`: what the process is started
+    // with after its path.
+    LineEngine(std::string path, EngineLog* log, std::vector<std::string> arguments = {});
     ~LineEngine() { Kill(); }
     LineEngine(const LineEngine&) = delete;
     LineEngine& operator=(const LineEngine&) = delete;
@@ -119,6 +120,7 @@ class LineEngine {
 
     std::string m_path;
     EngineLog* m_log;
+    std::vector<std::string> m_arguments;
     platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;
     bool m_protocolLog = false;

@@ -8,8 +8,12 @@
 namespace quintor::engine {
 
 LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
-                                   EngineLog* log)
-    : m_parent(std::move(parent)), m_timing(timing), m_engine(std::move(path), log) {}
+                                   EngineLog* log, LineEngineSetup setup)
+    : m_parent(std::move(parent)),
+      m_timing(timing),
+      m_workDir(std::move(setup.workDir)),
+      m_infoLines(SetupInfo(setup)),
+      m_engine(std::move(path), log, std::move(setup.arguments)) {}
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
@@ -26,6 +30,14 @@ std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
            LineProtocol::Info(LineProtocol::kRule, 0);
 }
 
+std::string LineEnginePlayer::SetupInfo(const LineEngineSetup& setup) {
+    std::string lines;
+    for (const auto& [key, value] : setup.info) {
+        lines += LineProtocol::Command(std::string(LineProtocol::kInfo) + " " + key + " " + value);
+    }
+    return lines;
+}
+
 quintor::Result<void> LineEnginePlayer::Launch() {
     if (m_engine.Running()) {
         const LineEngine::Ack ack = m_engine.Restart(m_timing.startMs);
@@ -36,14 +48,15 @@ quintor::Result<void> LineEnginePlayer::Launch() {
     if (m_engine.Running()) {
         return quintor::Success();
     }
-    if (m_dir.empty()) {
+    if (m_dir.empty() && m_workDir.empty()) {
         quintor::Result<std::string> dir = ExchangeDir::MakeGameDir(m_parent);
         if (!dir) {
             return dir.Failure();
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_dir, m_timing.startMs) != LineEngine::Ack::Ok) {
+    if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs) !=
+        LineEngine::Ack::Ok) {
         return quintor::Fail(m_engine.Reason());
     }
     m_firstMove = true;
@@ -53,7 +66,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
 quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
-    if (!m_engine.Send(GameInfo(m_timing))) {
+    if (!m_engine.Send(GameInfo(m_timing) + m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();

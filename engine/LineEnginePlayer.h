@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Result.h"
@@ -11,6 +12,17 @@
 
 namespace quintor::engine {
 
+// What a line engine is given besides its path and its limits.
+struct LineEngineSetup {
+    std::vector<std::string> arguments;  // what the process is started with after its path
+    // Its working directory, an existing one used as it is: never made, emptied or removed, and
+    // shared by its processes of games played at once. Empty: a private directory of its own.
+    std::string workDir;
+    // Sent as "INFO key value" at the start of every game, after the game's own INFO lines (so a
+    // key of those given here again has the last word), in this order.
+    std::vector<std::pair<std::string, std::string>> info;
+};
+
 // An engine reached through the line protocol: one process for game after game. The process is
 // started at the first move (START 20, then OK within timing.startMs), given its limits by INFO at
 // the start of every game, and asked for each move with BEGIN (empty board), TURN (the opponent's
@@ -18,11 +30,12 @@ namespace quintor::engine {
 // that answers it with UNKNOWN or ERROR is ended and started again. A move may take the limit and
 // the margin (timing.marginMs); the first move of a new process kFirstMoveExtraMs more. An engine
 // that fails a move has been killed; the next game starts it again. It runs in a private working
-// directory of its own, made inside `parent` and removed with the player; the player ends the
-// engine (END, then the grace period, then the kill).
+// directory of its own, made inside `parent` and removed with the player, unless `setup` names
+// one; the player ends the engine (END, then the grace period, then the kill).
 class LineEnginePlayer : public EnginePlayer {
   public:
-    LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log);
+    LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log,
+                     LineEngineSetup setup = {});
     ~LineEnginePlayer() override;
     LineEnginePlayer(const LineEnginePlayer&) = delete;
     LineEnginePlayer& operator=(const LineEnginePlayer&) = delete;
@@ -34,8 +47,10 @@ class LineEnginePlayer : public EnginePlayer {
     // Logs every line of the protocol (see LineEngine::SetProtocolLog).
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
-    // The INFO lines sent at the start of every game.
+    // The INFO lines sent at the start of every game (the setup's follow them).
     static std::string GameInfo(const LineTiming& timing);
+    // The setup's INFO lines: "INFO key value" for each pair, in order.
+    static std::string SetupInfo(const LineEngineSetup& setup);
 
   private:
     // Gets a process ready for a new game: the running one restarted, or a new one started
@@ -47,8 +62,10 @@ class LineEnginePlayer : public EnginePlayer {
     std::string Request(int stone, const std::vector<game::CellPos>& moves) const;
 
     std::string m_parent;
-    std::string m_dir;  // the working directory; empty until made
+    std::string m_dir;  // the private working directory; empty until made (or with the setup's)
     LineTiming m_timing;
+    std::string m_workDir;    // the setup's working directory; empty: m_dir
+    std::string m_infoLines;  // the setup's INFO lines
     LineEngine m_engine;
     bool m_newGame = true;
     bool m_firstMove = false;  // the next move is the first of a new process

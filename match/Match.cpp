@@ -81,12 +81,14 @@ engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
     engine::EngineLog* log =
         engine < static_cast<int>(m_config.logs.size()) ? m_config.logs[engine].get() : nullptr;
     if (spec.link == cmdline::EngineLink::Files) {
-        file = std::make_unique<engine::FileEnginePlayer>(spec.path, runner, log);
+        file = std::make_unique<engine::FileEnginePlayer>(spec.path, runner, log,
+                                                          spec.setup.arguments);
         return *file;
     }
     if (!lines[engine]) {
-        auto player = std::make_unique<engine::LineEnginePlayer>(spec.path, m_config.exchangeParent,
-                                                                 m_config.lineTiming, log);
+        auto player = std::make_unique<engine::LineEnginePlayer>(
+            spec.path, m_config.exchangeParent, spec.lineTiming.value_or(m_config.lineTiming), log,
+            spec.setup);
         player->SetProtocolLog(m_config.protocolLog);
         lines[engine] = std::move(player);
     }

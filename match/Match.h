@@ -26,7 +26,7 @@ struct MatchConfig {
     engine::EngineTiming timing{};
     std::string exchangeParent;  // every game gets a fresh private directory inside it
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
-    engine::LineTiming lineTiming{};            // line engines
+    engine::LineTiming lineTiming{};            // line engines without one of their own
     // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
     std::vector<std::shared_ptr<engine::EngineLog>> logs{};
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)

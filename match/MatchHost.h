@@ -8,6 +8,7 @@
 
 #include "cmdline/EngineOperand.h"
 #include "engine/EnginePlayer.h"
+#include "engine/LineEnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "match/openings/OpeningBook.h"
@@ -16,11 +17,14 @@
 namespace quintor::match {
 
 // One engine of a match: its name (before resolution, the name or pattern to search for), the
-// file it resolved to and the link it is reached through.
+// file it resolved to, the link it is reached through, and how it is started: its arguments (any
+// engine), and for a line engine its working directory, INFO options and own time control.
 struct EngineSpec {
     std::string name;
     std::string path;
     cmdline::EngineLink link = cmdline::EngineLink::Files;
+    engine::LineEngineSetup setup{};
+    std::optional<engine::LineTiming> lineTiming{};  // nothing: the match's
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link

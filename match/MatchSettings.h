@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/EngineLog.h"
+#include "cmdline/EngineSettings.h"
 #include "engine/EngineTiming.h"
 #include "match/openings/OpeningBook.h"
 #include "match/openings/OpeningSchedule.h"
@@ -41,7 +42,9 @@ struct MatchSettings {
     std::optional<int> seed;                      // nothing: the program picks one
     std::optional<int> openingsStart;             // 1-based; nothing: the first
     std::optional<SprtParams> sprt;               // nothing: no sequential test
-    std::vector<std::string> engines;             // as given, two or more
+    // Two or more, in the order given: ENGINE operands, --engine and --engines FILE, each with
+    // --each's keys filled in.
+    std::vector<cmdline::EngineSettings> engines;
 
     ScheduleShape Shape() const;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 
@@ -40,7 +41,7 @@ class ChildProcess {
         int code = 0;
     };
 
-    // Where a started program's standard streams lead.
+    // Where a started program's standard streams lead, and the arguments it is given.
     struct Streams {
         // True: its standard input and output are pipes to us (Write, Read, CloseInput); false:
         // both are the null device.
@@ -50,6 +51,10 @@ class ChildProcess {
         // from our current directory, not the work directory. A file that cannot be opened makes
         // the start fail. Empty: the null device.
         std::string errorLog;
+        // The arguments after the program's own path, each reaching it as one element of its
+        // argument vector as given (no shell, no expansion; on Windows quoted into the command
+        // line so that the C runtime's parser gives them back). None by default.
+        std::vector<std::string> arguments{};
     };
 
     // How a Read ended.
@@ -67,16 +72,16 @@ class ChildProcess {
     ~ChildProcess();
 
     // Starts `program` (a path, not searched for; a relative one counts from `workDir`) with no
-    // arguments beyond its own path, the program's environment, current directory `workDir`,
-    // standard input, output and error on the null device and no other open descriptor, in a new
-    // process group. Signals start with their default actions and none blocked. A file that cannot
-    // be executed (missing, no permission, a directory, not a program) makes the start fail, and
-    // the error says why in words fit for a report ("no run permission", "is a directory", "not
-    // an executable format", ...). On POSIX the environment holds one more variable,
-    // QUINTOR_ENGINE_MARK, unique to this start, which marks its descendants. On Linux a Windows
-    // program (named "*.exe" in any case, starting with the mark "MZ") runs through Wine (`wine`
-    // on $PATH) as `wine <program>`, in the same group; without Wine its start fails, and the
-    // error names Wine.
+    // arguments beyond its own path (Streams::arguments adds some), the program's environment,
+    // current directory `workDir`, standard input, output and error on the null device and no other
+    // open descriptor, in a new process group. Signals start with their default actions and none
+    // blocked. A file that cannot be executed (missing, no permission, a directory, not a program)
+    // makes the start fail, and the error says why in words fit for a report ("no run
+    // permission", "is a directory", "not an executable format", ...). On POSIX the environment
+    // holds one more variable, QUINTOR_ENGINE_MARK, unique to this start, which marks its
+    // descendants. On Linux a Windows program (named "*.exe" in any case, starting with the mark
+    // "MZ") runs through Wine (`wine` on $PATH) as `wine <program> [arguments]`, in the same group;
+    // without Wine its start fails, and the error names Wine.
     static quintor::Result<ChildProcess> Start(const std::string& program,
                                                const std::string& workDir) {
         return Start(program, workDir, Streams{});

@@ -16,6 +16,9 @@
 //   big-message sends a MESSAGE line of 1 MiB before every move
 //   spend       thinks for its whole timeout_turn before every move
 //   spend-load  the same, after loading for 2 s at START
+//   report      plays well, and appends to "report.txt" in its working directory an "arg
+//   <argument>"
+//               line for each of its arguments when it starts and every INFO line it is sent
 // The same source builds for Linux and Windows.
 #include <chrono>
 #include <csignal>
@@ -57,9 +60,16 @@ std::string FirstOccupied(const line_loop::Cells& cells) {
     return {};
 }
 
+void AppendReport(const std::string& line) {
+    if (std::FILE* f = std::fopen("report.txt", "ab")) {
+        std::fputs((line + "\n").c_str(), f);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace line_loop;
     Engine engine;
     engine.about = R"(name="test-)" + std::string(kMode) + R"(", version="1", author="Quintor")";
@@ -75,6 +85,14 @@ int main() {
         engine.startAnswer.clear();
     } else if (kMode == "error") {
         engine.startAnswer = "ERROR cannot play here";
+    } else if (kMode == "report") {
+        for (int i = 1; i < argc; ++i) {
+            AppendReport("arg " + std::string(argv[i]));
+        }
+        engine.onInfo = [](const std::string& key, const std::string& value) {
+            AppendReport("INFO " + key + " " + value);
+            return std::string();
+        };
     } else if (kMode == "ignore-end") {
         std::signal(SIGTERM, SIG_IGN);
         engine.onEnd = [] { SleepForever(); };

@@ -12,7 +12,8 @@
 //   crash       dies of SIGSEGV without writing
 //   env         writes $QUINTOR_TEST_ANSWER with the escapes \r \n \t \\ \0 and \xHH decoded;
 //               writes nothing when it is not set
-//   report      writes facts about how it was started into "report.txt" and answers "0,0"
+//   report      writes facts about how it was started into "report.txt" and answers "0,0"; the
+//               arguments after its own path follow, one "arg <argument>" line each
 // The hang, escape and detach engines write their process ids (the engine's, then the child's)
 // into "pids.txt".
 #include <dirent.h>
@@ -104,9 +105,18 @@ void Detach() {
     raise(SIGSEGV);
 }
 
-// Open descriptors (the listing's own excepted), group leadership, argument count, and what
-// standard input is.
-std::string Report(int argc) {
+// One "arg <argument>" line for each argument after the program's own path.
+std::string Arguments(int argc, char** argv) {
+    std::string lines;
+    for (int i = 1; i < argc; ++i) {
+        lines += "arg " + std::string(argv[i]) + "\n";
+    }
+    return lines;
+}
+
+// Open descriptors (the listing's own excepted), group leadership, argument count, what
+// standard input is, and the arguments.
+std::string Report(int argc, char** argv) {
     std::string fds;
     if (DIR* d = opendir("/proc/self/fd")) {
         while (const dirent* e = readdir(d)) {
@@ -120,12 +130,12 @@ std::string Report(int argc) {
     const ssize_t n = readlink("/proc/self/fd/0", in, sizeof in - 1);
     return "fds " + fds + "\npgid " + std::to_string(getpgid(0) == getpid()) + "\nargc " +
            std::to_string(argc) + "\nstdin " + std::string(in, n > 0 ? static_cast<size_t>(n) : 0) +
-           "\n";
+           "\n" + Arguments(argc, argv);
 }
 
 }  // namespace
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
     if (kMode == "garbage") {
         WriteFile("tah.dat", std::string("\x01\xff\xfe garbage\0\x7f", 13));
     } else if (kMode == "occupied") {
@@ -157,7 +167,7 @@ int main(int argc, char**) {
             WriteFile("tah.dat", Decode(answer));
         }
     } else if (kMode == "report") {
-        WriteFile("report.txt", Report(argc));
+        WriteFile("report.txt", Report(argc, argv));
         WriteFile("tah.dat", "0,0");
     }
     return 0;

@@ -12,10 +12,14 @@
 //   pipe-orphan starts such a copy of itself, then ends
 //   report      writes facts about how it was started into "report.txt" and answers "0,0":
 //               its argument count, its current directory, what its standard handles are, and
-//               whether the handle whose value $QUINTOR_TEST_HANDLE gives is open in it
+//               whether the handle whose value $QUINTOR_TEST_HANDLE gives is open in it; then the
+//               arguments after its own path as the C runtime's parser reads its command line
+//               (CommandLineToArgvW agrees with it), one "arg <argument>" line each, in UTF-8
 // The engines that hang, detach or leave a child write their process ids (the engine's, then the
 // child's) into "pids.txt".
 #include <windows.h>
+// windows.h first: this needs its types.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +97,25 @@ std::string TestHandle() {
     return h != nullptr && GetHandleInformation(h, &flags) ? "open" : "closed";
 }
 
+std::string Utf8(const wchar_t* wide) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+// One "arg <argument>" line for each argument after the program's own path.
+std::string Arguments() {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::string lines;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        lines += "arg " + Utf8(wide[i]) + "\n";
+    }
+    LocalFree(wide);
+    return lines;
+}
+
 std::string Report(int argc) {
     wchar_t dir[MAX_PATH] = {};
     const DWORD n = GetCurrentDirectoryW(MAX_PATH, dir);
@@ -101,13 +124,14 @@ std::string Report(int argc) {
                         nullptr);
     return "argc " + std::to_string(argc) + "\ncwd " + utf8 + "\nstdin " +
            HandleKind(STD_INPUT_HANDLE) + "\nstdout " + HandleKind(STD_OUTPUT_HANDLE) +
-           "\nstderr " + HandleKind(STD_ERROR_HANDLE) + "\ntest handle " + TestHandle() + "\n";
+           "\nstderr " + HandleKind(STD_ERROR_HANDLE) + "\ntest handle " + TestHandle() + "\n" +
+           Arguments();
 }
 
 }  // namespace
 
-int main(int argc, char**) {
-    if (argc > 1) {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "child") {
         Hang();  // the child of hang-child
     }
     if (kMode == "hang") {

@@ -112,19 +112,20 @@ int OpenPidFd(pid_t pid) {
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-// The command that runs `program`: the program itself, or for a Windows program Wine (see
-// WineLaunch.h). ENOEXEC when a Windows program cannot run for want of Wine.
+// The command that runs `program` with `arguments`: the program itself, or for a Windows program
+// Wine (see WineLaunch.h). ENOEXEC when a Windows program cannot run for want of Wine.
 int ChooseCommand(const std::string& program, const std::string& workDir,
-                  PosixProcess::Command& command) {
+                  const std::vector<std::string>& arguments, PosixProcess::Command& command) {
     if (!WineLaunch::IsWindowsProgram(program, workDir)) {
         command = PosixProcess::Command{program, {program}, nullptr};
-        return 0;
+    } else {
+        quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program);
+        if (!wine) {
+            return ENOEXEC;
+        }
+        command = std::move(wine).Value();
     }
-    quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program);
-    if (!wine) {
-        return ENOEXEC;
-    }
-    command = std::move(wine).Value();
+    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
     return 0;
 }
 
@@ -178,7 +179,7 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
         return child;
     }
     PosixProcess::Command command;
-    if ((child.m_error = ChooseCommand(program, workDir, command)) != 0) {
+    if ((child.m_error = ChooseCommand(program, workDir, streams.arguments, command)) != 0) {
         return child;
     }
     std::vector<char*> argv = Pointers(command.arguments);

@@ -12,6 +12,7 @@
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
+#include "platform/win32/CommandLine.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Process.h"
@@ -214,7 +215,7 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     const std::wstring path =
         WideText::Path(IsAbsolute(program) ? program : workDir + '/' + program);
     const std::wstring dir = WideText::Path(workDir);
-    std::wstring commandLine = L"\"" + path + L"\"";  // argv[0] only; a path holds no quote
+    std::wstring commandLine = CommandLine::Build(path, streams.arguments);
 
     StartHandles handles;
     if (!handles.Open(streams)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/MatchOptions.h"
+#include "cmdline/ShellWords.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/ScratchDir.h"
 
@@ -18,6 +19,15 @@ using namespace quintor::match;
 namespace {
 
 using Args = std::vector<std::string>;
+
+// The cmd of each engine, in order.
+Args Cmds(const MatchOptions& o) {
+    Args cmds;
+    for (const quintor::cmdline::EngineSettings& engine : o.engines) {
+        cmds.push_back(engine.cmd);
+    }
+    return cmds;
+}
 
 // Every spelling of every option lands in the right field; operands may stand anywhere.
 TEST(MatchOptions, ParsesEverySpelling) {
@@ -58,13 +68,13 @@ TEST(MatchOptions, ParsesEverySpelling) {
         EXPECT_EQ(sp->sprt->elo1, 4.0);
         EXPECT_EQ(sp->sprt->alpha, 0.1);
         EXPECT_EQ(sp->sprt->beta, 0.2);
-        EXPECT_EQ(sp->engines, Args({"e1", "e2"}));
+        EXPECT_EQ(Cmds(*sp), Args({"e1", "e2"}));
     }
     // "--" ends the words too: an engine may be called like one.
     const auto kw = ParseMatchOptions({"--sprt", "elo1=5", "--", "a=b", "e2"});
     ASSERT_TRUE(kw.Ok()) << kw.Message();
-    EXPECT_EQ(kw->engines[0], "a=b");
-    EXPECT_EQ(o.engines, Args({"e1", "e2"}));
+    EXPECT_EQ(kw->engines[0].cmd, "a=b");
+    EXPECT_EQ(Cmds(o), Args({"e1", "e2"}));
 
     const auto t =
         ParseMatchOptions({"--tournament", "gauntlet", "--rounds=3", "--shard", "2/5", "--resume",
@@ -76,7 +86,7 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_EQ(t->shardCount, 5);
     EXPECT_TRUE(t->resume);
     EXPECT_EQ(t->summaryJsonPath, "s.json");
-    EXPECT_EQ(t->engines, Args({"a", "b", "c"}));
+    EXPECT_EQ(Cmds(*t), Args({"a", "b", "c"}));
     EXPECT_TRUE(t->Shape() == (ScheduleShape{3, TournamentKind::Gauntlet, 2, 3}));
 
     // The line link's time and logs; the margin stays when --tc comes after it.
@@ -114,7 +124,7 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     EXPECT_TRUE(b->quiet);
     EXPECT_EQ(b->games, 6);
     EXPECT_EQ(b->concurrency, 3);
-    EXPECT_EQ(b->engines, Args({"-a", "-"}));
+    EXPECT_EQ(Cmds(*b), Args({"-a", "-"}));
 
     // --help and --version need no engines.
     EXPECT_TRUE(ParseMatchOptions({"--help"})->help);
@@ -182,6 +192,135 @@ TEST(MatchOptions, RefusesBadUsage) {
     }
 }
 
+// --engine's KEY=VALUE words make one engine; engines keep their place among the
+// ENGINE operands and the engines file; --each fills in what an engine does not set itself, and
+// only where it fits (tc, dir and option.KEY for line engines).
+TEST(MatchOptions, EngineSettingsAndEach) {
+    ScratchDir dir;
+    std::ofstream(dir.Path() + "e.json")
+        << R"([{"cmd": "f", "protocol": "line", "args": ["x y", "z"], "tc": 300,)"
+        << "\n"
+        << R"(  "options": {"thread_num": 2, "style": "fast"}}])";
+    const auto p = ParseMatchOptions({"a",
+                                      "--engine",
+                                      "cmd=b",
+                                      "name=Bee",
+                                      "protocol=line",
+                                      R"(args=-v --opt "1 2" 'q"' a\ b)",
+                                      "tc=100/5000",
+                                      "dir=w",
+                                      "option.thread_num=4",
+                                      "option.max_memory=5 MB",
+                                      "line:c",
+                                      "--each",
+                                      "tc=900",
+                                      "option.thread_num=1",
+                                      "option.rule=1",
+                                      "args=-e",
+                                      "--engines=" + dir.Path() + "e.json",
+                                      "--engine=cmd=d",
+                                      "--",
+                                      "--e"});
+    ASSERT_TRUE(p.Ok()) << p.Message();
+    EXPECT_EQ(Cmds(*p), Args({"a", "b", "c", "f", "d", "--e"}));
+    const auto& e = p->engines;
+    using quintor::cmdline::EngineLink;
+    using Options = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(e[0].Link(), EngineLink::Files);  // --each's line-only keys pass file engines by
+    EXPECT_FALSE(e[0].tc);
+    EXPECT_TRUE(e[0].options.empty());
+    EXPECT_EQ(e[0].args, Args({"-e"}));
+    EXPECT_EQ(e[1].name, "Bee");
+    EXPECT_EQ(e[1].Link(), EngineLink::Line);
+    EXPECT_EQ(e[1].args, Args({"-v", "--opt", "1 2", "q\"", "a b"}));
+    ASSERT_TRUE(e[1].tc);
+    EXPECT_EQ(e[1].tc->moveMs, 100);
+    EXPECT_EQ(e[1].tc->gameMs, 5000);
+    EXPECT_EQ(e[1].dir, "w");
+    EXPECT_EQ(e[1].options, (Options{{"rule", "1"}, {"thread_num", "4"}, {"max_memory", "5 MB"}}));
+    EXPECT_EQ(e[2].Link(), EngineLink::Line);
+    EXPECT_EQ(e[2].tc->moveMs, 900);
+    EXPECT_EQ(e[2].options, (Options{{"thread_num", "1"}, {"rule", "1"}}));
+    EXPECT_EQ(e[3].args, Args({"x y", "z"}));
+    EXPECT_EQ(e[3].tc->moveMs, 300);
+    EXPECT_EQ(e[3].options, (Options{{"rule", "1"}, {"thread_num", "2"}, {"style", "fast"}}));
+    EXPECT_EQ(e[4].Link(), EngineLink::Files);
+}
+
+// args= is split as a POSIX shell splits words, without expanding anything.
+TEST(MatchOptions, ArgsSplitLikeShellWords) {
+    const struct {
+        std::string text;
+        Args words;
+    } cases[] = {
+        {"", {}},
+        {"  -a\t-b\n", {"-a", "-b"}},
+        {R"('a b' "c d" e\ f)", {"a b", "c d", "e f"}},
+        {R"(x'y'"z" '' "")", {"xyz", "", ""}},
+        {R"("\"\\\$\`\n" '\n' \n)", {"\"\\$`\\n", "\\n", "n"}},
+        {R"($HOME * ~ ;|&)", {"$HOME", "*", "~", ";|&"}},
+    };
+    for (const auto& c : cases) {
+        const auto words = quintor::cmdline::SplitShellWords(c.text);
+        ASSERT_TRUE(words.Ok()) << c.text << ": " << words.Message();
+        EXPECT_EQ(*words, c.words) << c.text;
+    }
+    for (const std::string bad : {"'open", "\"open", "end\\", "\"a\\\""}) {
+        EXPECT_FALSE(quintor::cmdline::SplitShellWords(bad).Ok()) << bad;
+    }
+}
+
+// A bad key, value or word in --engine, --each or an engines file is refused with the key (or the
+// word, or the file's line) named.
+TEST(MatchOptions, RefusesBadEngineSettings) {
+    ScratchDir dir;
+    const auto file = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.Path() + name) << text;
+        return "--engines=" + dir.Path() + name;
+    };
+    const struct {
+        Args args;
+        std::string error;
+    } cases[] = {
+        {{"--engine", "cmd=a", "colour=red", "b"}, "--engine: unknown key 'colour'"},
+        {{"--engine", "./a", "b", "c"}, "--engine: './a' is not KEY=VALUE"},
+        {{"--engine", "name=x", "--", "a", "b"}, "--engine: an engine needs cmd=PATH"},
+        {{"--engine", "cmd=a", "tc=fast", "protocol=line", "b", "c"},
+         "invalid value 'fast' for 'tc'"},
+        {{"--engine", "cmd=a", "protocol=line", "tc=100/", "--", "b"},
+         "invalid value '100/' for 'tc'"},
+        {{"--engine", "cmd=a", "protocol=udp", "--", "b"}, "invalid value 'udp' for 'protocol'"},
+        {{"--engine", "cmd=a", "args=\"open", "--", "b"}, "a double quote is not closed"},
+        {{"--engine", "cmd=a", "name=x/y", "--", "b"}, "invalid value 'x/y' for 'name'"},
+        {{"--engine", "cmd=a", "name=x", "name=y", "--", "b"}, "key 'name' is given twice"},
+        {{"--engine", "cmd=a", "option.=1", "--", "b"}, "key 'option.'"},
+        {{"--engine", "cmd=a", "option.k=1\n2", "--", "b"}, "invalid value for 'option.k'"},
+        {{"--engine", "cmd=a", "tc=100", "--", "b"}, "engine 'a': key 'tc' is for line engines"},
+        {{"--engine", "cmd=a", "dir=/tmp", "--", "b"}, "engine 'a': key 'dir' is for line"},
+        {{"--engine", "cmd=a", "name=x", "--engine", "cmd=b", "name=x"},
+         "two engines are named 'x'"},
+        {{"--each", "name=x", "--", "a", "b"}, "--each: key 'name' belongs to one engine"},
+        {{"--each", "tc=0", "--", "a", "b"}, "--each: invalid value '0' for 'tc'"},
+        {{"--each", "speed=1", "--", "a", "b"}, "--each: unknown key 'speed'"},
+        {{"a", file("syntax.json", "[\n{\"cmd\": \"x\"},\n{\"cmd\": }\n]")},
+         "--engines: " + dir.Path() + "syntax.json:3: "},
+        {{"a", file("key.json", "[{\"cmd\": \"x\"},\n\n  {\"cmd\": \"y\",\n \"size\": 1}]")},
+         "key.json:3: engine 2: unknown key 'size'"},
+        {{"a", file("tc.json", "[{\"cmd\": \"x\", \"protocol\": \"line\", \"tc\": \"1/x\"}]")},
+         "tc.json:1: engine 1: invalid value '1/x' for 'tc'"},
+        {{"a", file("object.json", "{\"cmd\": \"x\"}")},
+         "object.json:1: an engines file is a JSON array"},
+        {{"a", file("nocmd.json", "[{\"name\": \"x\"}]")}, "engine 1: an engine needs \"cmd\""},
+        {{"a", "--engines=" + dir.Path() + "missing.json"}, "--engines: cannot read"},
+    };
+    for (const auto& c : cases) {
+        const auto p = ParseMatchOptions(c.args);
+        ASSERT_FALSE(p.Ok()) << c.error;
+        EXPECT_NE(p.Message().find(c.error), std::string::npos)
+            << c.error << " gave: " << p.Message();
+    }
+}
+
 // The executable turns bad usage and an engine that matches no file into exit status 2 with a
 // message on standard error, and nothing on standard output.
 TEST(MatchCommandLine, BadUsageExitsTwo) {
@@ -202,6 +341,13 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
         {{"--openings=default", "--openings-start=1000", QUINTOR_MATCH, QUINTOR_MATCH},
          "quintor-match: default: --openings-start 1000 is beyond its"},
         {{"--sprt", "elo0=0", "elo1=-3", "a", "b"}, "quintor-match: --sprt needs elo1 greater"},
+        {{"--engine", "cmd=a", "colour=red", "--", "b"}, "--engine: unknown key 'colour'"},
+        {{"--engine", "cmd=" + std::string(QUINTOR_MATCH), "name=twin", "--engine",
+          "cmd=" + std::string(QUINTOR_MATCH), "name=quintor-match", QUINTOR_MATCH},
+         "quintor-match: two engines are named quintor-match"},
+        {{"--engine", "cmd=" + std::string(QUINTOR_MATCH), "protocol=line",
+          "dir=" + dir.Path() + "nowhere", "--", QUINTOR_MATCH},
+         "dir " + dir.Path() + "nowhere is not a directory"},
     };
     std::ofstream(dir.Path() + "bad.txt") << "j10k11\n# next\nk21\n";
     for (const auto& c : cases) {

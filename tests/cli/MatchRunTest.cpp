@@ -537,6 +537,95 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
     EXPECT_TRUE(fs::exists(logs + "/2-fill-engine.log"));
 }
 
+// Settings per engine take effect: a line engine starts in its dir= with its args, is told its
+// own tc and then --each's and its own options by INFO after the game's; a file engine gets its
+// args at every move; the names are those of the records, the summary and the log files; and
+// the engines file gives the same.
+TEST(MatchRun, EngineSettingsTakeEffect) {
+    ScratchDir dir;
+    const std::string work = dir.Path() + "work", logs = dir.Path() + "logs";
+    fs::create_directory(work);
+    fs::create_directory(logs);
+    const std::string argsFile = dir.Path() + "file-args.txt";
+    const std::string fileEngine =
+        Script(dir.Path(), "file-engine",
+               "printf '%s|' \"$@\" >> '" + argsFile + "'\nexec '" + TrivialEngine() + "'\n");
+    const std::string json = dir.Path() + "s.json";
+    const MatchProcess::Result r = RunMatch(Fast({"--tc",
+                                                  "20000",
+                                                  "--engine-log",
+                                                  logs,
+                                                  "--json",
+                                                  json,
+                                                  "--engine",
+                                                  "cmd=" + LineTestEngine("report"),
+                                                  "name=Reporter",
+                                                  "protocol=line",
+                                                  "args=-a 'b c' \"\"",
+                                                  "tc=30000/600000",
+                                                  "dir=" + work,
+                                                  "option.thread_num=3",
+                                                  "option.style=fast play",
+                                                  "--engine",
+                                                  "cmd=" + fileEngine,
+                                                  "name=Scripted",
+                                                  "args=--depth 2",
+                                                  "--each",
+                                                  "option.max_memory=123",
+                                                  "tc=5000"}),
+                                            dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Every game begins with the same INFO lines (time_left comes before every move).
+    const std::string report = std::regex_replace(MatchProcess::ReadFile(work + "/report.txt"),
+                                                  std::regex("INFO time_left [0-9]+\n"), "");
+    EXPECT_EQ(report,
+              "arg -a\narg b c\narg \n"
+              "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 0\n"
+              "INFO game_type 1\nINFO rule 0\n"
+              "INFO max_memory 123\nINFO thread_num 3\nINFO style fast play\n"
+              "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 0\n"
+              "INFO game_type 1\nINFO rule 0\n"
+              "INFO max_memory 123\nINFO thread_num 3\nINFO style fast play\n");
+    const std::string fileArgs = MatchProcess::ReadFile(argsFile);
+    EXPECT_EQ(fileArgs.find("--depth|2|"), 0u) << fileArgs;
+    EXPECT_EQ(fileArgs.size() % std::string("--depth|2|").size(), 0u) << fileArgs;
+    const std::vector<std::string> records = Lines(MatchProcess::ReadFile(json));
+    ASSERT_EQ(records.size(), 2u);
+    for (const std::string& line : records) {
+        const auto record = ParseJson(line);
+        ASSERT_TRUE(record.has_value()) << line;
+        const std::set<std::string> names{record->at("x").get<std::string>(),
+                                          record->at("o").get<std::string>()};
+        EXPECT_EQ(names, (std::set<std::string>{"Reporter", "Scripted"}));
+    }
+    EXPECT_NE(r.out.find("Reporter"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Scripted"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(logs + "/1-Reporter.log"));
+    EXPECT_TRUE(fs::exists(logs + "/2-Scripted.log"));
+    EXPECT_EQ(ProcessesIn(dir.Path()), 0);
+
+    // The same engines from a file: the same records but for the move times.
+    std::ofstream(dir.Path() + "engines.json")
+        << "[{\"cmd\": \"" << LineTestEngine("report") << "\", \"name\": \"Reporter\",\n"
+        << "  \"protocol\": \"line\", \"args\": [\"-a\", \"b c\", \"\"], \"tc\": "
+           "\"30000/600000\",\n"
+        << "  \"dir\": \"" << work << "\",\n"
+        << "  \"options\": {\"thread_num\": 3, \"style\": \"fast play\"}},\n"
+        << " {\"cmd\": \"" << fileEngine
+        << "\", \"name\": \"Scripted\", \"args\": \"--depth 2\"}]\n";
+    fs::remove(work + "/report.txt");
+    const std::string fromFile = dir.Path() + "f.json";
+    const MatchProcess::Result f =
+        RunMatch(Fast({"--tc", "20000", "--json", fromFile, "--engines",
+                       dir.Path() + "engines.json", "--each", "option.max_memory=123"}),
+                 dir.Path());
+    ASSERT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(WithoutTimes(MatchProcess::ReadFile(fromFile)),
+              WithoutTimes(MatchProcess::ReadFile(json)));
+    EXPECT_EQ(MatchProcess::ReadFile(work + "/report.txt").rfind("arg -a\narg b c\narg \nINFO", 0),
+              0u);
+}
+
 // A board filled without five is a draw after all 400 moves.
 TEST(MatchRun, FullBoardIsADraw) {
     ScratchDir dir;

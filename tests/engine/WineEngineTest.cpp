@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,20 @@ TEST_F(WineEngineTest, SampleEnginePlaysThroughWine) {
     host.flow.StartGame();
     EXPECT_EQ(host.flow.Running(), 0);
     EXPECT_EQ(host.flow.GetBoard().FindWinner(), CELL_X);
+}
+
+// A Windows engine's arguments pass through Wine unchanged: blanks, quotes, backslashes.
+TEST_F(WineEngineTest, ArgumentsPassThroughWine) {
+    EngineRunner runner(scratch.Path(), kWineTiming);
+    const std::vector<std::string> arguments = {"a b", "say \"hi\"", "dir\\", ""};
+    const EngineAnswer a =
+        runner.Run(WindowsEngine("test/test-report.exe"), Board(), CELL_X, {}, arguments);
+    ASSERT_EQ(a.outcome, TurnOutcome::Answered);
+    std::ifstream in(scratch.Path() + "report.txt", std::ios::binary);
+    const std::string report(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(report.substr(std::min(report.size(), report.find("\narg ") + 1)),
+              "arg a b\narg say \"hi\"\narg dir\\\narg \n")
+        << report;
 }
 
 // An engine that hangs after starting another Windows process is killed at the engine wait with

@@ -54,6 +54,20 @@ TEST(ChildProcessTest, StartsCleanInItsOwnGroup) {
     EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "0,0");
 }
 
+// Arguments reach the program one by one as given: no shell splits, expands or unquotes them.
+TEST(ChildProcessTest, ArgumentsReachTheProgramAsGiven) {
+    ScratchDir dir;
+    ChildProcess::Streams streams;
+    streams.arguments = {"", "a b", "say \"hi\"", "back\\slash\\", "$HOME", "*", "-x", "\xc3\xbc"};
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("report"), dir.Path(), streams));
+    ASSERT_TRUE(child.Started());
+    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+    child.Finish();
+    EXPECT_EQ(ReadBytes(dir.Path() + "report.txt"),
+              "fds 0 1 2 \npgid 1\nargc 9\nstdin /dev/null\narg \narg a b\narg say \"hi\"\n"
+              "arg back\\slash\\\narg $HOME\narg *\narg -x\narg \xc3\xbc\n");
+}
+
 // Every kind of file that cannot run makes the start fail, without a child left over, and the
 // failure says in words what is wrong with the file.
 TEST(ChildProcessTest, UnrunnableFilesFailToStartWithTheReason) {

@@ -23,7 +23,8 @@ inline std::string TestEngine(const std::string& behaviour) {
     return EnginePath("test/test-" + behaviour);
 }
 // The line-protocol engines: "sample-line-engine", "line-fill-engine", and the misbehaving ones
-// by behaviour: "no-ok", "error", "garbage", "occupied", "hang", "crash", "ignore-end", "chatty".
+// by behaviour: "no-ok", "error", "garbage", "occupied", "hang", "crash", "ignore-end", "chatty",
+// "report".
 inline std::string LineTestEngine(const std::string& behaviour) {
     return EnginePath("line/test-" + behaviour);
 }

@@ -74,6 +74,35 @@ TEST(ChildProcessWin32Test, StartsCleanInTheWorkDirectory) {
     CloseHandle(leaked);
 }
 
+// Arguments come back from the command line as given, whatever blanks, quotes and backslashes
+// they hold (the C runtime's rules: backslashes double only before a quote), and in UTF-8.
+TEST(ChildProcessWin32Test, ArgumentsComeBackAsGiven) {
+    ScratchDir dir;
+    ChildProcess::Streams streams;
+    streams.arguments = {"",
+                         "a b",
+                         "say \"hi\"",
+                         "dir\\",
+                         "dir with blank\\",
+                         "a\\\\\"b",
+                         "\\\\server\\share",
+                         "tab\there",
+                         "\"",
+                         "\xc3\xbc"};
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("report"), dir.Path(), streams));
+    ASSERT_TRUE(child.Started());
+    EXPECT_TRUE(child.WaitFor(kLongWaitMs));
+    child.Finish();
+    const std::string report = ReadBytes(dir.Path() + "report.txt");
+    std::string expected;
+    for (const std::string& argument : streams.arguments) {
+        expected += "arg " + argument + "\n";
+    }
+    ASSERT_NE(report.find("\narg "), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find("\narg ") + 1), expected);
+    EXPECT_EQ(report.rfind("argc 11\n", 0), 0u) << report;
+}
+
 // Files that cannot run make the start fail with the system's error, and so does a work
 // directory that does not exist.
 TEST(ChildProcessWin32Test, UnrunnableFilesFailToStart) {

@@ -1,0 +1,196 @@
+#include "cmdline/EngineSettings.h"
+
+#include <algorithm>
+
+#include "cmdline/ShellWords.h"
+
+namespace quintor::cmdline {
+
+namespace {
+
+constexpr std::string_view kOptionPrefix = "option.";
+constexpr std::string_view kKeys = "cmd, name, args, protocol, tc, dir, option.KEY";
+// Characters no file name may hold on one system or the other.
+constexpr std::string_view kNotInFileNames = "/\\:*?\"<>|";
+
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string Quoted(const std::string& key) {
+    return "'" + key + "'";
+}
+
+// Sets an optional field once; a second time fails.
+template <typename T>
+quintor::Result<void> SetOnce(std::optional<T>& field, T value, const std::string& key) {
+    if (field) {
+        return quintor::Fail("key " + Quoted(key) + " is given twice");
+    }
+    field = std::move(value);
+    return quintor::Success();
+}
+
+// option.KEY=VALUE: the key becomes a word of an INFO line, the value its rest.
+quintor::Result<void> SetOption(EngineSettings& settings, const std::string& key,
+                                const std::string& value) {
+    const std::string infoKey = key.substr(kOptionPrefix.size());
+    if (infoKey.empty() || HasControl(infoKey) || infoKey.find(' ') != std::string::npos) {
+        return quintor::Fail("key " + Quoted(key) +
+                             ": option.KEY needs a KEY without blanks or control characters");
+    }
+    if (value.empty() || HasControl(value)) {
+        return quintor::Fail("invalid value for " + Quoted(key) +
+                             " (text without control characters, not empty)");
+    }
+    for (const auto& [given, _] : settings.options) {
+        if (given == infoKey) {
+            return quintor::Fail("key " + Quoted(key) + " is given twice");
+        }
+    }
+    settings.options.emplace_back(infoKey, value);
+    return quintor::Success();
+}
+
+quintor::Result<void> SetProtocol(EngineSettings& settings, const std::string& value) {
+    if (value != "file" && value != "line") {
+        return quintor::Fail("invalid value '" + value + "' for 'protocol' (file or line)");
+    }
+    return SetOnce(settings.protocol, value == "line" ? EngineLink::Line : EngineLink::Files,
+                   "protocol");
+}
+
+quintor::Result<void> SetArgs(EngineSettings& settings, const std::string& value) {
+    quintor::Result<std::vector<std::string>> words = SplitShellWords(value);
+    if (!words) {
+        return quintor::Fail("invalid value for 'args': " + words.Message());
+    }
+    return SetOnce(settings.args, std::move(*words), "args");
+}
+
+quintor::Result<void> SetText(std::optional<std::string>& field, const std::string& key,
+                              const std::string& value) {
+    if (value.empty()) {
+        return quintor::Fail("key " + Quoted(key) + " needs a value");
+    }
+    return SetOnce(field, value, key);
+}
+
+}  // namespace
+
+quintor::Result<void> SetEngineKey(EngineSettings& settings, SettingsScope scope,
+                                   const std::string& key, const std::string& value) {
+    if (key.compare(0, kOptionPrefix.size(), kOptionPrefix) == 0) {
+        return SetOption(settings, key, value);
+    }
+    if (scope == SettingsScope::Each && (key == "cmd" || key == "name")) {
+        return quintor::Fail("key " + Quoted(key) + " belongs to one engine, not to --each");
+    }
+    if (key == "cmd") {
+        if (value.empty() || !settings.cmd.empty()) {
+            return quintor::Fail(value.empty() ? "key 'cmd' needs a value"
+                                               : "key 'cmd' is given twice");
+        }
+        settings.cmd = value;
+        return quintor::Success();
+    }
+    if (key == "name") {
+        if (const quintor::Result<void> good = CheckEngineName(value); !good) {
+            return good;
+        }
+        return SetOnce(settings.name, value, key);
+    }
+    if (key == "args") {
+        return SetArgs(settings, value);
+    }
+    if (key == "protocol") {
+        return SetProtocol(settings, value);
+    }
+    if (key == "tc") {
+        quintor::Result<engine::LineTiming> tc = ParseTimeControl(value, "'tc'");
+        return tc ? SetOnce(settings.tc, *tc, key) : tc.Failure();
+    }
+    if (key == "dir") {
+        return SetText(settings.dir, key, value);
+    }
+    return quintor::Fail("unknown key " + Quoted(key) + " (the keys: " + std::string(kKeys) + ")");
+}
+
+quintor::Result<EngineSettings> ParseEngineWords(const std::vector<std::string>& words,
+                                                 SettingsScope scope) {
+    EngineSettings settings;
+    for (const std::string& word : words) {
+        const std::size_t eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            return quintor::Fail("'" + word + "' is not KEY=VALUE");
+        }
+        const quintor::Result<void> set =
+            SetEngineKey(settings, scope, word.substr(0, eq), word.substr(eq + 1));
+        if (!set) {
+            return set.Failure();
+        }
+    }
+    if (scope == SettingsScope::Engine && settings.cmd.empty()) {
+        return quintor::Fail("an engine needs cmd=PATH");
+    }
+    return settings;
+}
+
+EngineSettings OperandSettings(const std::string& operand) {
+    const EngineOperand parsed = ParseEngineOperand(operand);
+    EngineSettings settings;
+    settings.cmd = parsed.name;
+    if (parsed.name.size() != operand.size()) {  // a prefix said it
+        settings.protocol = parsed.link;
+    }
+    return settings;
+}
+
+quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSettings& each) {
+    if (!own.protocol) {
+        own.protocol = each.protocol;
+    }
+    if (own.Link() == EngineLink::Files) {
+        const char* lineKey = own.tc                 ? "tc"
+                              : own.dir              ? "dir"
+                              : !own.options.empty() ? "option.KEY"
+                                                     : nullptr;
+        if (lineKey != nullptr) {
+            return quintor::Fail(
+                "engine '" + own.cmd + "': key '" + lineKey +
+                "' is for line engines (protocol=line); a file engine runs in the private "
+                "exchange directory of each game, within --timeout-ms");
+        }
+    } else {
+        own.tc = own.tc ? own.tc : each.tc;
+        own.dir = own.dir ? own.dir : each.dir;
+        std::vector<std::pair<std::string, std::string>> options;
+        for (const auto& option : each.options) {
+            const bool overridden =
+                std::any_of(own.options.begin(), own.options.end(),
+                            [&](const auto& o) { return o.first == option.first; });
+            if (!overridden) {
+                options.push_back(option);
+            }
+        }
+        options.insert(options.end(), own.options.begin(), own.options.end());
+        own.options = std::move(options);
+    }
+    if (!own.args) {
+        own.args = each.args;
+    }
+    return own;
+}
+
+quintor::Result<void> CheckEngineName(const std::string& name) {
+    if (name.empty() || HasControl(name) ||
+        name.find_first_of(kNotInFileNames) != std::string::npos) {
+        return quintor::Fail("invalid value '" + name +
+                             "' for 'name' (not empty, no control characters and none of " +
+                             std::string(kNotInFileNames) + ": it names the engine's log file)");
+    }
+    return quintor::Success();
+}
+
+}  // namespace quintor::cmdline
