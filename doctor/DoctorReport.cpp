@@ -57,6 +57,36 @@ std::string RunJson(const RunRecord& r) {
            Field("other_files", "[" + files + "]") + "}";
 }
 
+// A check's board under its line, rows numbered on the left and columns by their last digit.
+std::string BoardText(const Check& check) {
+    if (check.board.empty()) {
+        return {};
+    }
+    const std::string indent(8, ' ');
+    std::string out = indent + check.boardNote + "\n" + indent + "   ";
+    for (std::size_t x = 0; x < check.board.front().size(); ++x) {
+        out += static_cast<char>('0' + x % 10);
+    }
+    out += "\n";
+    for (std::size_t y = 0; y < check.board.size(); ++y) {
+        out += indent + (y < 10 ? " " : "") + std::to_string(y) + " " + check.board[y] + "\n";
+    }
+    return out;
+}
+
+// The JSON fields of a check's board, with a leading comma; empty without one.
+std::string BoardJson(const Check& check) {
+    if (check.board.empty()) {
+        return {};
+    }
+    std::string rows;
+    for (const std::string& row : check.board) {
+        rows += (rows.empty() ? "" : ",") + cmdline::Escape::JsonString(row);
+    }
+    return "," + Field("board", "[" + rows + "]") + "," +
+           Field("board_note", cmdline::Escape::JsonString(check.boardNote));
+}
+
 }  // namespace
 
 DoctorReport::DoctorReport(std::string name, std::string path, const Examination& examination)
@@ -84,7 +114,7 @@ std::string DoctorReport::Text() const {
             out += "\n" + group + "\n";
         }
         out += std::string("  ") + VerdictName(c.verdict) + "  " + c.name +
-               std::string(width - c.name.size() + 2, ' ') + c.evidence + "\n";
+               std::string(width - c.name.size() + 2, ' ') + c.evidence + "\n" + BoardText(c);
     }
     out += "\n" + std::to_string(Count(Verdict::Pass)) + " PASS, " +
            std::to_string(Count(Verdict::Warn)) + " WARN, " + std::to_string(Count(Verdict::Fail)) +
@@ -102,7 +132,7 @@ std::string DoctorReport::Json() const {
                   Field("group", cmdline::Escape::JsonString(c.group)) + "," +
                   Field("name", cmdline::Escape::JsonString(c.name)) + "," +
                   Field("verdict", cmdline::Escape::JsonString(VerdictName(c.verdict))) + "," +
-                  Field("evidence", cmdline::Escape::JsonString(c.evidence)) + "}";
+                  Field("evidence", cmdline::Escape::JsonString(c.evidence)) + BoardJson(c) + "}";
     }
     const engine::EngineTiming& timing = m_examination.Probe().Timing();
     return "{" + Field("engine", cmdline::Escape::JsonString(m_name)) + "," +

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/Result.h"
+#include "doctor/HeldOutput.h"
 #include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
 #include "engine/LineEngine.h"
@@ -78,11 +79,27 @@ ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     return run;
 }
 
+std::string EngineProbe::HeldBack() const {
+    if (m_link != cmdline::EngineLink::Line) {
+        return {};
+    }
+    const Result<std::string> made = engine::ExchangeDir::MakeGameDir(m_exchangeParent);
+    if (!made) {
+        return {};
+    }
+    std::string found = HeldOutput::Find(m_enginePath, *made, StartWaitMs());
+    platform::FileSystem::RemoveDir(*made);
+    return found;
+}
+
+int EngineProbe::StartWaitMs() const {
+    return m_timing.waitMs + engine::kDefaultLineMarginMs;
+}
+
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
-    const int waitMs = m_timing.waitMs + engine::kDefaultLineMarginMs;
-    const engine::LineEngine::Ack ack = engine.Start(dir, waitMs);
+    const engine::LineEngine::Ack ack = engine.Start(dir, StartWaitMs());
     if (ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
         run.answer.reason = engine.Reason();
@@ -95,8 +112,9 @@ void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int 
         return;
     }
     engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
+    // The first move of the process, with the time the match runner allows it for loading.
     run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
-                            engine::kDefaultLineMarginMs);
+                            engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
     run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
     run.moveSize = static_cast<long long>(engine.AnswerLine().size());
     if (engine.Running()) {

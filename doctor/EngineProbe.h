@@ -42,6 +42,12 @@ class EngineProbe {
 
     ProbeRun Run(const game::Board& board, int stone) const;
 
+    // For a line engine, in a fresh private directory: the finding of HeldOutput::Find when it
+    // holds its output back in a buffer; empty otherwise, and always for the file protocol.
+    std::string HeldBack() const;
+    // How long a line engine has to answer START: the limit and the margin.
+    int StartWaitMs() const;
+
     const engine::EngineTiming& Timing() const { return m_timing; }
     cmdline::EngineLink Link() const { return m_link; }
     const std::string& EnginePath() const { return m_enginePath; }

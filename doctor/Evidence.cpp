@@ -22,6 +22,27 @@ std::string Cell(int x, int y) {
     return std::to_string(x) + "," + std::to_string(y);
 }
 
+std::vector<std::string> BoardRows(const game::Board& board,
+                                   const std::vector<game::CellPos>& marked,
+                                   std::optional<game::CellPos> answer) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < game::BOARD_SIZE; ++y) {
+        std::string row;
+        for (int x = 0; x < game::BOARD_SIZE; ++x) {
+            const int cell = board.Cell(x, y);
+            row += cell == game::CELL_EMPTY ? '.' : game::SYMBOLS[cell];
+        }
+        rows.push_back(row);
+    }
+    for (const game::CellPos& c : marked) {
+        rows[c.y][c.x] = '*';
+    }
+    if (answer && game::Board::Inside(answer->x, answer->y)) {
+        rows[answer->y][answer->x] = '?';
+    }
+    return rows;
+}
+
 std::string WindowMessage(engine::TurnOutcome outcome) {
     const int id = MessageFor(outcome);
     return "the window says \"" + game::StringTable::Text(id) + "\" (" + std::to_string(id) + ")";

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/TurnOutcome.h"
+#include "game/Board.h"
 #include "platform/ChildProcess.h"
 
 namespace quintor::doctor {
@@ -18,6 +21,12 @@ std::string Bytes(std::string_view bytes, long long size);
 
 // "x,y".
 std::string Cell(int x, int y);
+
+// The rows of `board`, top first, 20 characters each: 'x', 'o' and '.' for an empty cell, with
+// '*' on each cell of `marked` and '?' on `answer` (when it is on the board), over what is there.
+std::vector<std::string> BoardRows(const game::Board& board,
+                                   const std::vector<game::CellPos>& marked,
+                                   std::optional<game::CellPos> answer);
 
 // What the window says for `outcome`: `the window says "<message>" (<number>)`.
 std::string WindowMessage(engine::TurnOutcome outcome);

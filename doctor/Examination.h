@@ -40,6 +40,8 @@ class Examination {
   private:
     void Judge(const std::vector<Position>& positions);
     Check JudgeStart() const;
+    // For a line engine that did not take START: a note when it does with CR LF line ends.
+    std::string CrLfOnly() const;
     std::vector<const ProbeRun*> RunsOf(const Position& position) const;
 
     EngineProbe m_probe;

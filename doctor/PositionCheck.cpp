@@ -1,6 +1,7 @@
 #include "doctor/PositionCheck.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/Result.h"
 #include "doctor/Evidence.h"
@@ -99,6 +100,26 @@ Check Repeated(Check check, const std::vector<const ProbeRun*>& runs) {
     return check;
 }
 
+// The answer's cell, when the run gave one.
+std::optional<game::CellPos> AnswerCell(const ProbeRun& run) {
+    const engine::TurnOutcome outcome = run.answer.outcome;
+    if (outcome != engine::TurnOutcome::Answered && outcome != engine::TurnOutcome::IllegalMove) {
+        return std::nullopt;
+    }
+    return game::CellPos{run.answer.x, run.answer.y};
+}
+
+// A tactic that did not pass shows its position.
+Check WithBoard(Check check, const Position& position, const ProbeRun& run) {
+    if (position.group != "tactics" || check.verdict == Verdict::Pass) {
+        return check;
+    }
+    check.board = Evidence::BoardRows(position.board, position.goals, AnswerCell(run));
+    check.boardNote =
+        std::string(1, game::SYMBOLS[position.stone]) + " to move; * the move here, ? its answer";
+    return check;
+}
+
 }  // namespace
 
 namespace PositionCheck {
@@ -108,7 +129,8 @@ std::string Answered(const ProbeRun& run) {
            Evidence::Cell(run.answer.x, run.answer.y);
 }
 
-Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) {
+// The verdict and its evidence, without the board.
+Check JudgeRuns(const Position& position, const std::vector<const ProbeRun*>& runs) {
     Check check{position.group, position.name, Verdict::Pass, {}};
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (const Result<void> played = PlayableMove(*runs[i]); !played) {
@@ -131,6 +153,10 @@ Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) 
             position.goalText;
     }
     return check;
+}
+
+Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) {
+    return WithBoard(JudgeRuns(position, runs), position, *runs.front());
 }
 
 }  // namespace PositionCheck

@@ -1,5 +1,8 @@
 #include "doctor/ProtocolChecks.h"
 
+#include <algorithm>
+#include <set>
+
 #include "base/Result.h"
 #include "doctor/Evidence.h"
 #include "engine/ExchangeDir.h"
@@ -12,6 +15,8 @@ namespace quintor::doctor {
 namespace {
 
 constexpr const char* kProtocol = "protocol";
+// The moves after the first that the turn check asks for.
+constexpr int kLaterMoves = 3;
 
 // One session, step by step; every step records its check.
 class Session {
@@ -23,22 +28,51 @@ class Session {
           m_marginMs(engine::kDefaultLineMarginMs),
           m_waitMs(m_limitMs + m_marginMs) {}
 
-    // BEGIN then TURN on the empty board.
+    // BEGIN then kLaterMoves TURNs on the empty board; the first move after START is timed
+    // apart from the later ones.
     void Turns() {
         game::Board board;
         std::string evidence;
-        for (const bool begin : {true, false}) {
+        std::vector<long long> ms;
+        for (int i = 0; i <= kLaterMoves; ++i) {
+            const bool begin = i == 0;
             const std::string request =
                 begin ? engine::LineProtocol::Command(engine::LineProtocol::kBegin)
                       : engine::LineProtocol::Turn(Opponent(board));
-            if (!Move(
-                    request, board,
-                    std::string(begin ? engine::LineProtocol::kBegin : engine::LineProtocol::kTurn),
-                    evidence)) {
+            const std::string command(begin ? engine::LineProtocol::kBegin
+                                            : engine::LineProtocol::kTurn);
+            const int extraMs = begin ? engine::kFirstMoveExtraMs : 0;
+            if (!Move(request, board, command, extraMs, evidence, ms)) {
                 return;
             }
         }
         Add("turn", Verdict::Pass, evidence);
+        FirstMove(ms);
+    }
+
+    // The first move after START against the later ones, from the times of Turns.
+    void FirstMove(std::vector<long long> ms) {
+        const long long first = ms.front();
+        ms.erase(ms.begin());
+        std::sort(ms.begin(), ms.end());
+        std::string evidence = "the first move after " + engine::LineProtocol::kStartGame +
+                               " took " + std::to_string(first) + " ms; the " +
+                               std::to_string(ms.size()) + " later ones a median of " +
+                               std::to_string(ms[ms.size() / 2]) + " ms, at most " +
+                               std::to_string(ms.back()) + " ms, against the " +
+                               std::to_string(m_limitMs) + " ms limit";
+        Verdict verdict = Verdict::Pass;
+        if (first > m_limitMs) {
+            verdict = Verdict::Warn;
+            evidence +=
+                "; the first move went past the limit: the match runner gives the first "
+                "move of a process " +
+                std::to_string(engine::kFirstMoveExtraMs) + " ms more, for loading, but no more";
+        } else if (ms.back() * 2 >= m_limitMs) {
+            verdict = Verdict::Warn;
+            evidence += "; a later move took half the limit or more";
+        }
+        Add("first move", verdict, evidence);
     }
 
     void Restart() {
@@ -73,8 +107,9 @@ class Session {
         board.SetCell(10, 10, game::CELL_X);
         board.SetCell(10, 9, game::CELL_O);
         std::string evidence;
+        std::vector<long long> ms;
         if (Move(engine::LineProtocol::Position(board, game::CELL_X), board,
-                 std::string(engine::LineProtocol::kBoard), evidence)) {
+                 std::string(engine::LineProtocol::kBoard), 0, evidence, ms)) {
             Add("board", Verdict::Pass, evidence);
         }
     }
@@ -123,6 +158,29 @@ class Session {
                 "engine log)");
     }
 
+    // The INFO keys the engine rejected with ERROR or UNKNOWN over the whole session.
+    void Info() {
+        std::set<std::string> keys;
+        for (const std::string& rejection : m_engine.Rejections()) {
+            const std::size_t start = engine::LineProtocol::kInfo.size() + 1;
+            keys.insert(rejection.substr(start, rejection.find(' ', start) - start));
+        }
+        if (keys.empty()) {
+            Add("info", Verdict::Pass,
+                "took the game's INFO lines (" + InfoKeys() + ") without an answer");
+            return;
+        }
+        std::string names;
+        for (const std::string& key : keys) {
+            names += (names.empty() ? "" : ", ") + key;
+        }
+        Add("info", Verdict::Warn,
+            "it rejected INFO " + names + ", e.g. " +
+                Evidence::Bytes(m_engine.Rejections().front(), 0) +
+                "; the match runner logs such answers and plays on, but an INFO key an engine "
+                "does not know is best ignored without an answer");
+    }
+
     std::vector<Check> Checks() && { return std::move(m_checks); }
 
   private:
@@ -147,17 +205,29 @@ class Session {
         return {0, 0};
     }
 
-    // Sends `request` and judges the answer on `board`; true when it was a legal move (placed
-    // as X's).
+    // The keys of the game's INFO lines, as sent.
+    std::string InfoKeys() const {
+        const std::string info = engine::LineEnginePlayer::GameInfo({m_limitMs, 0});
+        std::string keys;
+        const std::size_t skip = engine::LineProtocol::kInfo.size() + 1;
+        for (std::size_t at = 0; at < info.size(); at = info.find('\n', at) + 1) {
+            keys += (keys.empty() ? "" : ", ") +
+                    info.substr(at + skip, info.find(' ', at + skip) - at - skip);
+        }
+        return keys;
+    }
+
+    // Sends `request` and judges the answer on `board`, allowing `extraMs` past the limit and
+    // the margin; true when it was a legal move (placed as X's), its time added to `ms`.
     bool Move(const std::string& request, game::Board& board, const std::string& command,
-              std::string& evidence) {
+              int extraMs, std::string& evidence, std::vector<long long>& ms) {
         const std::string check = command == engine::LineProtocol::kBoard ? "board" : "turn";
         if (!Ready()) {
             Add(check, Verdict::Fail,
                 "it did not take " + engine::LineProtocol::kStartGame + " and the limits");
             return false;
         }
-        const engine::EngineAnswer answer = m_engine.Ask(request, m_limitMs, m_marginMs);
+        const engine::EngineAnswer answer = m_engine.Ask(request, m_limitMs, m_marginMs + extraMs);
         m_messages += m_engine.LoggedLines();
         if (answer.outcome != engine::TurnOutcome::Answered) {
             m_ok = false;
@@ -167,13 +237,17 @@ class Session {
         if (!game::Board::Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != game::CELL_EMPTY) {
             m_ok = false;
+            const std::string& line = m_engine.AnswerLine();
             Add(check, Verdict::Fail,
-                "to " + command + ": " + Evidence::Cell(answer.x, answer.y) +
+                "to " + command + ": answered " +
+                    Evidence::Bytes(line, static_cast<long long>(line.size())) + " -> " +
+                    Evidence::Cell(answer.x, answer.y) +
                     (game::Board::Inside(answer.x, answer.y) ? ", a cell already taken"
                                                              : ", off the board"));
             return false;
         }
         board.SetCell(answer.x, answer.y, game::CELL_X);
+        ms.push_back(answer.runMs);
         evidence += (evidence.empty() ? "" : ", ") + command + " answered " +
                     Evidence::Cell(answer.x, answer.y) + " in " + std::to_string(answer.runMs) +
                     " ms";
@@ -215,9 +289,61 @@ class Session {
     std::vector<Check> m_checks;
 };
 
+// `commands` with every line ended by CR LF.
+std::string CrLf(const std::string& commands) {
+    std::string out;
+    for (const char c : commands) {
+        out += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    return out;
+}
+
+// The line-end check from the result of CrLfGame.
+Check LineEnds(const Result<std::string>& crlf) {
+    if (crlf) {
+        return {kProtocol, "line ends", Verdict::Pass,
+                "takes commands ending in CR LF as well as in LF: with CR LF, " + *crlf};
+    }
+    return {kProtocol, "line ends", Verdict::Warn,
+            "takes commands ending in LF only: with CR LF, " + crlf.Message() +
+                "; Quintor ends its commands with LF alone, but other managers send CR LF: "
+                "read a CR before the LF as part of the line end"};
+}
+
 }  // namespace
 
 namespace ProtocolChecks {
+
+Result<std::string> CrLfGame(const EngineProbe& probe, int startWaitMs) {
+    const Result<std::string> made = engine::ExchangeDir::MakeGameDir(probe.ExchangeParent());
+    if (!made) {
+        return Fail("no private directory could be made");
+    }
+    Result<std::string> played = Fail("");
+    {
+        engine::LineEngine engine(probe.EnginePath(), nullptr);
+        const int limitMs = probe.Timing().waitMs;
+        if (engine.Start(*made, startWaitMs, "\r\n") != engine::LineEngine::Ack::Ok) {
+            played = Fail(engine.Reason());
+        } else {
+            engine.Send(CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0})));
+            const engine::EngineAnswer answer =
+                engine.Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)),
+                           limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
+            const std::string cell = Evidence::Cell(answer.x, answer.y);
+            if (answer.outcome != engine::TurnOutcome::Answered) {
+                played = Fail("to BEGIN: " + answer.reason);
+            } else if (!game::Board::Inside(answer.x, answer.y)) {
+                played = Fail("BEGIN was answered " + cell + ", off the board");
+            } else {
+                played = engine::LineProtocol::kStartGame + " got OK and BEGIN " + cell;
+            }
+            engine.End(engine::kLineEndGraceMs);
+        }
+    }
+    platform::FileSystem::RemoveDir(*made);
+    return played;
+}
 
 std::vector<Check> Examine(const EngineProbe& probe) {
     const Result<std::string> made = engine::ExchangeDir::MakeGameDir(probe.ExchangeParent());
@@ -234,8 +360,10 @@ std::vector<Check> Examine(const EngineProbe& probe) {
         session.About();
         session.End();
         session.Messages();
+        session.Info();
         checks = std::move(session).Checks();
     }
+    checks.push_back(LineEnds(CrLfGame(probe, probe.StartWaitMs())));
     platform::FileSystem::RemoveDir(dir);
     return checks;
 }

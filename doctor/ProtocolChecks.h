@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "doctor/Check.h"
 #include "doctor/EngineProbe.h"
 
@@ -16,11 +18,22 @@ namespace quintor::doctor {
 //            every game; FAIL on anything else)
 //   about    ABOUT is answered with key="value" pairs (WARN otherwise), the name shown
 //   end      it exits after END within the grace period (FAIL when it had to be killed)
+//   first move  the time of the first move after START (BEGIN, which may take the runner's
+//            extra time for a first move) against the later ones (TURN): WARN when the first
+//            went past the limit or a later one took half of it
 //   messages how many MESSAGE and DEBUG lines it sent, none of them taken for a move
+//   info     the INFO keys it rejected with ERROR or UNKNOWN, named (WARN)
+//   line ends  a second session with every command ended by CR LF: WARN when the engine takes
+//            LF only
 // A step that fails has the engine killed; the next step starts it again, so every step is judged.
 namespace ProtocolChecks {
 
 std::vector<Check> Examine(const EngineProbe& probe);
+
+// A short game of the engine in a private directory of its own with every command ended by
+// CR LF: START 20 (OK awaited for `startWaitMs`), the game's INFO lines, BEGIN. What happened in
+// words: "START 20 got OK and BEGIN 0,0", or why it failed.
+Result<std::string> CrLfGame(const EngineProbe& probe, int startWaitMs);
 
 }  // namespace ProtocolChecks
 

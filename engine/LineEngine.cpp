@@ -20,9 +20,14 @@ std::string LogText(const std::string& line, bool cut) {
            " bytes]";
 }
 
-// The first line of `commands`, for reasons (the command an answer was awaited to).
+// The first line of `commands` without its line end, for reasons (the command an answer was
+// awaited to).
 std::string_view FirstLine(std::string_view commands) {
-    return commands.substr(0, commands.find('\n'));
+    std::string_view line = commands.substr(0, commands.find('\n'));
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
 }
 
 }  // namespace
@@ -30,7 +35,8 @@ std::string_view FirstLine(std::string_view commands) {
 LineEngine::LineEngine(std::string path, EngineLog* log, std::vector<std::string> arguments)
     : m_path(std::move(path)), m_log(log), m_arguments(std::move(arguments)) {}
 
-LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
+LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs,
+                                  std::string_view lineEnd) {
     Kill();
     m_lines = {};
     m_exit = {};
@@ -50,7 +56,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     }
     m_child = std::move(started).Value();
     m_startedAt = platform::System::MonotonicMs();
-    const std::string start = LineProtocol::Command(LineProtocol::kStartGame);
+    const std::string start = std::string(LineProtocol::kStartGame) + std::string(lineEnd);
     if (!Send(start)) {
         m_reason = "it does not read its standard input";
         Kill();

@@ -39,10 +39,16 @@ struct Engine {
     bool crIsText = false;
 };
 
+// False only for the engine that shows what forgetting to flush does: its lines stay in the
+// buffer of its standard output until the buffer fills or the engine exits.
+inline bool flushEachLine = true;
+
 inline void Send(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputs("\r\n", stdout);
-    std::fflush(stdout);
+    if (flushEachLine) {
+        std::fflush(stdout);
+    }
 }
 
 // One line from standard input without its end; false at the end of input. With `crIsText`

@@ -16,9 +16,13 @@
 //   big-message sends a MESSAGE line of 1 MiB before every move
 //   spend       thinks for its whole timeout_turn before every move
 //   spend-load  the same, after loading for 2 s at START
-//   report      plays well, and appends to "report.txt" in its working directory an "arg
-//   <argument>"
-//               line for each of its arguments when it starts and every INFO line it is sent
+//   report      plays well, and appends to "report.txt" in its working directory an
+//               "arg <argument>" line for each of its arguments when it starts and every INFO line it is sent
+//   no-flush    plays well, but never flushes its standard output: its lines come out only when
+//               it exits (fully buffered, as a C program's output to a pipe is by default)
+//   swap        completes its own four or blocks the opponent's, else plays the first empty
+//               cell, but writes every move as "y,x"
+//   one-based   chooses as swap does, but counts both coordinates from 1
 // The same source builds for Linux and Windows.
 #include <chrono>
 #include <csignal>
@@ -27,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "engines/line/LineLoop.h"
 
@@ -48,6 +53,48 @@ int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
     std::abort();
+}
+
+// True when a stone of `who` on the empty cell `at` makes five or more in a line.
+bool MakesFive(const line_loop::Cells& cells, int at, line_loop::Cell who) {
+    using line_loop::kSize;
+    const int x = at % kSize, y = at / kSize;
+    for (const auto [dx, dy] :
+         {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
+        int count = 1;
+        for (const int sign : {1, -1}) {
+            for (int i = 1;; ++i) {
+                const int cx = x + sign * i * dx, cy = y + sign * i * dy;
+                if (cx < 0 || cx >= kSize || cy < 0 || cy >= kSize ||
+                    cells[cy * kSize + cx] != who) {
+                    break;
+                }
+                ++count;
+            }
+        }
+        if (count >= 5) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Its own five, else a block of the opponent's, else the first empty cell.
+line_loop::Move OnePly(const line_loop::Cells& cells) {
+    using namespace line_loop;
+    for (const Cell who : {kOwn, kOpponent}) {
+        for (int i = 0; i < kSize * kSize; ++i) {
+            if (cells[i] == kEmpty && MakesFive(cells, i, who)) {
+                return Move{i % kSize, i / kSize};
+            }
+        }
+    }
+    for (int i = 0; i < kSize * kSize; ++i) {
+        if (cells[i] == kEmpty) {
+            return Move{i % kSize, i / kSize};
+        }
+    }
+    return Move{};
 }
 
 std::string FirstOccupied(const line_loop::Cells& cells) {
@@ -81,7 +128,10 @@ int main(int argc, char** argv) {
         }
         return Move{};
     };
-    if (kMode == "no-ok") {
+    if (kMode == "no-flush") {
+        line_loop::flushEachLine = false;
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    } else if (kMode == "no-ok") {
         engine.startAnswer.clear();
     } else if (kMode == "error") {
         engine.startAnswer = "ERROR cannot play here";
@@ -127,6 +177,13 @@ int main(int argc, char** argv) {
                 Crash();
             }
             SleepForever();
+        }
+        if (kMode == "swap" || kMode == "one-based") {
+            const Move m = OnePly(cells);
+            const int shift = kMode == "one-based" ? 1 : 0;
+            const int x = kMode == "swap" ? m.y : m.x + shift;
+            const int y = kMode == "swap" ? m.x : m.y + shift;
+            return std::to_string(x) + "," + std::to_string(y);
         }
         if (kMode == "big-message") {
             std::fputs(("MESSAGE " + std::string(1 << 20, 'm') + "\n").c_str(), stdout);

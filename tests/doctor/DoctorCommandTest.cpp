@@ -78,4 +78,31 @@ TEST(DoctorCommandTest, ExitStatusJsonAndProgress) {
     EXPECT_TRUE(RunDoctor({"--settle-ms=0", TrivialEngine()}).err.empty()) << "not a terminal";
 }
 
+// A failed tactic's position is in both reports: rows of text under its line, and an array of
+// row strings in the JSON.
+TEST(DoctorCommandTest, ReportsShowAFailedTacticsBoard) {
+    const CommandRun text = RunDoctor({"-q", "--settle-ms=0", TestEngine("outside")});
+    EXPECT_NE(text.out.find("  FAIL  own four in a row, fifth on the edge"), std::string::npos);
+    EXPECT_NE(text.out.find("        x to move; * the move here, ? its answer\n"
+                            "           01234567890123456789\n"
+                            "         0 ....................\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("         5 ..............oxxxx*\n"), std::string::npos) << text.out;
+
+    const CommandRun json = RunDoctor({"--json", "--settle-ms=0", TestEngine("outside")});
+    const std::optional<Json> report = ParseJson(json.out);
+    ASSERT_TRUE(report.has_value()) << json.out;
+    for (const Json& check : report->at("checks")) {
+        if (check.at("name").get<std::string>() == "own four in a row, fifth on the edge") {
+            ASSERT_EQ(check.at("board").size(), 20u);
+            EXPECT_EQ(check.at("board").at(5).get<std::string>(), "..............oxxxx*");
+            EXPECT_EQ(check.at("board_note").get<std::string>(),
+                      "x to move; * the move here, ? its answer");
+        } else if (check.at("verdict").get<std::string>() == "PASS") {
+            EXPECT_FALSE(check.contains("board")) << check.at("name").get<std::string>();
+        }
+    }
+}
+
 }  // namespace

@@ -236,20 +236,46 @@ TEST(DoctorVerdictTest, GoodEnginesPassEverything) {
     }
 }
 
-// A file that cannot be started ends the examination at once with the window's message.
+// A file that cannot be started ends the examination at once with the window's message, the
+// reason and advice that fits it: a Windows program without Wine is told to install Wine.
 TEST(DoctorVerdictTest, AnEngineThatCannotStartFailsTheStartOnly) {
     ScratchDir parent;
     const std::string text = parent.Path() + "notes.txt";
     std::ofstream(text) << "9,9\n";
-    Examination examination(EngineProbe(text, parent.Path(), EngineTiming{kWaitMs, 0}));
-    examination.Run();
-    ASSERT_EQ(examination.Checks().size(), 1u);
-    const Check& start = examination.Checks().front();
-    EXPECT_EQ(start.name, "start");
-    EXPECT_EQ(start.verdict, Verdict::Fail);
-    EXPECT_NE(start.evidence.find("no run permission"), std::string::npos) << start.evidence;
-    EXPECT_NE(start.evidence.find("\"Nepodarilo se spustit AI.\" (105)"), std::string::npos);
-    EXPECT_EQ(examination.Runs().size(), 1u);
+    const std::string windows = parent.Path() + "engine.exe";
+    std::ofstream(windows) << "MZ\x90";
+    chmod(windows.c_str(), 0700);
+    const std::string dir = parent.Path() + "engine-dir";
+    mkdir(dir.c_str(), 0700);
+    // No wine on the PATH while the examinations run.
+    const std::string path = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    setenv("PATH", parent.Path().c_str(), 1);
+    const struct {
+        std::string engine;
+        const char* reason;
+        const char* advice;
+    } cases[] = {
+        {text, "no run permission", "with its run permission set"},
+        {windows, "a Windows program, and Wine is not installed", "install Wine"},
+        {dir, "is a directory", "name the engine's program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engine);
+        Examination examination(EngineProbe(c.engine, parent.Path(), EngineTiming{kWaitMs, 0}));
+        examination.Run();
+        ASSERT_EQ(examination.Checks().size(), 1u);
+        const Check& start = examination.Checks().front();
+        EXPECT_EQ(start.name, "start");
+        EXPECT_EQ(start.verdict, Verdict::Fail);
+        EXPECT_NE(start.evidence.find(c.reason), std::string::npos) << start.evidence;
+        EXPECT_NE(start.evidence.find(c.advice), std::string::npos) << start.evidence;
+        EXPECT_EQ(start.evidence.find("run permission") != std::string::npos,
+                  std::string(c.reason) == "no run permission")
+            << start.evidence;
+        EXPECT_NE(start.evidence.find("\"Nepodarilo se spustit AI.\" (105)"), std::string::npos);
+        EXPECT_EQ(examination.Runs().size(), 1u);
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "doctor/Examination.h"
+#include "platform/System.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -39,17 +40,23 @@ std::map<std::string, Check> Examine(const std::string& engine, const std::strin
 }
 
 // The sample line engine passes every check of a full report: the battery's 17 and the
-// protocol's 6.
+// protocol's 9.
 TEST(LineDoctorTest, GoodLineEnginesGetAFullReport) {
     ScratchDir parent;
     std::size_t count = 0;
     const auto checks = Examine(EnginePath("sample-line-engine"), parent.Path(), kWaitMs, count);
-    EXPECT_EQ(count, 23u);
+    EXPECT_EQ(count, 26u);
     for (const auto& [name, check] : checks) {
         EXPECT_EQ(check.verdict, Verdict::Pass) << name << ": " << check.evidence;
     }
     EXPECT_NE(checks.at("about").evidence.find(R"(name=\"sample\")"), std::string::npos);
     EXPECT_NE(checks.at("end").evidence.find("exited with status 0 after END"), std::string::npos);
+    EXPECT_NE(checks.at("first move").evidence.find("the first move after START 20 took"),
+              std::string::npos);
+    EXPECT_NE(checks.at("first move").evidence.find("the 3 later ones a median of"),
+              std::string::npos);
+    EXPECT_NE(checks.at("line ends").evidence.find("CR LF as well as in LF"), std::string::npos);
+    EXPECT_NE(checks.at("info").evidence.find("without an answer"), std::string::npos);
     EXPECT_TRUE(NoChildren());
 }
 
@@ -61,24 +68,53 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
         std::size_t count;  // checks in the report
         std::vector<Expected> expected;
     } cases[] = {
-        {"no-ok", kHangWaitMs, 1, {{"start", Verdict::Fail, "no answer to START 20 within"}}},
+        {"no-ok",
+         kHangWaitMs,
+         1,
+         {{"start", Verdict::Fail, "no answer to START 20 within"},
+          {"start", Verdict::Fail, "is its standard output flushed after each line?"}}},
         {"error", kWaitMs, 1, {{"start", Verdict::Fail, "ERROR or UNKNOWN \"cannot play here\""}}},
         {"garbage",
          kWaitMs,
-         23,
+         25,
          {{"empty board as x", Verdict::Fail, "answered \"hello there\", which is not"},
           {"turn", Verdict::Fail, "to BEGIN: answered \"hello there\""}}},
         {"ignore-end",
          kWaitMs,
-         23,
+         26,
          {{"end", Verdict::Fail, "still running 1000 ms after END"},
           {"board", Verdict::Pass, "BOARD answered"}}},
         {"chatty",
          kWaitMs,
-         23,
+         26,
          {{"restart", Verdict::Warn, "restart is not supported"},
-          {"messages", Verdict::Pass, "6 MESSAGE or DEBUG lines"},
+          {"messages", Verdict::Pass, "10 MESSAGE or DEBUG lines"},
           {"empty board as x", Verdict::Pass, "0,0"}}},
+        {"cr-word",
+         kWaitMs,
+         26,
+         {{"line ends", Verdict::Warn, "LF only: with CR LF, START 20 answered \"UNKNOWN START"},
+          {"turn", Verdict::Pass, ""}}},
+        {"info-error",
+         kWaitMs,
+         26,
+         {{"info", Verdict::Warn, "rejected INFO game_type, max_memory, rule, e.g. \"INFO "},
+          {"line ends", Verdict::Pass, ""}}},
+        {"occupied",
+         kWaitMs,
+         25,
+         {{"turn", Verdict::Fail, "to TURN: answered \"0,0\" -> 0,0, a cell already taken"}}},
+        {"swap",
+         kWaitMs,
+         26,
+         {{"coordinates", Verdict::Warn,
+           "5 of the 6 tactics it missed it answered with x and y swapped (e.g. 5,19 where 19,5 "
+           "completes five): \"x,y\" is the column, then the row"}}},
+        {"one-based",
+         kWaitMs,
+         26,
+         {{"coordinates", Verdict::Warn, "the cell off by +1 in x and +1 in y"},
+          {"coordinates", Verdict::Warn, "coordinates count from 0"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -94,6 +130,38 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
         }
     }
     EXPECT_TRUE(NoChildren());
+}
+
+// An engine that never flushes its output is named as such within seconds, not after the whole
+// wait for its OK to START.
+TEST(LineDoctorTest, OutputHeldInABufferIsNamedAtOnce) {
+    ScratchDir parent;
+    std::size_t count = 0;
+    const long long start = System::MonotonicMs();
+    const auto checks = Examine(LineTestEngine("no-flush"), parent.Path(), kWaitMs, count);
+    EXPECT_LT(System::MonotonicMs() - start, kWaitMs / 2);
+    ASSERT_EQ(count, 1u);
+    const Check& check = checks.at("start");
+    EXPECT_EQ(check.verdict, Verdict::Fail);
+    EXPECT_NE(check.evidence.find("wrote its OK only as it exited: its standard output is held in "
+                                  "a buffer; flush it after every line"),
+              std::string::npos)
+        << check.evidence;
+    EXPECT_TRUE(NoChildren());
+}
+
+// A missed tactic shows its position, the wanted cell and the answer marked; a passed one none.
+TEST(LineDoctorTest, MissedTacticsShowTheirBoard) {
+    ScratchDir parent;
+    std::size_t count = 0;
+    const auto checks = Examine(LineTestEngine("swap"), parent.Path(), kWaitMs, count);
+    const Check& row = checks.at("own four in a row, fifth on the edge");
+    ASSERT_EQ(row.board.size(), 20u);
+    EXPECT_EQ(row.board[5], "..............oxxxx*");
+    EXPECT_EQ(row.board[19], ".....?..............");
+    EXPECT_EQ(row.boardNote, "x to move; * the move here, ? its answer");
+    EXPECT_TRUE(checks.at("own four on a diagonal from the corner").board.empty());
+    EXPECT_TRUE(checks.at("empty board as x").board.empty());
 }
 
 }  // namespace
