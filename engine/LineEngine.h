@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ class LineEngine {
         Refused,  // ERROR or UNKNOWN came (Refusal() has its text)
         Failed,   // anything else: no start, another line, silence, the engine ended
     };
+
+    // Called every `intervalMs` or so while an answer is awaited (never after its deadline), for
+    // a window to let its repaints happen meanwhile.
+    void SetWhileWaiting(std::function<void()> tick, int intervalMs) {
+        m_whileWaiting = std::move(tick);
+        m_tickMs = intervalMs;
+    }
 
     // Starts the process (a running one is killed first) in `workDir`, a private existing
     // directory, and sends "START 20"; waits at most `waitMs` for OK. After anything but Ok the
@@ -95,6 +103,8 @@ class LineEngine {
     platform::ChildProcess::ExitStatus m_exit;
     int m_logged = 0;
     int m_leftovers = 0;
+    std::function<void()> m_whileWaiting;
+    int m_tickMs = 0;
 };
 
 }  // namespace quintor::engine
