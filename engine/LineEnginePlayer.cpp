@@ -76,20 +76,6 @@ void LineEnginePlayer::EndEngine() {
 
 EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
                                     const std::vector<game::CellPos>& moves) {
-    // The indicator is on for the whole move, whichever way it returns.
-    struct Indicator {
-        const std::function<void(bool)>& show;
-        explicit Indicator(const std::function<void(bool)>& s) : show(s) {
-            if (show) {
-                show(true);
-            }
-        }
-        ~Indicator() {
-            if (show) {
-                show(false);
-            }
-        }
-    } indicator(m_waitIndicator);
     EngineAnswer answer;
     if (m_newGame) {
         if (!Launch()) {

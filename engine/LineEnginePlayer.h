@@ -35,11 +35,6 @@ class LineEnginePlayer : public EnginePlayer {
     // is stopped from outside; the next Move starts a new process.
     void EndEngine();
 
-    // Called with true when a move (or the start it needs) begins to be awaited and with false
-    // when it has ended, for a window's wait cursor.
-    void SetWaitIndicator(std::function<void(bool waiting)> indicator) {
-        m_waitIndicator = std::move(indicator);
-    }
     // Called every `intervalMs` or so while the engine is awaited (LineEngine::SetWhileWaiting).
     void SetWhileWaiting(std::function<void()> tick, int intervalMs) {
         m_engine.SetWhileWaiting(std::move(tick), intervalMs);
@@ -64,7 +59,6 @@ class LineEnginePlayer : public EnginePlayer {
     bool m_newGame = true;
     std::size_t m_known = 0;  // moves of this game the engine knows of
     long long m_usedMs = 0;   // its time in this game
-    std::function<void(bool)> m_waitIndicator;
 };
 
 }  // namespace quintor::engine

@@ -1,9 +1,40 @@
 #include "engine/WindowEngines.h"
 
+#include <vector>
+
 #include "engine/EngineAddress.h"
 #include "engine/EngineTurn.h"
 
 namespace quintor::engine {
+
+namespace {
+
+// A line engine whose every move, with the start it may need, shows the wait indicator.
+class WaitShownPlayer : public EnginePlayer {
+  public:
+    WaitShownPlayer(EnginePlayer& player, const std::function<void(bool)>& indicator)
+        : m_player(player), m_indicator(indicator) {}
+
+    EngineAnswer Move(const game::Board& board, int stone,
+                      const std::vector<game::CellPos>& moves) override {
+        Show(true);
+        const EngineAnswer answer = m_player.Move(board, stone, moves);
+        Show(false);
+        return answer;
+    }
+
+  private:
+    void Show(bool waiting) const {
+        if (m_indicator) {
+            m_indicator(waiting);
+        }
+    }
+
+    EnginePlayer& m_player;
+    const std::function<void(bool)>& m_indicator;
+};
+
+}  // namespace
 
 void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -15,14 +46,14 @@ void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
         // No log: the window shows nothing of an engine's standard error or its MESSAGE lines.
         m_line[i] = std::make_unique<LineEnginePlayer>(
             players[i].enginePath, m_runner.ExchangeDir(), LineTiming{m_lineMoveMs, 0}, nullptr);
-        m_line[i]->SetWaitIndicator(m_waitIndicator);
         m_line[i]->SetWhileWaiting(m_tick, m_tickMs);
     }
 }
 
 TurnOutcome WindowEngines::RunTurn(game::GameFlow& flow) {
     if (LineEnginePlayer* line = m_line[flow.Current()].get()) {
-        return RunEngineTurn(flow, *line);
+        WaitShownPlayer player(*line, m_waitIndicator);
+        return RunEngineTurn(flow, player);
     }
     return RunEngineTurn(flow, m_runner);
 }
