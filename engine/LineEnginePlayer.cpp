@@ -69,6 +69,20 @@ std::string LineEnginePlayer::Request(int stone, const std::vector<game::CellPos
     return LineProtocol::Board(moves, stone);
 }
 
+TurnOutcome LineEnginePlayer::StartGame() {
+    if (!m_newGame) {
+        return TurnOutcome::Answered;
+    }
+    if (!Launch()) {
+        return TurnOutcome::LaunchFailed;
+    }
+    if (!BeginGame()) {
+        return TurnOutcome::BadAnswer;  // the next move starts the game again
+    }
+    m_newGame = false;
+    return TurnOutcome::Answered;
+}
+
 void LineEnginePlayer::EndEngine() {
     m_engine.End(kLineEndGraceMs);
     m_newGame = true;
@@ -77,16 +91,10 @@ void LineEnginePlayer::EndEngine() {
 EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
                                     const std::vector<game::CellPos>& moves) {
     EngineAnswer answer;
-    if (m_newGame) {
-        if (!Launch()) {
-            answer.outcome = TurnOutcome::LaunchFailed;
-            answer.startError = m_engine.StartError();
-            return answer;
-        }
-        if (!BeginGame()) {
-            return answer;  // a bad answer: the next move starts the game again
-        }
-        m_newGame = false;
+    if (const TurnOutcome ready = StartGame(); ready != TurnOutcome::Answered) {
+        answer.outcome = ready;
+        answer.startError = m_engine.StartError();
+        return answer;
     }
     int limit = m_timing.moveMs;
     std::string commands;

@@ -31,6 +31,11 @@ class LineEnginePlayer : public EnginePlayer {
                       const std::vector<game::CellPos>& moves) override;
     void GameOver() override { m_newGame = true; }
 
+    // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
+    // the first Move of a game otherwise does: Answered when it is ready (or already was),
+    // LaunchFailed when it could not be started, BadAnswer when it no longer reads.
+    TurnOutcome StartGame();
+
     // Ends the engine now (END, the grace period, then the kill of its group), as when its game
     // is stopped from outside; the next Move starts a new process.
     void EndEngine();

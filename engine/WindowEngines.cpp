@@ -50,6 +50,26 @@ void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
     }
 }
 
+bool WindowEngines::StartLineEngines() {
+    for (auto& line : m_line) {
+        if (!line) {
+            continue;
+        }
+        if (m_waitIndicator) {
+            m_waitIndicator(true);
+        }
+        const TurnOutcome ready = line->StartGame();
+        if (m_waitIndicator) {
+            m_waitIndicator(false);
+        }
+        if (ready != TurnOutcome::Answered) {
+            End();
+            return false;
+        }
+    }
+    return true;
+}
+
 TurnOutcome WindowEngines::RunTurn(game::GameFlow& flow) {
     if (LineEnginePlayer* line = m_line[flow.Current()].get()) {
         WaitShownPlayer player(*line, m_waitIndicator);

@@ -13,9 +13,9 @@
 namespace quintor::engine {
 
 // The engines of the game a window runs, for both windows. A player whose name says "line:"
-// (engine/EngineAddress.h) is a line engine: one process of its own for the game, started at its
-// first move with START and the limit per move, asked with BEGIN, TURN or BOARD, and ended (END,
-// then the grace period, then the kill of its group) when the game ends, is aborted or the
+// (engine/EngineAddress.h) is a line engine: one process of its own for the game, started when
+// the game starts with START and the limit per move, asked with BEGIN, TURN or BOARD, and ended
+// (END, then the grace period, then the kill of its group) when the game ends, is aborted or the
 // window closes. Any other engine is run once per move through the window's EngineRunner.
 class WindowEngines {
   public:
@@ -43,6 +43,11 @@ class WindowEngines {
     // A new game with `players`, whose engine paths are resolved: the line engines of the last
     // game are gone, one line player is made for every line engine player.
     void Prepare(const std::array<game::PlayerSlot, 2>& players);
+
+    // Starts the line engines of the new game (START, then the game's INFO), each with the wait
+    // indicator on. False when one could not be started (the window shows message 105 and the
+    // game does not start); all line engines have been ended then.
+    bool StartLineEngines();
 
     // GameHost::RunEngineTurn: the turn of the flow's player to move.
     TurnOutcome RunTurn(game::GameFlow& flow);

@@ -164,11 +164,15 @@ TEST_F(LineDialogTest, LineEngineOneMoveAtATime) {
 }
 
 // Aborting while the line engine thinks: the click waits until its move is on the board, then
-// message 102 ends the game and the engine, which got END. The engine was told the chosen time.
+// message 102 ends the game and the engine, which got END. The engine was started with the game
+// and told the chosen time.
 TEST_F(LineDialogTest, AbortDuringLineEngineMove) {
     dlg->SetMoveSeconds(7);
     SetEngine(1, "line:" + HeldLineEngine());
     Click(1009);
+    // Started with the game, before the person's first move.
+    EXPECT_NE(ReadBytes(scripts.Path() + "commands.txt").find("INFO timeout_turn 7000"),
+              std::string::npos);
     WhileHeldEngineThinks([this] { PostClick(Button(1009)); });
     ClickAt(CellCentre(5, 5));
     EXPECT_TRUE(waitCursorSeen);

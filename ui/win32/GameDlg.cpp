@@ -452,6 +452,10 @@ bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
     }
     m_engines.SetLineMoveMs(m_moveSeconds * 1000);
     m_engines.Prepare(players);
+    if (!m_engines.StartLineEngines()) {
+        ShowMessage(game::IDS_LAUNCH_FAILED, {}, game::MsgButtons::Ok);
+        return false;
+    }
     return true;
 }
 
