@@ -70,6 +70,19 @@ bool WindowEngines::StartLineEngines() {
     return true;
 }
 
+bool WindowEngines::ResolveAndStart(std::array<game::PlayerSlot, 2>& players,
+                                    game::GameHost& host) {
+    if (!ResolveEngines(players, host)) {
+        return false;
+    }
+    Prepare(players);
+    if (!StartLineEngines()) {
+        host.ShowMessage(game::IDS_LAUNCH_FAILED, {}, game::MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
 TurnOutcome WindowEngines::RunTurn(game::GameFlow& flow) {
     if (LineEnginePlayer* line = m_line[flow.Current()].get()) {
         WaitShownPlayer player(*line, m_waitIndicator);

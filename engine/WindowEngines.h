@@ -49,6 +49,11 @@ class WindowEngines {
     // game does not start); all line engines have been ended then.
     bool StartLineEngines();
 
+    // GameHost::ResolveEngines for a window: the engine names resolved (engine::ResolveEngines,
+    // message 109), then Prepare and StartLineEngines (message 105 when that fails). False when
+    // the game cannot start.
+    bool ResolveAndStart(std::array<game::PlayerSlot, 2>& players, game::GameHost& host);
+
     // GameHost::RunEngineTurn: the turn of the flow's player to move.
     TurnOutcome RunTurn(game::GameFlow& flow);
 

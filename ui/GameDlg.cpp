@@ -15,7 +15,6 @@
 #include <optional>
 #include <thread>
 
-#include "engine/EngineTurn.h"
 #include "res/Resources.h"
 #include "ui/AboutBox.h"
 #include "ui/DialogTemplate.h"
@@ -252,16 +251,8 @@ bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
 }
 
 bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
-    if (!engine::ResolveEngines(players, *this)) {
-        return false;
-    }
     m_engines.SetLineMoveMs(m_moveSeconds * 1000);
-    m_engines.Prepare(players);
-    if (!m_engines.StartLineEngines()) {
-        ShowMessage(game::IDS_LAUNCH_FAILED, {}, game::MsgButtons::Ok);
-        return false;
-    }
-    return true;
+    return m_engines.ResolveAndStart(players, *this);
 }
 
 void CGameDlg::RunEngineTurn() {

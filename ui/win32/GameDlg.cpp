@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/EngineTiming.h"
-#include "engine/EngineTurn.h"
 #include "game/StringId.h"
 #include "game/StringTable.h"
 #include "game/Version.h"
@@ -447,16 +446,8 @@ bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
 }
 
 bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
-    if (!engine::ResolveEngines(players, *this)) {
-        return false;
-    }
     m_engines.SetLineMoveMs(m_moveSeconds * 1000);
-    m_engines.Prepare(players);
-    if (!m_engines.StartLineEngines()) {
-        ShowMessage(game::IDS_LAUNCH_FAILED, {}, game::MsgButtons::Ok);
-        return false;
-    }
-    return true;
+    return m_engines.ResolveAndStart(players, *this);
 }
 
 void CGameDlg::RunEngineTurn() {
