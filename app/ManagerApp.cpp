@@ -5,6 +5,7 @@
 #include "platform/System.h"
 #include "ui/GameDlg.h"
 #include "ui/MsgBox.h"
+#include "ui/shared/MoveTime.h"
 
 namespace quintor::app {
 
@@ -30,7 +31,9 @@ void CManagerApp::InitInstance() {
         engine::ExchangeDir::Fetch(platform::System::ApplicationName()));
     m_tempDir = made ? *made : std::string();
     ui::CGameDlg dialog(m_tempDir);
+    dialog.SetMoveSeconds(m_moveSeconds);
     dialog.exec();
+    m_moveSeconds = dialog.MoveSeconds();
 }
 
 int CManagerApp::ExitInstance() {
@@ -46,10 +49,11 @@ int CManagerApp::Run() {
 
 void CManagerApp::ReadRecentNames() {
     m_recentNames = m_store.Read();
+    m_moveSeconds = ui::ValidMoveSeconds(m_store.MoveSeconds());
 }
 
 void CManagerApp::WriteRecentNames() const {
-    m_store.Write(m_recentNames);
+    m_store.Write(m_recentNames, m_moveSeconds);
 }
 
 }  // namespace quintor::app

@@ -23,6 +23,8 @@ QString NameKey(int i) {
     return QStringLiteral("MRUNames/mru%1").arg(i);
 }
 
+const QString kMoveSecondsKey = QStringLiteral("Settings/MoveSeconds");
+
 // What the raw file says before QSettings sees it.
 enum class FileKind {
     Missing,   // no file yet
@@ -107,6 +109,7 @@ class QtMessagesOff {
 struct Contents {
     QMap<QString, QString> values;  // every key of the file, with its value as text
     QStringList names;
+    int moveSeconds = 0;
     bool understood = false;
 };
 
@@ -136,13 +139,14 @@ Contents Parse(const QByteArray& bytes) {
             contents.names.append(value.toString());
         }
     }
+    contents.moveSeconds = store.value(kMoveSecondsKey).toString().toInt();
     return contents;
 }
 
 Contents Load(const QString& path) {
     const RawFile raw = Inspect(path);
     if (raw.kind == FileKind::Missing) {
-        return {{}, {}, true};
+        return {{}, {}, 0, true};
     }
     if (raw.kind == FileKind::Unusable) {
         return {};
@@ -196,10 +200,16 @@ QStringList RecentNameStore::Read() {
     const QtMessagesOff quiet;
     Contents contents = Load(m_path);
     m_understood = contents.understood;
+    m_moveSeconds = contents.moveSeconds;
     return std::move(contents.names);
 }
 
 void RecentNameStore::Write(const QStringList& names) const {
+    Write(names, 0);
+}
+
+// moveSeconds 0 (the names alone) leaves the time per move as it is.
+void RecentNameStore::Write(const QStringList& names, int moveSeconds) const {
     const QtMessagesOff quiet;
     if (!m_understood || !QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         return;
@@ -216,6 +226,9 @@ void RecentNameStore::Write(const QStringList& names) const {
     }
     for (int i = 1; i <= kNameCount; ++i) {
         contents.values.insert(NameKey(i), names.value(i - 1));
+    }
+    if (moveSeconds != 0) {
+        contents.values.insert(kMoveSecondsKey, QString::number(moveSeconds));
     }
     ReplaceFile(m_path, contents.values);
 }

@@ -8,7 +8,8 @@ namespace quintor::app {
 
 // The remembered names in the per-user settings store: the file QSettings uses in the native
 // format, user scope, for an organisation and an application; the names are the values "mru1"
-// to "mru20" of its section "MRUNames". Needs Qt Core only.
+// to "mru20" of its section "MRUNames". Beside them, the value "MoveSeconds" of section
+// "Settings" holds the time per move of line engines (ui/shared/MoveTime.h). Needs Qt Core only.
 //
 // Nothing is ever reported, and nothing is lost: QSettings rewrites the whole file and drops or
 // alters whatever it could not take in, so the file is rewritten only while it is understood
@@ -35,11 +36,16 @@ class RecentNameStore {
     // that is not understood gives what QSettings can read of it. QSettings parses a private
     // copy in the temporary folder (QDir::tempPath()); when none can be made, none are read.
     QStringList Read();
+    // The time per move read by the last Read: a whole number of seconds as stored, 0 when there
+    // was none or it was not a whole number.
+    int MoveSeconds() const { return m_moveSeconds; }
     // Writes `names` (at most 20, none empty) as mru1, mru2, ..., and the empty text in the rest
     // of the 20 values; other content of the file is kept. All or nothing: the file is replaced
     // by a new one that has been read back, or left as it is. Does nothing when the file was not
     // understood at the last Read, or is not now, or its lock cannot be taken in time.
     void Write(const QStringList& names) const;
+    // The same, and the time per move `moveSeconds` as "Settings/MoveSeconds".
+    void Write(const QStringList& names, int moveSeconds) const;
 
     // Whether the file was understood at the last Read (so that Write rewrites it).
     bool Understood() const { return m_understood; }
@@ -47,6 +53,7 @@ class RecentNameStore {
   private:
     QString m_path;
     bool m_understood = false;
+    int m_moveSeconds = 0;
 };
 
 }  // namespace quintor::app

@@ -4,35 +4,6 @@
 
 namespace quintor::cmdline {
 
-namespace {
-
-constexpr std::string_view kLinePrefix = "line:";
-constexpr std::string_view kFilePrefix = "file:";
-
-bool StartsWith(const std::string& s, std::string_view prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-}  // namespace
-
-EngineOperand ParseEngineOperand(const std::string& operand) {
-    if (StartsWith(operand, kLinePrefix)) {
-        return {EngineLink::Line, operand.substr(kLinePrefix.size())};
-    }
-    if (StartsWith(operand, kFilePrefix)) {
-        return {EngineLink::Files, operand.substr(kFilePrefix.size())};
-    }
-    return {EngineLink::Files, operand};
-}
-
-std::string OperandPrefix(EngineLink link, const std::string& name) {
-    if (link == EngineLink::Line) {
-        return std::string(kLinePrefix);
-    }
-    return StartsWith(name, kLinePrefix) || StartsWith(name, kFilePrefix) ? std::string(kFilePrefix)
-                                                                          : std::string();
-}
-
 quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
                                                      std::string_view what) {
     const std::size_t slash = value.find('/');

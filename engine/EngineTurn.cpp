@@ -1,5 +1,6 @@
 #include "engine/EngineTurn.h"
 
+#include "engine/EngineAddress.h"
 #include "platform/FileSearch.h"
 
 namespace quintor::engine {
@@ -25,7 +26,8 @@ bool ResolveEngines(std::array<game::PlayerSlot, 2>& players, game::GameHost& ho
         if (player.isEngine != 1) {
             continue;
         }
-        const std::string path = platform::FileSearch::FindFirstMatch(player.name);
+        const std::string path =
+            platform::FileSearch::FindFirstMatch(ParseEngineAddress(player.name).name);
         if (path.empty()) {
             host.ShowMessage(game::IDS_ENGINE_NOT_FOUND, player.name, game::MsgButtons::Ok);
             return false;

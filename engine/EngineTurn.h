@@ -20,8 +20,9 @@ TurnOutcome RunEngineTurn(game::GameFlow& flow, EnginePlayer& player);
 TurnOutcome RunEngineTurn(game::GameFlow& flow, EngineRunner& runner);
 
 // GameHost::ResolveEngines: fills enginePath of player 1, then player 2, each only if it is an
-// engine. The first name that matches no file gets message 109 (with the name as typed) and
-// makes the call return false; the other player is not examined then.
+// engine. A name may carry the prefix "line:" or "file:" (engine/EngineAddress.h); the rest is
+// searched for. The first name that matches no file gets message 109 (with the name as typed)
+// and makes the call return false; the other player is not examined then.
 bool ResolveEngines(std::array<game::PlayerSlot, 2>& players, game::GameHost& host);
 
 }  // namespace quintor::engine

@@ -268,11 +268,17 @@ LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line, boo
         }
         std::string bytes;
         const long long left = deadline - platform::System::MonotonicMs();
-        switch (m_child.Read(bytes, left > 0 ? static_cast<int>(left) : 0)) {
+        const int slice = left > 0 ? static_cast<int>(left) : 0;
+        const bool ticking = m_whileWaiting && slice > m_tickMs;
+        switch (m_child.Read(bytes, ticking ? m_tickMs : slice)) {
             case platform::ChildProcess::ReadResult::Data:
                 m_lines.Feed(bytes);
                 break;
             case platform::ChildProcess::ReadResult::TimedOut:
+                if (ticking) {
+                    m_whileWaiting();
+                    break;
+                }
                 return Wait::TimedOut;
             case platform::ChildProcess::ReadResult::Closed:
                 return Wait::Closed;

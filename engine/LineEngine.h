@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,13 @@ class LineEngine {
         Failed,      // anything else: another line, silence, the engine ended
         NotStarted,  // the process could not be started (Reason() has the OS error in words)
     };
+
+    // Called every `intervalMs` or so while an answer is awaited (never after its deadline), for
+    // a window to let its repaints happen meanwhile.
+    void SetWhileWaiting(std::function<void()> tick, int intervalMs) {
+        m_whileWaiting = std::move(tick);
+        m_tickMs = intervalMs;
+    }
 
     // Starts the process (a running one is killed first) in `workDir`, a private existing
     // directory, and sends "START 20" ended by `lineEnd`; waits at most `waitMs` for OK. After
@@ -136,6 +144,8 @@ class LineEngine {
     platform::ChildProcess::ExitStatus m_exit;
     int m_logged = 0;
     int m_leftovers = 0;
+    std::function<void()> m_whileWaiting;
+    int m_tickMs = 0;
 };
 
 }  // namespace quintor::engine

@@ -82,20 +82,34 @@ std::string LineEnginePlayer::Request(int stone, const std::vector<game::CellPos
     return LineProtocol::Board(moves, stone);
 }
 
+TurnOutcome LineEnginePlayer::StartGame() {
+    if (!m_newGame) {
+        return TurnOutcome::Answered;
+    }
+    if (const quintor::Result<void> launched = Launch(); !launched) {
+        m_startFailure = launched.Message();
+        return TurnOutcome::LaunchFailed;
+    }
+    if (const quintor::Result<void> begun = BeginGame(); !begun) {
+        m_startFailure = begun.Message();
+        return TurnOutcome::BadAnswer;  // the next move starts the game again
+    }
+    m_newGame = false;
+    return TurnOutcome::Answered;
+}
+
+void LineEnginePlayer::EndEngine() {
+    m_engine.End(kLineEndGraceMs);
+    m_newGame = true;
+}
+
 EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
                                     const std::vector<game::CellPos>& moves) {
     EngineAnswer answer;
-    if (m_newGame) {
-        if (const quintor::Result<void> launched = Launch(); !launched) {
-            answer.outcome = TurnOutcome::LaunchFailed;
-            answer.reason = launched.Message();
-            return answer;
-        }
-        if (const quintor::Result<void> begun = BeginGame(); !begun) {
-            answer.reason = begun.Message();
-            return answer;  // a bad answer: the next move starts the game again
-        }
-        m_newGame = false;
+    if (const TurnOutcome ready = StartGame(); ready != TurnOutcome::Answered) {
+        answer.outcome = ready;
+        answer.reason = m_startFailure;
+        return answer;
     }
     int limit = m_timing.moveMs;
     std::string commands;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,23 @@ class LineEnginePlayer : public EnginePlayer {
                       const std::vector<game::CellPos>& moves) override;
     void GameOver() override { m_newGame = true; }
 
+    // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
+    // the first Move of a game otherwise does: Answered when it is ready (or already was),
+    // LaunchFailed when it could not be started, BadAnswer when it no longer reads.
+    TurnOutcome StartGame();
+
+    // Ends the engine now (END, the grace period, then the kill of its group), as when its game
+    // is stopped from outside; the next Move starts a new process.
+    void EndEngine();
+
+    // Called every `intervalMs` or so while the engine is awaited (LineEngine::SetWhileWaiting).
+    void SetWhileWaiting(std::function<void()> tick, int intervalMs) {
+        m_engine.SetWhileWaiting(std::move(tick), intervalMs);
+    }
+
+    // Why the last StartGame failed, in words.
+    const std::string& StartFailure() const { return m_startFailure; }
+
     // Logs every line of the protocol (see LineEngine::SetProtocolLog).
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
@@ -69,6 +87,7 @@ class LineEnginePlayer : public EnginePlayer {
     LineEngine m_engine;
     bool m_newGame = true;
     bool m_firstMove = false;  // the next move is the first of a new process
+    std::string m_startFailure;
     std::size_t m_known = 0;   // moves of this game the engine knows of
     long long m_usedMs = 0;    // its time in this game
 };

@@ -122,7 +122,11 @@ void GameFlow::EndGame(const GameOutcome& outcome) {
 }
 
 GameFlow::EndMessage GameFlow::MessageFor(const GameOutcome& outcome) const {
-    const int id = KindOf(outcome.end).message;
+    int id = KindOf(outcome.end).message;
+    if (id == 0 && IsFailure(outcome.end)) {
+        // A line engine's crash or silence: to the user it left no readable answer.
+        id = IDS_BAD_ANSWER;
+    }
     if (id != IDS_WINNER) {
         return {id, {}};
     }

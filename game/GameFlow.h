@@ -63,8 +63,9 @@ class GameFlow {
     // The stones placed in this game (or the last one), in the order they were placed.
     const std::vector<CellPos>& Moves() const { return m_moves; }
 
-    // The message that tells the user how a game ended (0: none) and the text for its
-    // placeholder: the winner's name after a five, else empty.
+    // The message that tells the user how a game ended and the text for its placeholder: the
+    // winner's name after a five, else empty. A line engine's crash or time-out reads as its bad
+    // answer (107).
     struct EndMessage {
         int id = 0;
         std::string arg;

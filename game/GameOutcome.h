@@ -30,7 +30,7 @@ enum class EndWinner { Mover, Opponent, Nobody };
 struct EndKind {
     GameEnd end;
     const char* name;    // in the records and reports: "five", "launch_failed", ...
-    int message;         // the window's message; 0: none (the window runs no line engine)
+    int message;         // the records' message; 0: none (the window shows 107, MessageFor)
     EndWinner winner;    // who wins
     bool engineFailure;  // the mover's engine failed (the reports count these per engine)
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include "res/Resources.h"
 #include "ui/TemplateStyle.h"
@@ -50,6 +51,8 @@ QWidget* CreateControl(const ControlTemplate& c, QWidget& parent) {
             label->setPixmap(res::AppIcon().pixmap(32, 32));
             return label;
         }
+        case K::NumberEdit:
+            return new QSpinBox(&parent);
     }
     return nullptr;
 }
@@ -115,6 +118,11 @@ const DialogTemplate& MainDialogTemplate() {
 const DialogTemplate& AboutBoxTemplate() {
     static const DialogTemplate about{AboutBoxLayout()};
     return about;
+}
+
+const DialogTemplate& MoveTimeBoxTemplate() {
+    static const DialogTemplate moveTime{MoveTimeBoxLayout()};
+    return moveTime;
 }
 
 }  // namespace quintor::ui

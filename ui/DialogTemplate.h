@@ -42,8 +42,10 @@ class DialogTemplate {
     const DialogLayout& m_layout;
 };
 
-// The main dialog (template 102) and the About box (template 100).
+// The main dialog (template 102), the About box (template 100) and the time-per-move box
+// (template 103).
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& AboutBoxTemplate();
+const DialogTemplate& MoveTimeBoxTemplate();
 
 }  // namespace quintor::ui

@@ -15,10 +15,10 @@
 #include <optional>
 #include <thread>
 
-#include "engine/EngineTurn.h"
 #include "res/Resources.h"
 #include "ui/AboutBox.h"
 #include "ui/DialogTemplate.h"
+#include "ui/MoveTimeBox.h"
 #include "ui/MsgBox.h"
 #include "ui/PaintPump.h"
 #include "ui/Texts.h"
@@ -71,6 +71,8 @@ CGameDlg::CGameDlg(std::string exchangeDir, engine::EngineTiming timing, QWidget
     m_runner.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
     // A slow engine must not leave an uncovered board unpainted for its whole turn.
     m_runner.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
+    m_engines.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
+    m_engines.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
     InitDialog();
     ConnectHandlers();
     qApp->installEventFilter(this);
@@ -83,7 +85,7 @@ CGameDlg::~CGameDlg() {
 void CGameDlg::InitDialog() {
     m_controls = MainDialogTemplate().CreateControls(*this);
     DoDataExchange(m_flow.Players(), Exchange::ToControls);
-    AddAboutItem();
+    AddMenuItems();
     setWindowIcon(res::AppIcon());
     m_view.LoadTiles();
     m_flow.Reset();
@@ -93,17 +95,17 @@ void CGameDlg::InitDialog() {
     Control(kIdPlayer1Starts)->setFocus();
 }
 
-void CGameDlg::AddAboutItem() {
-    const QString text = Texts::Load(game::IDS_ABOUT);
-    if (text.isEmpty()) {
-        return;
-    }
+void CGameDlg::AddMenuItems() {
     m_systemMenu = new QMenu(this);
     m_systemMenu->setObjectName(QStringLiteral("systemMenu"));
-    // The system menu's separator set the item apart from the window commands above it; this
-    // menu holds the one item, so it has nothing to set apart.
-    QAction* about = m_systemMenu->addAction(text);
-    connect(about, &QAction::triggered, this, &CGameDlg::ShowAbout);
+    // The system menu's separator set the items apart from the window commands above them; this
+    // menu holds only ours, so it has nothing to set apart.
+    if (const QString text = Texts::Load(game::IDS_ABOUT); !text.isEmpty()) {
+        QAction* about = m_systemMenu->addAction(text);
+        connect(about, &QAction::triggered, this, &CGameDlg::ShowAbout);
+    }
+    QAction* moveTime = m_systemMenu->addAction(QString::fromUtf8(kMoveTimeItem));
+    connect(moveTime, &QAction::triggered, this, &CGameDlg::ShowMoveTime);
 }
 
 // Widens the client area by the board and moves every control right by as much.
@@ -198,6 +200,9 @@ void CGameDlg::ExchangeRadio(int firstId, int& value, Exchange dir) {
 void CGameDlg::OnGameButton() {
     if (m_flow.Running() == 1) {
         m_flow.AbortGame();
+        if (m_flow.Running() == 0) {
+            m_engines.End();
+        }
     } else {
         m_flow.StartGame();
     }
@@ -218,10 +223,22 @@ void CGameDlg::ShowAbout() {
     about.exec();
 }
 
+void CGameDlg::ShowMoveTime() {
+    CMoveTimeBox box(m_moveSeconds, this);
+    if (box.exec() == QDialog::Accepted) {
+        SetMoveSeconds(box.Seconds());
+    }
+}
+
+void CGameDlg::SetMoveSeconds(int seconds) {
+    m_moveSeconds = ValidMoveSeconds(seconds);
+}
+
 void CGameDlg::accept() {}
 
 void CGameDlg::reject() {
     if (ShowMessage(game::IDS_CONFIRM_QUIT, {}, game::MsgButtons::YesNo) == game::MsgResult::Yes) {
+        m_engines.End();
         QDialog::reject();
     }
 }
@@ -234,14 +251,17 @@ bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
 }
 
 bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
-    return engine::ResolveEngines(players, *this);
+    m_engines.SetLineMoveMs(m_moveSeconds * 1000);
+    return m_engines.ResolveAndStart(players, *this);
 }
 
 void CGameDlg::RunEngineTurn() {
-    engine::RunEngineTurn(m_flow, m_runner);
+    m_engines.RunTurn(m_flow);
 }
 
+// The line engines end before the message is shown: they have nothing more to do.
 void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
+    m_engines.End();
     const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
     ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
 }

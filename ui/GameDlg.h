@@ -9,10 +9,12 @@
 
 #include "engine/EngineRunner.h"
 #include "engine/EngineTiming.h"
+#include "engine/WindowEngines.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "ui/BoardView.h"
 #include "ui/shared/BoardInput.h"
+#include "ui/shared/MoveTime.h"
 
 class QMenu;
 
@@ -41,9 +43,14 @@ class CGameDlg : public QDialog, public game::GameHost {
 
     game::GameFlow& Flow() { return m_flow; }
     const BoardView& View() const { return m_view; }
-    // The menu a right-click outside the board opens (our stand-in for the system menu); nullptr
-    // when text 101 is missing.
+    // The menu a right-click outside the board opens (our stand-in for the system menu): the
+    // About item (text 101, left out when that is missing), then "Čas na tah...".
     QMenu* SystemMenu() const { return m_systemMenu; }
+
+    // The seconds a line engine may think per move (ui/shared/MoveTime.h), from the next game on;
+    // a number out of range sets the default.
+    void SetMoveSeconds(int seconds);
+    int MoveSeconds() const { return m_moveSeconds; }
 
     // Replaces the message box: `handler` gets the message id, its finished text and the button
     // set, and returns the button "pressed". An empty handler restores the real box.
@@ -71,7 +78,8 @@ class CGameDlg : public QDialog, public game::GameHost {
   public slots:
     // Enter on a control that does not take it: the dialog stays open.
     void accept() override;
-    // Esc, the close box: asks message 110; Yes ends the dialog, No changes nothing.
+    // Esc, the close box: asks message 110; Yes ends the line engines and the dialog, No changes
+    // nothing.
     void reject() override;
 
   protected:
@@ -86,7 +94,7 @@ class CGameDlg : public QDialog, public game::GameHost {
     enum class Exchange { ToControls, FromControls };
 
     void InitDialog();
-    void AddAboutItem();
+    void AddMenuItems();
     void MakeRoomForBoard();
     void ConnectHandlers();
 
@@ -102,11 +110,15 @@ class CGameDlg : public QDialog, public game::GameHost {
     // A board key (arrows, Enter) while a game runs.
     void OnBoardKey(BoardKey key);
     void ShowAbout();
+    // "Čas na tah...": the time-per-move box; OK takes its number.
+    void ShowMoveTime();
     bool IsChecked(int id) const;
     void ShowWaitCursor(bool waiting);
 
     game::GameFlow m_flow{*this};
     engine::EngineRunner m_runner;
+    engine::WindowEngines m_engines{m_runner};
+    int m_moveSeconds = kMoveSecondsDefault;
     BoardView m_view;
     BoardInput m_input{m_flow, m_view.Geometry()};
     std::map<int, QWidget*> m_controls;  // owned by the dialog as its children

@@ -40,6 +40,27 @@ TEST(ManagerApp, FirstStartCreatesTwentyEmptyValues) {
     EXPECT_TRUE(QFileInfo(Store().fileName()).fileName().startsWith("app_tests"));
 }
 
+// The line engines' time per move is read beside the names and written back as the window left
+// it; a stored value out of range, or none, reads as the default of 5 s. Names keep their prefix.
+TEST(ManagerApp, MoveSecondsKeptBesideTheNames) {
+    struct Case {
+        const char* stored;
+        int read;
+    };
+    for (const Case& c : {Case{"12", 12}, Case{"99", 5}, Case{"", 5}}) {
+        SCOPED_TRACE(c.stored);
+        WriteStore({{"mru1", "line:/e/x"}, {"mru2", "file:y"}});
+        if (*c.stored != '\0') {
+            Store().setValue("Settings/MoveSeconds", c.stored);
+        }
+        RunAndLeave(false);
+        EXPECT_EQ(g_app->MoveSeconds(), c.read);
+        g_app->ExitInstance();
+        EXPECT_EQ(Store().value("Settings/MoveSeconds").toString(), QString::number(c.read));
+        EXPECT_EQ(StoredNames(), Padded({"line:/e/x", "file:y"}));
+    }
+}
+
 // A store that can be neither read nor written (its folder is a file) is silent: the program
 // runs and ends as usual.
 TEST(ManagerApp, UnusableStoreIsSilent) {

@@ -75,6 +75,10 @@ TEST_F(EngineNameTest, EachNamePlaysOrEndsInItsMessage) {
         {"a-directory/", IDS_ENGINE_NOT_FOUND},  // names the directory's content, not a file
         {"no-run-bit", IDS_LAUNCH_FAILED},
         {"no-interpreter", IDS_LAUNCH_FAILED},
+        {"file:eng-?", kPlays},  // the prefix is not part of the name searched for
+        {"file:two words", kPlays},
+        {"file:", IDS_ENGINE_NOT_FOUND},
+        {"line:eng-chybí", IDS_ENGINE_NOT_FOUND},  // named with its prefix, as typed
         {"new\nline", kPlays},
         {"new\nline\n", IDS_ENGINE_NOT_FOUND},
         {std::string(NAME_MAX + 1, 'e'), IDS_ENGINE_NOT_FOUND},

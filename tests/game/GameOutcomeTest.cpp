@@ -37,8 +37,8 @@ TEST(GameOutcomeTest, EachEndGivesWinnerResultMessageAndName) {
          true},
         {GameEnd::IllegalMove, CELL_O, CELL_X, GameResult::XWins, IDS_ILLEGAL_MOVE, "",
          "illegal_move", true},
-        {GameEnd::Crashed, CELL_X, CELL_O, GameResult::OWins, 0, "", "crashed", true},
-        {GameEnd::Timeout, CELL_O, CELL_X, GameResult::XWins, 0, "", "timeout", true},
+        {GameEnd::Crashed, CELL_X, CELL_O, GameResult::OWins, IDS_BAD_ANSWER, "", "crashed", true},
+        {GameEnd::Timeout, CELL_O, CELL_X, GameResult::XWins, IDS_BAD_ANSWER, "", "timeout", true},
     };
     RecordingHost host;
     std::set<GameEnd> seen;

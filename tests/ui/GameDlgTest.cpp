@@ -7,13 +7,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/ui/DialogFixture.h"
 #include "ui/AboutBox.h"
+#include "ui/MoveTimeBox.h"
 #include "ui/Texts.h"
+#include "ui/shared/ControlIds.h"
 
 using namespace quintor::game;
 using namespace quintor::ui;
@@ -400,8 +403,9 @@ TEST_F(DialogTest, MessageBoxShowsPlainText) {
     }
 }
 
-// A right-click outside the board opens the menu of "&O Programu..." alone (no separator above a
-// single item), which opens the About box; a right-click on the board opens nothing.
+// A right-click outside the board opens the menu of "&O Programu..." and "Čas na &tah..." (no
+// separator above them), whose first item opens the About box; a right-click on the board opens
+// nothing.
 TEST_F(DialogTest, AboutBoxFromContextMenu) {
     QMenu* menu = dlg->SystemMenu();
     ASSERT_NE(menu, nullptr);
@@ -410,8 +414,9 @@ TEST_F(DialogTest, AboutBoxFromContextMenu) {
     QTest::mouseClick(dlg->windowHandle(), Qt::RightButton, {}, {400, 300});
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 1);
+    ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), "&O Programu...");
+    EXPECT_EQ(actions[1]->text(), "Čas na &tah...");
 
     QString title;
     QSize size;
@@ -433,4 +438,32 @@ TEST_F(DialogTest, AboutBoxFromContextMenu) {
     EXPECT_TRUE(texts.contains("Quintor Version 1.0"));
     EXPECT_TRUE(hasIcon);
     EXPECT_TRUE(dlg->isVisible());
+}
+
+// "Čas na tah..." opens the time-per-move box with the current seconds (5 at first), 1 to 30;
+// OK takes a new number, "Storno" keeps the old one; a number over 30 cannot be typed.
+TEST_F(DialogTest, MoveTimeFromContextMenu) {
+    EXPECT_EQ(dlg->MoveSeconds(), 5);
+    QAction* item = dlg->SystemMenu()->actions().at(1);
+    struct Case {
+        int typed;
+        bool ok;
+        int after;
+    };
+    for (const Case& c : {Case{12, true, 12}, Case{20, false, 12}, Case{35, true, 3}}) {
+        int shown = 0;
+        QString title;
+        AnswerModal<CMoveTimeBox>([&](CMoveTimeBox* box) {
+            shown = box->Seconds();
+            title = box->windowTitle();
+            box->SecondsBox()->selectAll();
+            QTest::keyClicks(box->SecondsBox(), QString::number(c.typed));
+            box->findChild<QPushButton*>(QString::number(c.ok ? kIdOk : kIdCancel))->click();
+        });
+        const int before = dlg->MoveSeconds();
+        item->trigger();
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(title, "Čas na tah");
+        EXPECT_EQ(dlg->MoveSeconds(), c.after);
+    }
 }

@@ -29,7 +29,7 @@ std::string ReadSource(const std::string& path) {
 
 // The numbers resource.h gives its names.
 std::map<std::string, int> ResourceIds() {
-    std::map<std::string, int> ids{{"IDOK", kIdOk}, {"-1", kIdStatic}};
+    std::map<std::string, int> ids{{"IDOK", kIdOk}, {"IDCANCEL", kIdCancel}, {"-1", kIdStatic}};
     const std::string header = ReadSource("ui/win32/resource.h");
     const std::regex define(R"(#define\s+(\w+)\s+(\d+))");
     for (std::sregex_iterator it(header.begin(), header.end(), define), end; it != end; ++it) {
@@ -86,6 +86,7 @@ const char* Keyword(ControlKind kind) {
         {ControlKind::DefPushButton, "DEFPUSHBUTTON"},
         {ControlKind::StaticText, "LTEXT"},
         {ControlKind::StaticIcon, "ICON"},
+        {ControlKind::NumberEdit, "EDITTEXT"},
     };
     for (const auto& [k, keyword] : kKeywords) {
         if (k == kind) {
@@ -101,7 +102,8 @@ const char* Keyword(ControlKind kind) {
 std::string ScriptLine(const ControlTemplate& c, const std::map<std::string, int>& ids) {
     std::string name;
     for (const auto& [n, value] : ids) {
-        if (value == c.id && (n.rfind("IDC_", 0) == 0 || n == "IDOK" || n == "-1")) {
+        if (value == c.id &&
+            (n.rfind("IDC_", 0) == 0 || n == "IDOK" || n == "IDCANCEL" || n == "-1")) {
             name = n;
         }
     }
@@ -118,7 +120,12 @@ std::string ScriptLine(const ControlTemplate& c, const std::map<std::string, int
     std::string head = std::string(Keyword(c.kind)) + " \"" + c.text + "\", " + name;
     if (c.kind == ControlKind::DropDownCombo) {
         head = "COMBOBOX " + name;
-        styles.insert(styles.begin(), {"CBS_DROPDOWN", "CBS_SORT", "WS_VSCROLL"});
+        // The edit part scrolls, so a name longer than the box can be typed in full.
+        styles.insert(styles.begin(),
+                      {"CBS_DROPDOWN", "CBS_AUTOHSCROLL", "CBS_SORT", "WS_VSCROLL"});
+    } else if (c.kind == ControlKind::NumberEdit) {
+        head = "EDITTEXT " + name;
+        styles.insert(styles.begin(), "ES_NUMBER");
     } else if (c.kind == ControlKind::StaticIcon) {
         head = "ICON IDI_APPICON, " + name;
     } else if (c.text == std::string(kQuintorVersionLine)) {
@@ -135,17 +142,18 @@ std::string ScriptLine(const ControlTemplate& c, const std::map<std::string, int
 
 }  // namespace
 
-// Both dialogs: caption, size, and every control line in tab order.
+// All three dialogs: caption, size, and every control line in tab order.
 TEST(ResourceScriptTest, DialogsMatchTheLayoutTable) {
     const auto ids = ResourceIds();
     const auto dialogs = ScriptDialogs(ids);
-    ASSERT_EQ(dialogs.size(), 2u);
+    ASSERT_EQ(dialogs.size(), 3u);
     struct Case {
         int id;
         const DialogLayout& layout;
     };
     for (const Case& c :
-         {Case{kIdMainDialog, MainDialogLayout()}, Case{kIdAboutBox, AboutBoxLayout()}}) {
+         {Case{kIdMainDialog, MainDialogLayout()}, Case{kIdAboutBox, AboutBoxLayout()},
+          Case{kIdMoveTimeBox, MoveTimeBoxLayout()}}) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(dialogs.count(c.id), 1u);
         const ScriptDialog& script = dialogs.at(c.id);
@@ -163,15 +171,16 @@ TEST(ResourceScriptTest, DialogsMatchTheLayoutTable) {
 TEST(ResourceScriptTest, ResourceHeaderNumbersMatchControlIds) {
     const auto ids = ResourceIds();
     const std::pair<const char*, int> expected[] = {
-        {"IDD_ABOUT", kIdAboutBox},          {"IDD_MAIN", kIdMainDialog},
-        {"IDC_P1_HUMAN", kIdPlayer1Human},   {"IDC_P1_ENGINE", kIdPlayer1Engine},
-        {"IDC_P1_NAME", kIdPlayer1Name},     {"IDC_P1_FIND", kIdPlayer1Find},
-        {"IDC_P2_HUMAN", kIdPlayer2Human},   {"IDC_P2_ENGINE", kIdPlayer2Engine},
-        {"IDC_P2_NAME", kIdPlayer2Name},     {"IDC_P2_FIND", kIdPlayer2Find},
-        {"IDC_SINGLE_STEP", kIdSingleStep},  {"IDC_GAME", kIdGameButton},
-        {"IDC_CONTINUE", kIdContinue},       {"IDC_P1_STARTS", kIdPlayer1Starts},
-        {"IDC_P2_STARTS", kIdPlayer2Starts}, {"IDC_P1_GROUP", kIdPlayer1Group},
-        {"IDC_P2_GROUP", kIdPlayer2Group},
+        {"IDD_ABOUT", kIdAboutBox},           {"IDD_MAIN", kIdMainDialog},
+        {"IDC_P1_HUMAN", kIdPlayer1Human},    {"IDC_P1_ENGINE", kIdPlayer1Engine},
+        {"IDC_P1_NAME", kIdPlayer1Name},      {"IDC_P1_FIND", kIdPlayer1Find},
+        {"IDC_P2_HUMAN", kIdPlayer2Human},    {"IDC_P2_ENGINE", kIdPlayer2Engine},
+        {"IDC_P2_NAME", kIdPlayer2Name},      {"IDC_P2_FIND", kIdPlayer2Find},
+        {"IDC_SINGLE_STEP", kIdSingleStep},   {"IDC_GAME", kIdGameButton},
+        {"IDC_CONTINUE", kIdContinue},        {"IDC_P1_STARTS", kIdPlayer1Starts},
+        {"IDC_P2_STARTS", kIdPlayer2Starts},  {"IDC_P1_GROUP", kIdPlayer1Group},
+        {"IDC_P2_GROUP", kIdPlayer2Group},    {"IDD_MOVE_TIME", kIdMoveTimeBox},
+        {"IDC_MOVE_SECONDS", kIdMoveSeconds},
     };
     for (const auto& [name, id] : expected) {
         ASSERT_EQ(ids.count(name), 1u) << name;

@@ -2,9 +2,12 @@
 # The Windows window as a user drives it, under Wine on a virtual X server (run through xvfb-run):
 # the About box opens from the system menu and closes, player 2 becomes the trivial engine, X
 # plays five in row 4 by mouse while the engine answers along row 0, the winner box comes and
-# goes, then Esc asks to leave and Yes ends the program, which leaves the 20 remembered-name
-# values in the registry.
-#   window_under_wine.sh <quintor.exe> <trivial-engine.exe>
+# goes. Then player 1 becomes the sample line engine, named "line:" and its full path (longer than
+# the name box), and player 2 the sample engine: their game runs to the winner box with the line
+# engine started once, and no engine process is left. Then Esc asks to leave and Yes ends the
+# program, which leaves the 20 remembered-name values and the time per move in the registry.
+#   window_under_wine.sh <quintor.exe> <trivial-engine.exe> <sample-line-engine.exe>
+#                        <sample-engine.exe>
 set -euo pipefail
 work="$(mktemp -d)"
 pid=""
@@ -16,8 +19,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$1" "$2" "$work/"
+cp "$1" "$2" "$3" "$4" "$work/"
 cd "$work"
+# Short engine games: the sample engines search few nodes.
+export QUINTOR_SAMPLE_NODES=3000
 
 # A Wine prefix of the test's own: Wine's desktop belongs to the first program of a prefix, and
 # in the shared one that is a test without a display, whose windows would go nowhere.
@@ -110,6 +115,36 @@ wait_for 20 box_open || fail "no winner box"
 xdotool key Return
 wait_for 20 box_closed || fail "the winner box did not close"
 
+# The Linux processes of the window's engines: Wine gives them the Windows path of the executable
+# (with backslashes, unlike this script's arguments).
+engine_pids() { pgrep -f '[\\](sample-line-engine|sample-engine|trivial-engine)[.]exe' || true; }
+line_pids() { pgrep -f '[\\]sample-line-engine[.]exe' || true; }
+no_engines() { [ -z "$(engine_pids)" ]; }
+wait_for 20 no_engines || fail "an engine process was left after the first game"
+
+# Player 1: the line engine by its full Windows path (Alt+U, the name box after it); player 2:
+# the sample engine (Alt+M). End and Shift+Home select a box's whole text. "Nová hra" is two
+# tab stops after player 2's name box (the single-step box is enabled now and shares Alt+H);
+# the game runs to its end by itself.
+line_name="line:Z:$(tr / '\\' <<<"$work/sample-line-engine.exe")"  # Wine's Z: is /
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --delay 100 alt+u Tab End shift+Home
+xdotool type --delay 10 "$line_name"
+xdotool key --delay 100 alt+m Tab End shift+Home
+xdotool type --delay 20 sample-engine.exe
+xdotool key --delay 100 Tab Tab space
+seen="$work/line-pids"
+: >"$seen"
+watch_line() {
+    line_pids >>"$seen"
+    box_open
+}
+wait_for 120 watch_line || fail "no winner box after the line engine's game"
+[ "$(sort -u "$seen" | wc -l)" -eq 1 ] || fail "the line engine was started $(sort -u "$seen" | wc -l) times"
+wait_for 20 no_engines || fail "an engine process was left after the line engine's game"
+xdotool key Return
+wait_for 20 box_closed || fail "the winner box did not close"
+
 xdotool windowfocus "$win" 2>/dev/null || true
 xdotool key Escape
 wait_for 20 box_open || fail "Esc did not ask about leaving"
@@ -120,4 +155,6 @@ pid=""
 
 names="$(wine reg query 'HKCU\software\Afx\quintor\MRUNames' 2>/dev/null | tr -d '\r')"
 [ "$(grep -c 'mru[0-9]*  *REG_SZ' <<<"$names")" -eq 20 ] || fail "not 20 remembered-name values"
-echo "The window played a game under Wine"
+settings="$(wine reg query 'HKCU\software\Afx\quintor\Settings' 2>/dev/null | tr -d '\r')"
+grep -q 'MoveSeconds  *REG_DWORD  *0x5$' <<<"$settings" || fail "no time per move of 5 s: $settings"
+echo "The window played a game and a line engine's game under Wine"

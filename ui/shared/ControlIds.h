@@ -7,6 +7,7 @@ namespace quintor::ui {
 // tests/ui_shared checks the script against the layout table in DialogLayout.cpp.
 inline constexpr int kIdAboutBox = 100;
 inline constexpr int kIdMainDialog = 102;
+inline constexpr int kIdMoveTimeBox = 103;
 
 inline constexpr int kIdPlayer1Human = 1000;
 inline constexpr int kIdPlayer1Engine = 1001;
@@ -23,11 +24,14 @@ inline constexpr int kIdPlayer1Starts = 1011;
 inline constexpr int kIdPlayer2Starts = 1012;
 inline constexpr int kIdPlayer1Group = 1013;
 inline constexpr int kIdPlayer2Group = 1014;
+// The time-per-move box's number of seconds (ui/shared/MoveTime.h).
+inline constexpr int kIdMoveSeconds = 1016;
 // The main dialog's controls are numbered from kFirstControlId to kLastControlId.
 inline constexpr int kFirstControlId = kIdPlayer1Human;
 inline constexpr int kLastControlId = kIdPlayer2Group;
 
 inline constexpr int kIdOk = 1;       // the OK button's identity
+inline constexpr int kIdCancel = 2;   // the Cancel button's identity
 inline constexpr int kIdStatic = -1;  // a control nobody looks up
 
 }  // namespace quintor::ui

@@ -37,8 +37,17 @@ constexpr ControlTemplate kAboutControls[] = {
     {kIdOk, K::DefPushButton, "OK", 178, 7, 50, 14, G | T},
 };
 
+// The seconds a line engine may think per move (ui/shared/MoveTime.h).
+constexpr ControlTemplate kMoveTimeControls[] = {
+    {kIdStatic, K::StaticText, "Sekund na tah (1 až 30):", 7, 9, 90, 8, 0},
+    {kIdMoveSeconds, K::NumberEdit, "", 100, 7, 40, 12, G | T},
+    {kIdOk, K::DefPushButton, "OK", 35, 28, 50, 14, G | T},
+    {kIdCancel, K::PushButton, "Storno", 90, 28, 50, 14, T},
+};
+
 constexpr DialogLayout kMainDialog{"Quintor", 127, 170, kMainControls};
 constexpr DialogLayout kAboutBox{"About Quintor", 235, 55, kAboutControls};
+constexpr DialogLayout kMoveTimeBox{"Čas na tah", 147, 49, kMoveTimeControls};
 
 }  // namespace
 
@@ -66,6 +75,10 @@ const DialogLayout& MainDialogLayout() {
 
 const DialogLayout& AboutBoxLayout() {
     return kAboutBox;
+}
+
+const DialogLayout& MoveTimeBoxLayout() {
+    return kMoveTimeBox;
 }
 
 }  // namespace quintor::ui

@@ -19,6 +19,7 @@ enum class ControlKind {
     DefPushButton,
     StaticText,  // plain text, ampersands shown as they are
     StaticIcon,  // the program icon at its own 32 x 32 size
+    NumberEdit,  // a box for a whole number
 };
 
 // Control styles, combined with |.
@@ -44,8 +45,10 @@ struct DialogLayout {
     std::vector<int> RadioGroup(int firstId) const;
 };
 
-// The main dialog (kIdMainDialog) and the About box (kIdAboutBox), controls in tab order.
+// The main dialog (kIdMainDialog), the About box (kIdAboutBox) and the time-per-move box
+// (kIdMoveTimeBox), controls in tab order.
 const DialogLayout& MainDialogLayout();
 const DialogLayout& AboutBoxLayout();
+const DialogLayout& MoveTimeBoxLayout();
 
 }  // namespace quintor::ui

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/EngineTiming.h"
-#include "engine/EngineTurn.h"
 #include "game/StringId.h"
 #include "game/StringTable.h"
 #include "game/Version.h"
@@ -21,6 +20,7 @@ namespace quintor::ui {
 namespace {
 
 constexpr UINT kCmdAbout = 16;            // the About item of the system menu
+constexpr UINT kCmdMoveTime = 32;         // its "Čas na tah..." item
 constexpr int kPaintWhileWaitingMs = 50;  // how often paints run while an engine works
 
 constexpr int kSettingsControls[] = {IDC_P1_HUMAN, IDC_P1_ENGINE, IDC_P1_NAME, IDC_P1_STARTS,
@@ -122,6 +122,36 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
+// The time-per-move box; `lParam` points to the seconds, which OK replaces by a number from 1 to
+// 30. Another number keeps the box open.
+INT_PTR CALLBACK MoveTimeProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(box, DWLP_USER, lParam);
+        SetDlgItemInt(box, IDC_MOVE_SECONDS, *reinterpret_cast<int*>(lParam), FALSE);
+        SendDlgItemMessageW(box, IDC_MOVE_SECONDS, EM_LIMITTEXT, 2, 0);
+        SendDlgItemMessageW(box, IDC_MOVE_SECONDS, EM_SETSEL, 0, -1);
+        CenterOnOwner(box);
+        SetFocus(GetDlgItem(box, IDC_MOVE_SECONDS));
+        return FALSE;  // the focus is set
+    }
+    if (msg != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL)) {
+        return FALSE;
+    }
+    if (LOWORD(wParam) == IDOK) {
+        BOOL read = FALSE;
+        const int seconds = static_cast<int>(GetDlgItemInt(box, IDC_MOVE_SECONDS, &read, FALSE));
+        if (!read || seconds < kMoveSecondsMin || seconds > kMoveSecondsMax) {
+            MessageBeep(MB_ICONWARNING);
+            SetFocus(GetDlgItem(box, IDC_MOVE_SECONDS));
+            SendDlgItemMessageW(box, IDC_MOVE_SECONDS, EM_SETSEL, 0, -1);
+            return TRUE;
+        }
+        *reinterpret_cast<int*>(GetWindowLongPtrW(box, DWLP_USER)) = seconds;
+    }
+    EndDialog(box, LOWORD(wParam));
+    return TRUE;
+}
+
 }  // namespace
 
 CGameDlg::CGameDlg(std::string exchangeDir) : m_runner(std::move(exchangeDir)) {
@@ -133,6 +163,9 @@ CGameDlg::CGameDlg(std::string exchangeDir) : m_runner(std::move(exchangeDir)) {
         [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
     // A slow engine must not leave an uncovered board unpainted for its whole turn.
     m_runner.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
+    m_engines.SetWaitIndicator(
+        [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
+    m_engines.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
 }
 
 CGameDlg::~CGameDlg() {
@@ -198,6 +231,10 @@ INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 DialogBoxW(Instance(), MAKEINTRESOURCEW(IDD_ABOUT), m_hwnd, AboutProc);
                 return TRUE;
             }
+            if ((wParam & 0xFFF0) == kCmdMoveTime) {
+                ShowMoveTime();
+                return TRUE;
+            }
             return FALSE;
         case WM_PAINT:
             OnPaint();
@@ -229,9 +266,13 @@ void CGameDlg::InitDialog() {
     ExchangeToControls();
     const std::wstring about = Text(game::IDS_ABOUT);
     HMENU menu = GetSystemMenu(m_hwnd, FALSE);
-    if (!about.empty() && menu != nullptr) {
+    if (menu != nullptr) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING, kCmdAbout, about.c_str());
+        if (!about.empty()) {
+            AppendMenuW(menu, MF_STRING, kCmdAbout, about.c_str());
+        }
+        AppendMenuW(menu, MF_STRING, kCmdMoveTime,
+                    platform::WideText::FromUtf8(kMoveTimeItem).c_str());
     }
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
@@ -327,6 +368,9 @@ void CGameDlg::OnCommand(int id) {
         case IDC_GAME:
             if (m_flow.Running() == 1) {
                 m_flow.AbortGame();
+                if (m_flow.Running() == 0) {
+                    m_engines.End();
+                }
             } else {
                 m_flow.StartGame();
             }
@@ -367,8 +411,17 @@ void CGameDlg::OnKeyDown(WPARAM key) {
 // Esc, the close box or Close on the system menu: leave after a Yes.
 void CGameDlg::OnCancel() {
     if (ShowMessage(game::IDS_CONFIRM_QUIT, {}, game::MsgButtons::YesNo) == game::MsgResult::Yes) {
+        m_engines.End();
         m_done = true;
         PostMessageW(nullptr, WM_NULL, 0, 0);
+    }
+}
+
+void CGameDlg::ShowMoveTime() {
+    int seconds = m_moveSeconds;
+    if (DialogBoxParamW(Instance(), MAKEINTRESOURCEW(IDD_MOVE_TIME), m_hwnd, MoveTimeProc,
+                        reinterpret_cast<LPARAM>(&seconds)) == IDOK) {
+        SetMoveSeconds(seconds);
     }
 }
 
@@ -393,14 +446,17 @@ bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
 }
 
 bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
-    return engine::ResolveEngines(players, *this);
+    m_engines.SetLineMoveMs(m_moveSeconds * 1000);
+    return m_engines.ResolveAndStart(players, *this);
 }
 
 void CGameDlg::RunEngineTurn() {
-    engine::RunEngineTurn(m_flow, m_runner);
+    m_engines.RunTurn(m_flow);
 }
 
+// The line engines end before the message is shown: they have nothing more to do.
 void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
+    m_engines.End();
     const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
     ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
 }

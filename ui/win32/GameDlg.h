@@ -7,9 +7,11 @@
 #include <string>
 
 #include "engine/EngineRunner.h"
+#include "engine/WindowEngines.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "ui/shared/BoardInput.h"
+#include "ui/shared/MoveTime.h"
 
 namespace quintor::ui {
 
@@ -25,6 +27,11 @@ class CGameDlg : public game::GameHost {
     CGameDlg& operator=(const CGameDlg&) = delete;
 
     void Run();
+
+    // The seconds a line engine may think per move (ui/shared/MoveTime.h), from the next game on;
+    // a number out of range sets the default.
+    void SetMoveSeconds(int seconds) { m_moveSeconds = ValidMoveSeconds(seconds); }
+    int MoveSeconds() const { return m_moveSeconds; }
 
     // GameHost
     bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
@@ -54,12 +61,16 @@ class CGameDlg : public game::GameHost {
     void OnCommand(int id);
     void OnKeyDown(WPARAM key);
     void OnCancel();
+    // "Čas na tah..." of the system menu: the time-per-move box; OK takes its number.
+    void ShowMoveTime();
     void UpdateSingleStep();
     bool Checked(int id) const;
 
     HWND m_hwnd = nullptr;
     game::GameFlow m_flow{*this};
     engine::EngineRunner m_runner;
+    engine::WindowEngines m_engines{m_runner};
+    int m_moveSeconds = kMoveSecondsDefault;
     BoardInput m_input{m_flow, BoardGeometry{}};
     HIMAGELIST m_tiles = nullptr;
     HICON m_icon = nullptr;

@@ -10,10 +10,10 @@ namespace {
 
 constexpr int kCount = 20;
 
-// The section's key, created when missing; nullptr when it cannot be opened.
-HKEY OpenSection(const std::string& appName) {
+// The key of section `section`, created when missing; nullptr when it cannot be opened.
+HKEY OpenSection(const std::string& appName, const wchar_t* section = L"MRUNames") {
     const std::wstring path =
-        L"software\\Afx\\" + platform::WideText::FromUtf8(appName) + L"\\MRUNames";
+        L"software\\Afx\\" + platform::WideText::FromUtf8(appName) + L"\\" + section;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
                         KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
@@ -76,6 +76,32 @@ void Write(const std::string& appName, const std::vector<std::string>& names) {
                        reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     }
+    RegCloseKey(key);
+}
+
+int ReadMoveSeconds(const std::string& appName) {
+    HKEY key = OpenSection(appName, L"Settings");
+    if (key == nullptr) {
+        return 0;
+    }
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const bool read = RegQueryValueExW(key, L"MoveSeconds", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+                      type == REG_DWORD && size == sizeof value;
+    RegCloseKey(key);
+    return read && value <= 1000 ? static_cast<int>(value) : 0;
+}
+
+void WriteMoveSeconds(const std::string& appName, int seconds) {
+    HKEY key = OpenSection(appName, L"Settings");
+    if (key == nullptr) {
+        return;
+    }
+    const DWORD value = static_cast<DWORD>(seconds);
+    RegSetValueExW(key, L"MoveSeconds", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                   sizeof value);
     RegCloseKey(key);
 }
 

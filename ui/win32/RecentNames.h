@@ -16,6 +16,11 @@ std::vector<std::string> Read(const std::string& appName);
 // Writes all 20 values: the names in order, then empty texts.
 void Write(const std::string& appName, const std::vector<std::string>& names);
 
+// The line engines' time per move beside the names: the REG_DWORD value MoveSeconds of the key
+// HKEY_CURRENT_USER\software\Afx\<application name>\Settings; 0 when missing or unreadable.
+int ReadMoveSeconds(const std::string& appName);
+void WriteMoveSeconds(const std::string& appName, int seconds);
+
 }  // namespace RecentNames
 
 }  // namespace quintor::ui

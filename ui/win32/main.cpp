@@ -1,5 +1,6 @@
-// quintor.exe: the Windows window. Reads the remembered names, runs the main dialog once in an
-// exchange directory of its own, and writes the names back when the user leaves.
+// quintor.exe: the Windows window. Reads the remembered names and the line engines' time per move,
+// runs the main dialog once in an exchange directory of its own, and writes both back when the
+// user leaves.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -21,11 +22,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const quintor::Result<std::string> made =
         quintor::engine::ExchangeDir::MakeProcessDir(quintor::engine::ExchangeDir::Fetch(appName));
     const std::string tempDir = made ? *made : std::string();
+    int moveSeconds = quintor::ui::RecentNames::ReadMoveSeconds(appName);
     {
         quintor::ui::CGameDlg dialog(tempDir);
+        dialog.SetMoveSeconds(moveSeconds);
         dialog.Run();
+        moveSeconds = dialog.MoveSeconds();
     }
     quintor::ui::RecentNames::Write(appName, recentNames);
+    quintor::ui::RecentNames::WriteMoveSeconds(appName, moveSeconds);
     quintor::engine::ExchangeDir::RemoveProcessDir(tempDir);
     return 0;
 }

@@ -3,6 +3,7 @@
 // Identities of the window's resources and controls, shared by quintor.rc and the C++ code.
 #define IDD_ABOUT 100
 #define IDD_MAIN 102
+#define IDD_MOVE_TIME 103
 #define IDI_APPICON 128
 #define IDB_TILES 130
 
@@ -22,3 +23,4 @@
 #define IDC_P1_GROUP 1013
 #define IDC_P2_GROUP 1014
 #define IDC_ABOUT_VERSION 1015
+#define IDC_MOVE_SECONDS 1016

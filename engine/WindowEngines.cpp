@@ -1,0 +1,102 @@
+#include "engine/WindowEngines.h"
+
+#include <vector>
+
+#include "engine/EngineAddress.h"
+#include "engine/EngineTurn.h"
+
+namespace quintor::engine {
+
+namespace {
+
+// A line engine whose every move, with the start it may need, shows the wait indicator.
+class WaitShownPlayer : public EnginePlayer {
+  public:
+    WaitShownPlayer(EnginePlayer& player, const std::function<void(bool)>& indicator)
+        : m_player(player), m_indicator(indicator) {}
+
+    EngineAnswer Move(const game::Board& board, int stone,
+                      const std::vector<game::CellPos>& moves) override {
+        Show(true);
+        const EngineAnswer answer = m_player.Move(board, stone, moves);
+        Show(false);
+        return answer;
+    }
+
+  private:
+    void Show(bool waiting) const {
+        if (m_indicator) {
+            m_indicator(waiting);
+        }
+    }
+
+    EnginePlayer& m_player;
+    const std::function<void(bool)>& m_indicator;
+};
+
+}  // namespace
+
+void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        m_line[i].reset();
+        if (players[i].isEngine != 1 ||
+            ParseEngineAddress(players[i].name).link != EngineLink::Line) {
+            continue;
+        }
+        // No log: the window shows nothing of an engine's standard error or its MESSAGE lines.
+        m_line[i] = std::make_unique<LineEnginePlayer>(
+            players[i].enginePath, m_runner.ExchangeDir(), LineTiming{m_lineMoveMs, 0}, nullptr);
+        m_line[i]->SetWhileWaiting(m_tick, m_tickMs);
+    }
+}
+
+bool WindowEngines::StartLineEngines() {
+    for (auto& line : m_line) {
+        if (!line) {
+            continue;
+        }
+        if (m_waitIndicator) {
+            m_waitIndicator(true);
+        }
+        const TurnOutcome ready = line->StartGame();
+        if (m_waitIndicator) {
+            m_waitIndicator(false);
+        }
+        if (ready != TurnOutcome::Answered) {
+            End();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WindowEngines::ResolveAndStart(std::array<game::PlayerSlot, 2>& players,
+                                    game::GameHost& host) {
+    if (!ResolveEngines(players, host)) {
+        return false;
+    }
+    Prepare(players);
+    if (!StartLineEngines()) {
+        host.ShowMessage(game::IDS_LAUNCH_FAILED, {}, game::MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+TurnOutcome WindowEngines::RunTurn(game::GameFlow& flow) {
+    if (LineEnginePlayer* line = m_line[flow.Current()].get()) {
+        WaitShownPlayer player(*line, m_waitIndicator);
+        return RunEngineTurn(flow, player);
+    }
+    return RunEngineTurn(flow, m_runner);
+}
+
+void WindowEngines::End() {
+    for (auto& line : m_line) {
+        if (line) {
+            line->EndEngine();
+        }
+    }
+}
+
+}  // namespace quintor::engine
