@@ -38,7 +38,7 @@ LineEngine::LineEngine(std::string path, EngineLog* log, std::vector<std::string
 LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs,
                                   std::string_view lineEnd) {
     Kill();
-    m_lines = {};
+    m_lines = LineProtocol::LineSplitter();
     m_exit = {};
     m_heard = false;
     m_outstanding.clear();

@@ -59,7 +59,7 @@ int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
 bool MakesFive(const line_loop::Cells& cells, int at, line_loop::Cell who) {
     using line_loop::kSize;
     const int x = at % kSize, y = at / kSize;
-    for (const auto [dx, dy] :
+    for (const auto& [dx, dy] :
          {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
         int count = 1;
         for (const int sign : {1, -1}) {
