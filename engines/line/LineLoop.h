@@ -31,6 +31,11 @@ struct Engine {
     std::function<void()> onEnd;       // END: by default the engine exits
     std::string restartAnswer = "OK";  // the answer to RESTART
     std::string startAnswer = "OK";    // the answer to START 20 (empty: none)
+    // START with a board size other than 20: false refuses it with ERROR; unset, every size is
+    // taken (and the engine plays as on 20 x 20).
+    std::function<bool(int size)> onStart;
+    // INFO key value, as two words.
+    std::function<void(const std::string& key, const std::string& value)> onInfo;
 };
 
 inline void Send(const std::string& line) {
@@ -89,14 +94,21 @@ inline int Run(const Engine& engine) {
             continue;
         } else if (line.rfind("START", 0) == 0) {
             cells = {};
-            if (!engine.startAnswer.empty()) {
+            const int size = std::atoi(line.c_str() + 5);
+            if (engine.onStart && !engine.onStart(size)) {
+                Send("ERROR unsupported board size " + std::to_string(size));
+            } else if (!engine.startAnswer.empty()) {
                 Send(engine.startAnswer);
             }
         } else if (line == "RESTART") {
             cells = {};
             sent = 0;
             Send(engine.restartAnswer);
-        } else if (line.rfind("INFO", 0) == 0) {
+        } else if (line.rfind("INFO ", 0) == 0) {
+            const std::size_t blank = line.find(' ', 5);
+            if (engine.onInfo && blank != std::string::npos) {
+                engine.onInfo(line.substr(5, blank - 5), line.substr(blank + 1));
+            }
         } else if (line == "BEGIN") {
             answer();
         } else if (line.rfind("TURN ", 0) == 0 && ParseCell(line.substr(5), x, y)) {

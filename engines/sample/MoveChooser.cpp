@@ -28,7 +28,7 @@ long long NodeBudgetFrom(const char* text) {
     return value;
 }
 
-Choice ChooseMove(const Board& board, char mark, long long nodeBudget) {
+Choice ChooseMove(const Board& board, char mark, long long nodeBudget, const CellFilter& allowed) {
     // The position lives on the heap: its tables are too large for a small stack.
     auto position = std::make_unique<Position>();
     const int own = mark == 'o' ? 2 : 1;
@@ -42,6 +42,9 @@ Choice ChooseMove(const Board& board, char mark, long long nodeBudget) {
     }
     position->SetToMove(own);
     auto searcher = std::make_unique<Searcher>(*position, nodeBudget);
+    if (allowed) {
+        searcher->SetAllowed([&allowed](int cell) { return allowed(CellX(cell), CellY(cell)); });
+    }
     const SearchResult result = searcher->Run();
     Choice choice;
     if (result.move >= 0) {
