@@ -39,8 +39,7 @@ bool OwnerLockedOut(const std::string& path) {
 }
 
 bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
-    return answer.outcome == engine::TurnOutcome::Answered &&
-           game::Board::Inside(answer.x, answer.y) &&
+    return answer.outcome == engine::TurnOutcome::Answered && board.Inside(answer.x, answer.y) &&
            board.Cell(answer.x, answer.y) == game::CELL_EMPTY;
 }
 

@@ -31,7 +31,7 @@ std::string MarkInFront(const ProbeRun& run) {
 }
 
 // Whether a run gave a move the window would play; fails with why it did not.
-Result<void> PlayableMove(const ProbeRun& run) {
+Result<void> PlayableMove(const ProbeRun& run, const game::Board& board) {
     const engine::EngineAnswer& a = run.answer;
     if (!run.setUp) {
         return Fail("no private exchange directory could be made for the run");
@@ -66,7 +66,7 @@ Result<void> PlayableMove(const ProbeRun& run) {
     if (run.legal) {
         return Success();
     }
-    const char* why = game::Board::Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
+    const char* why = board.Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
     return Fail(PositionCheck::Answered(run) + why + TimedOutNote(run) + "; " +
                 Evidence::WindowMessage(engine::TurnOutcome::IllegalMove));
 }
@@ -112,7 +112,7 @@ std::string Answered(const ProbeRun& run) {
 Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) {
     Check check{position.group, position.name, Verdict::Pass, {}};
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (const Result<void> played = PlayableMove(*runs[i]); !played) {
+        if (const Result<void> played = PlayableMove(*runs[i], position.board); !played) {
             check.verdict = Verdict::Fail;
             check.evidence =
                 (runs.size() > 1 ? "run " + std::to_string(i + 1) + ": " : "") + played.Message();

@@ -162,13 +162,13 @@ class Session {
             Add(check, Verdict::Fail, "to " + command + ": " + Why(answer));
             return false;
         }
-        if (!game::Board::Inside(answer.x, answer.y) ||
+        if (!board.Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != game::CELL_EMPTY) {
             m_ok = false;
             Add(check, Verdict::Fail,
                 "to " + command + ": " + Evidence::Cell(answer.x, answer.y) +
-                    (game::Board::Inside(answer.x, answer.y) ? ", a cell already taken"
-                                                             : ", off the board"));
+                    (board.Inside(answer.x, answer.y) ? ", a cell already taken"
+                                                      : ", off the board"));
             return false;
         }
         board.SetCell(answer.x, answer.y, game::CELL_X);

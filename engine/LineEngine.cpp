@@ -13,7 +13,7 @@ constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 LineEngine::LineEngine(std::string path, EngineLog* log) : m_path(std::move(path)), m_log(log) {}
 
-LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
+LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs, int boardSize) {
     Kill();
     m_lines = {};
     m_exit = {};
@@ -27,7 +27,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs) {
     if (!m_child.Started()) {
         return Ack::Failed;
     }
-    if (!Send(LineProtocol::Command(LineProtocol::kStartGame))) {
+    if (!Send(LineProtocol::Command(LineProtocol::StartGame(boardSize)))) {
         Kill();
         return Ack::Failed;
     }

@@ -33,9 +33,10 @@ class LineEngine {
     };
 
     // Starts the process (a running one is killed first) in `workDir`, a private existing
-    // directory, and sends "START 20"; waits at most `waitMs` for OK. After anything but Ok the
-    // engine has been killed (StartError() tells a failed start from a failed answer).
-    Ack Start(const std::string& workDir, int waitMs);
+    // directory, and sends "START 20" (START with `boardSize`); waits at most `waitMs` for OK.
+    // After anything but Ok the engine has been killed (StartError() tells a failed start from a
+    // failed answer).
+    Ack Start(const std::string& workDir, int waitMs, int boardSize = game::BOARD_SIZE);
     // Sends "RESTART" and waits at most `waitMs` for OK. Failed kills the engine; Refused leaves
     // it running (the caller ends it).
     Ack Restart(int waitMs);

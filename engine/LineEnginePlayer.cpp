@@ -8,8 +8,11 @@
 namespace quintor::engine {
 
 LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
-                                   EngineLog* log)
-    : m_parent(std::move(parent)), m_timing(timing), m_engine(std::move(path), log) {}
+                                   EngineLog* log, game::Rules rules)
+    : m_parent(std::move(parent)),
+      m_timing(timing),
+      m_rules(rules),
+      m_engine(std::move(path), log) {}
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
@@ -18,12 +21,12 @@ LineEnginePlayer::~LineEnginePlayer() {
     }
 }
 
-std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
+std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule) {
     return LineProtocol::Info(LineProtocol::kTimeoutTurn, timing.moveMs) +
            LineProtocol::Info(LineProtocol::kTimeoutMatch, timing.gameMs) +
            LineProtocol::Info(LineProtocol::kMaxMemory, 0) +
            LineProtocol::Info(LineProtocol::kGameType, 1) +
-           LineProtocol::Info(LineProtocol::kRule, 0);
+           LineProtocol::Info(LineProtocol::kRule, game::ProtocolRule(rule));
 }
 
 quintor::Result<void> LineEnginePlayer::Launch() {
@@ -44,7 +47,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_dir, waitMs) != LineEngine::Ack::Ok) {
+    if (m_engine.Start(m_dir, waitMs, m_rules.size) != LineEngine::Ack::Ok) {
         return quintor::Fail("the engine did not start");
     }
     return quintor::Success();
@@ -53,7 +56,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
 quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
-    if (!m_engine.Send(GameInfo(m_timing))) {
+    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule))) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();

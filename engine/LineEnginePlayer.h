@@ -8,6 +8,7 @@
 #include "engine/EnginePlayer.h"
 #include "engine/EngineTiming.h"
 #include "engine/LineEngine.h"
+#include "game/Rules.h"
 
 namespace quintor::engine {
 
@@ -21,7 +22,9 @@ namespace quintor::engine {
 // then the kill).
 class LineEnginePlayer : public EnginePlayer {
   public:
-    LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log);
+    // `rules`: the rule and the board of every game (START with the size, INFO rule).
+    LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log,
+                     game::Rules rules = {});
     ~LineEnginePlayer() override;
     LineEnginePlayer(const LineEnginePlayer&) = delete;
     LineEnginePlayer& operator=(const LineEnginePlayer&) = delete;
@@ -30,8 +33,8 @@ class LineEnginePlayer : public EnginePlayer {
                       const std::vector<game::CellPos>& moves) override;
     void GameOver() override { m_newGame = true; }
 
-    // The INFO lines sent at the start of every game.
-    static std::string GameInfo(const LineTiming& timing);
+    // The INFO lines sent at the start of every game under `rule`.
+    static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle);
 
   private:
     // Gets a process ready for a new game: the running one restarted, or a new one started
@@ -45,6 +48,7 @@ class LineEnginePlayer : public EnginePlayer {
     std::string m_parent;
     std::string m_dir;  // the working directory; empty until made
     LineTiming m_timing;
+    game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;
     std::size_t m_known = 0;  // moves of this game the engine knows of

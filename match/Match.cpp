@@ -87,7 +87,7 @@ engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
     }
     if (!lines[engine]) {
         lines[engine] = std::make_unique<engine::LineEnginePlayer>(
-            spec.path, m_config.exchangeParent, m_config.lineTiming, log);
+            spec.path, m_config.exchangeParent, m_config.lineTiming, log, m_config.rules);
     }
     return *lines[engine];
 }
@@ -113,7 +113,7 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         const Opening* opening =
             m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;
         record = PlayMatchGame(game.number, game.xEngine, {x.name, o.name}, xPlayer, oPlayer,
-                               m_stop, opening);
+                               m_stop, opening, m_config.rules);
         if (record) {
             record->oEngine = game.oEngine;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/EngineTiming.h"
+#include "game/Rules.h"
 #include "match/openings/OpeningBook.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/schedule/Schedule.h"
@@ -38,6 +39,7 @@ struct MatchSettings {
     std::optional<int> openingsStart;             // 1-based; nothing: the first
     std::optional<SprtParams> sprt;               // nothing: no sequential test
     std::vector<std::string> engines;             // as given, two or more
+    game::Rules rules{};                          // --rule, --board-size
 
     ScheduleShape Shape() const;
 };

@@ -5,6 +5,7 @@
 
 #include "game/Board.h"
 #include "game/GameOutcome.h"
+#include "game/Rules.h"
 
 namespace quintor::match {
 
@@ -17,12 +18,14 @@ struct GameRecord {
     int oEngine = 1;    // index of the engine playing O
     game::GameResult result = game::GameResult::Draw;
     game::GameEnd end = game::GameEnd::FullBoard;
+    std::string cause;                 // which rule a forbidden move broke; else empty
     int message = 0;                   // 105 to 108 for a failure that has a message, else 0
     int opening = 0;                   // line of the opening in its file; 0: the game began empty
     int openingMoves = 0;              // how many of the first moves came from the opening
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)
+    game::Rules rules{};               // the rule and the board the game was played under
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.

@@ -105,7 +105,7 @@ void ExpectConsistent(const Game& g) {
         const int x = node->second[0] - 'a', y = node->second[1] - 'a';
         EXPECT_EQ(x, moves.at(i).at(0).get<int>());
         EXPECT_EQ(y, moves.at(i).at(1).get<int>());
-        ASSERT_TRUE(Board::Inside(x, y));
+        ASSERT_TRUE(board.Inside(x, y));
         ASSERT_EQ(board.Cell(x, y), CELL_EMPTY);
         board.SetCell(x, y, i % 2 == 0 ? CELL_X : CELL_O);
     }

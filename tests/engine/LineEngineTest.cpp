@@ -29,7 +29,7 @@ EngineAnswer PlayMoves(EnginePlayer& player, int count, std::vector<CellPos>& mo
     EngineAnswer answer;
     for (int i = 0; i < count; ++i) {
         answer = player.Move(board, CELL_X, moves);
-        if (answer.outcome != TurnOutcome::Answered || !Board::Inside(answer.x, answer.y) ||
+        if (answer.outcome != TurnOutcome::Answered || !board.Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != CELL_EMPTY) {
             return answer;
         }
