@@ -46,11 +46,12 @@ bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
 }  // namespace
 
 EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent,
-                         engine::EngineTiming timing, cmdline::EngineLink link)
+                         engine::EngineTiming timing, cmdline::EngineLink link, game::Rules rules)
     : m_enginePath(std::move(enginePath)),
       m_exchangeParent(std::move(exchangeParent)),
       m_timing(timing),
-      m_link(link) {}
+      m_link(link),
+      m_rules(rules) {}
 
 ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     ProbeRun run;
@@ -81,20 +82,21 @@ void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int 
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
     const int waitMs = m_timing.waitMs + engine::LineToleranceMs(m_timing.waitMs);
-    const engine::LineEngine::Ack ack = engine.Start(dir, waitMs);
+    const engine::LineEngine::Ack ack = engine.Start(dir, waitMs, m_rules.size);
     if (ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
         run.answer.startError = engine.StartError();
         if (engine.StartError() == 0) {
             run.startFailure = ack == engine::LineEngine::Ack::Refused
-                                   ? "it answered " + engine::LineProtocol::kStartGame +
+                                   ? "it answered " +
+                                         engine::LineProtocol::StartGame(m_rules.size) +
                                          " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
-                                   : "no OK to " + engine::LineProtocol::kStartGame + " within " +
-                                         std::to_string(waitMs) + " ms";
+                                   : "no OK to " + engine::LineProtocol::StartGame(m_rules.size) +
+                                         " within " + std::to_string(waitMs) + " ms";
         }
         return;
     }
-    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
+    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
     run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), waitMs);
     run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
     run.moveSize = static_cast<long long>(engine.AnswerLine().size());

@@ -25,7 +25,7 @@ int RunCount(const std::vector<Position>& positions) {
 }  // namespace
 
 void Examination::Run(const Progress& progress) {
-    const std::vector<Position> positions = Battery::Positions();
+    const std::vector<Position> positions = Battery::Positions(m_probe.Rules());
     const int total = RunCount(positions);
     m_runs.clear();
     for (const Position& position : positions) {
@@ -85,11 +85,13 @@ Check Examination::JudgeStart() const {
                          "\"#!\" line, with its run permission set; " +
                          Evidence::WindowMessage(engine::TurnOutcome::LaunchFailed);
     } else {
-        check.evidence = "started " + std::to_string(m_runs.size()) +
-                         " times, with no arguments, in a fresh private exchange directory" +
-                         (m_probe.Link() == cmdline::EngineLink::Line
-                              ? ", and took " + engine::LineProtocol::kStartGame + " each time"
-                              : std::string());
+        check.evidence =
+            "started " + std::to_string(m_runs.size()) +
+            " times, with no arguments, in a fresh private exchange directory" +
+            (m_probe.Link() == cmdline::EngineLink::Line
+                 ? ", and took " + engine::LineProtocol::StartGame(m_probe.Rules().size) +
+                       " each time"
+                 : std::string());
     }
     return check;
 }

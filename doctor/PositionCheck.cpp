@@ -124,6 +124,13 @@ Check Judge(const Position& position, const std::vector<const ProbeRun*>& runs) 
     }
     const ProbeRun& run = *runs.front();
     check.evidence = Answered(run) + TimedOutNote(run);
+    for (const auto& [cell, why] : position.traps) {
+        if (cell == game::CellPos{run.answer.x, run.answer.y}) {
+            check.verdict = Verdict::Fail;
+            check.evidence += ", " + why + "; the match runner scores it as a loss (forbidden)";
+            return check;
+        }
+    }
     if (!position.goals.empty()) {
         const bool met = MeetsGoal(position, run);
         check.verdict = met ? Verdict::Pass : position.onMiss;

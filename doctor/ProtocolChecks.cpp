@@ -19,12 +19,13 @@ class Session {
     Session(const EngineProbe& probe, const std::string& dir)
         : m_engine(probe.EnginePath(), nullptr),
           m_dir(dir),
+          m_rules(probe.Rules()),
           m_limitMs(probe.Timing().waitMs),
           m_waitMs(m_limitMs + engine::LineToleranceMs(m_limitMs)) {}
 
     // BEGIN then TURN on the empty board.
     void Turns() {
-        game::Board board;
+        game::Board board(m_rules.size);
         std::string evidence;
         for (const bool begin : {true, false}) {
             const std::string request =
@@ -66,7 +67,7 @@ class Session {
     }
 
     void BoardRequest() {
-        game::Board board;
+        game::Board board(m_rules.size);
         board.SetCell(9, 9, game::CELL_O);
         board.SetCell(10, 10, game::CELL_X);
         board.SetCell(10, 9, game::CELL_O);
@@ -86,7 +87,7 @@ class Session {
             Add("about", Verdict::Warn,
                 "no key=\"value\" line to ABOUT" + LastLineNote() +
                     "; the engine was killed, and the session goes on in a new process");
-            m_ok = m_engine.Start(m_dir, m_waitMs) == engine::LineEngine::Ack::Ok;
+            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok;
             return;
         }
         const auto pairs = engine::LineProtocol::ParseAbout(*about);
@@ -128,15 +129,15 @@ class Session {
     // engine was killed, and the next step gets a new process, so every step is judged.
     bool Ready() {
         if (!m_ok) {
-            m_ok = m_engine.Start(m_dir, m_waitMs) == engine::LineEngine::Ack::Ok &&
-                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}));
+            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok &&
+                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
         }
         return m_ok;
     }
 
     // The first empty cell from the centre outwards along the row, for the opponent's move.
     static game::CellPos Opponent(game::Board& board) {
-        for (int x = 9; x < game::BOARD_SIZE; ++x) {
+        for (int x = 9; x < board.Size(); ++x) {
             if (board.Cell(x, 11) == game::CELL_EMPTY) {
                 board.SetCell(x, 11, game::CELL_O);
                 return {x, 11};
@@ -152,7 +153,8 @@ class Session {
         const std::string check = command == engine::LineProtocol::kBoard ? "board" : "turn";
         if (!Ready()) {
             Add(check, Verdict::Fail,
-                "it did not take " + engine::LineProtocol::kStartGame + " and the limits");
+                "it did not take " + engine::LineProtocol::StartGame(m_rules.size) +
+                    " and the limits");
             return false;
         }
         const engine::EngineAnswer answer = m_engine.Ask(request, m_waitMs);
@@ -205,6 +207,7 @@ class Session {
 
     engine::LineEngine m_engine;
     std::string m_dir;
+    game::Rules m_rules;
     int m_limitMs;
     int m_waitMs;
     bool m_ok = false;
