@@ -28,12 +28,13 @@ long long NodeBudgetFrom(const char* text) {
     return value;
 }
 
-Choice ChooseMove(const Board& board, char mark, long long nodeBudget, const CellFilter& allowed) {
+Choice ChooseMove(const Board& board, char mark, long long nodeBudget, const CellFilter& allowed,
+                  int size) {
     // The position lives on the heap: its tables are too large for a small stack.
-    auto position = std::make_unique<Position>();
+    auto position = std::make_unique<Position>(size);
     const int own = mark == 'o' ? 2 : 1;
-    for (int y = 0; y < kBoardSize; ++y) {
-        for (int x = 0; x < kBoardSize; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             const char c = board[y][x];
             if (c == 'x' || c == 'o') {
                 position->Put(CellIndex(x, y), c == 'x' ? 1 : 2);

@@ -36,8 +36,9 @@ long long NodeBudgetFrom(const char* text);
 using CellFilter = std::function<bool(int x, int y)>;
 
 // The move for `mark` ('x' or 'o') on `board` within `nodeBudget` search nodes, among the empty
-// cells `allowed` accepts (every empty cell when it is empty).
+// cells `allowed` accepts (every empty cell when it is empty), on the first `size` rows and
+// columns of `board` (at most kBoardSize): the cells beyond them are off the board.
 Choice ChooseMove(const Board& board, char mark, long long nodeBudget,
-                  const CellFilter& allowed = {});
+                  const CellFilter& allowed = {}, int size = kBoardSize);
 
 }  // namespace sample

@@ -63,8 +63,8 @@ int main() {
             return x < game.size && y < game.size && !(forbiddenApply && renju.Forbidden(x, y));
         };
         const bool whole = game.size == kSize && !forbiddenApply;
-        const sample::Choice c =
-            sample::ChooseMove(board, 'x', budget, whole ? sample::CellFilter() : allowed);
+        const sample::Choice c = sample::ChooseMove(
+            board, 'x', budget, whole ? sample::CellFilter() : allowed, game.size);
         return Move{c.x, c.y};
     };
     return Run(engine);

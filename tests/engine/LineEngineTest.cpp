@@ -149,6 +149,11 @@ TEST(LineEngineTest, GameBudgetIsSentAndKept) {
     EXPECT_EQ(LineEnginePlayer::GameInfo({5000, 60000}),
               "INFO timeout_turn 5000\r\nINFO timeout_match 60000\r\nINFO max_memory 0\r\n"
               "INFO game_type 1\r\nINFO rule 0\r\n");
+    // The rule of the game: 1 standard, 4 renju.
+    EXPECT_NE(LineEnginePlayer::GameInfo({5000, 0}, Rule::Renju).find("INFO rule 4\r\n"),
+              std::string::npos);
+    EXPECT_NE(LineEnginePlayer::GameInfo({5000, 0}, Rule::Standard).find("INFO rule 1\r\n"),
+              std::string::npos);
     ScratchDir parent;
     LineEnginePlayer player(LineTestEngine("hang"), parent.Path(), {10000, 400}, nullptr);
     std::vector<CellPos> moves;

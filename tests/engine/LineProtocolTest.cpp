@@ -93,6 +93,7 @@ TEST(LineProtocolTest, SplitterTakesEveryLineEnd) {
 
 TEST(LineProtocolTest, CommandsEndInCrLf) {
     EXPECT_EQ(LineProtocol::Command(LineProtocol::kStartGame), "START 20\r\n");  // the board's size
+    EXPECT_EQ(LineProtocol::Command(LineProtocol::StartGame(15)), "START 15\r\n");
     EXPECT_EQ(LineProtocol::Turn({3, 17}), "TURN 3,17\r\n");
     EXPECT_EQ(LineProtocol::Info("timeout_turn", 5000), "INFO timeout_turn 5000\r\n");
     // X placed the first stone; the side asked owns its own stones as 1.
