@@ -42,8 +42,9 @@ class Board {
     // 20 x 20 board keeps its layout.
     using Cells = std::array<int, kMaxBoardSize * kMaxBoardSize>;
 
-    // @pre kMinBoardSize <= size <= kMaxBoardSize, or size == BOARD_SIZE
-    explicit Board(int size = BOARD_SIZE) : m_size(size) { Clear(); }
+    Board() : Board(BOARD_SIZE) {}
+    // @pre kMinBoardSize <= size <= kMaxBoardSize
+    explicit Board(int size) : m_size(size) { Clear(); }
 
     int Size() const { return m_size; }
 
