@@ -8,6 +8,7 @@
 #include "cli/MergeCommand.h"
 #include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
+#include "cmdline/RuleOptions.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
 #include "match/EngineNames.h"
@@ -161,6 +162,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     MatchConfig config{std::move(*engines), {}, options.concurrency,
                        options.timing,      {}, std::nullopt,
                        options.lineTiming};
+    config.rules = options.rules;
     if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
         return Failed(ready.Failure(), kExitError);
     }
@@ -175,7 +177,8 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     }
     const ScheduleTag tag = ScheduleTag::Make(
         names, options.Shape(),
-        config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string());
+        config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string(),
+        options.rules);
     const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
     RecordSet games(tag, first, last);
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
@@ -211,6 +214,13 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
     }
     if (const quintor::Result<void> named = NameEngines(options, engines); !named) {
         return named.Failure();
+    }
+    const std::string refusal = cmdline::FileEngineRefusal(options.rules);
+    for (const EngineSpec& engine : engines) {
+        if (engine.link == cmdline::EngineLink::Files && !refusal.empty()) {
+            return quintor::Fail(std::string(kProgram) + ": " +
+                                 cmdline::Escape::Printable(engine.name) + ": " + refusal + "\n");
+        }
     }
     return engines;
 }
@@ -300,8 +310,9 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
     if (options.openingsPath.empty()) {
         return std::optional<OpeningSchedule>();
     }
-    quintor::Result<OpeningBook> book = OpeningBook::Load(
-        options.openingsPath, options.openingsFormat.value_or(OpeningFormat::Detect));
+    quintor::Result<OpeningBook> book =
+        OpeningBook::Load(options.openingsPath,
+                          options.openingsFormat.value_or(OpeningFormat::Detect), options.rules);
     if (!book) {
         return quintor::Fail(std::string(kProgram) + ": " +
                              cmdline::Escape::Printable(book.Message()) + "\n");

@@ -6,6 +6,7 @@
 #include "cmdline/EngineSettings.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
+#include "cmdline/RuleOptions.h"
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
 #include "match/EnginesFile.h"
@@ -295,8 +296,12 @@ std::string EngineSettingsHelp() {
 
 quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& args) {
     MatchOptions options;
-    const quintor::Result<void> walked = cmdline::OptionParser::Parse(
-        args, Options(options), [&options](const std::string& operand) {
+    std::vector<cmdline::OptionParser::Option> table = Options(options);
+    for (cmdline::OptionParser::Option& option : cmdline::RuleOptions(options.rules)) {
+        table.push_back(std::move(option));
+    }
+    const quintor::Result<void> walked =
+        cmdline::OptionParser::Parse(args, table, [&options](const std::string& operand) {
             options.engines.push_back(cmdline::OperandSettings(operand));
             return quintor::Success();
         });
@@ -318,7 +323,7 @@ std::string MatchUsage(const std::string& program) {
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
 tournament between more, and prints the score, the Elo and the failures of each
-engine.
+engine. --rule and --board-size choose another rule or board.
 
 ENGINEs are engine executables: paths, or patterns with * and ? (the first
 match is used), named by the file name of the executable found; when an earlier
@@ -341,7 +346,7 @@ Options:
   -j, --concurrency J    games played at once, each in its own exchange
                          directory (default 1)
 )" + cmdline::ToolOptions::TimingHelp() +
-           cmdline::LineLinkHelp() + EngineSettingsHelp() +
+           cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
@@ -376,18 +381,21 @@ schedule, names the missing games, and prints the summary of all of them.
 
 An engine that cannot be started, leaves no readable answer or plays an
 illegal move loses the game; so does a line engine that crashes or exceeds its
-time. A full board without five is a draw.
+time. Under renju, X loses by a forbidden move (end "forbidden", the reason in
+the record). A full board without five is a draw.
 
 Opening files: blank lines and lines starting with # are skipped; every other
 line is one opening, its moves alternating from X, in one of three formats:
   offset  dx,dy from the centre, separated by commas: 8,-3, 6,-4, 5,-4
-          (x = dx + 10, y = dy + 10; the format of c-gomoku-cli's files)
+          (x = dx + 10, y = dy + 10, on N x N boards dx + N/2; the format of
+          c-gomoku-cli's files)
   pos     column letter a..t (x 0..19) and row 1..20 (y 0..19): d3e5f6
   xy      x,y from 0 separated by blanks, as in tah.dat: 10,10 11,11 9,11
 A file is pos when its first opening starts with a letter, xy when a line has
 two or more x,y moves separated by blanks, and offset otherwise. A move off
-the board or on a taken cell, or an opening with five in a row, is refused
-with FILE:LINE before any game is played.
+the board or on a taken cell, an opening with five in a row (under the rule),
+or under renju a forbidden move of X, is refused with FILE:LINE before any
+game is played.
 
 Exit status: 0 when the match ran, 1 on an error while running it (or games
 missing in a merge), 2 on bad usage, an engine that cannot be found, an

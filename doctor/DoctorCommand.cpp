@@ -2,6 +2,8 @@
 
 #include "base/Result.h"
 #include "cmdline/EngineOperand.h"
+#include "cmdline/Escape.h"
+#include "cmdline/RuleOptions.h"
 #include "cmdline/ToolText.h"
 #include "doctor/DoctorOptions.h"
 #include "doctor/DoctorReport.h"
@@ -37,6 +39,12 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         m_err << cmdline::ToolText::EngineNotFound(kProgram, engine.name);
         return kExitUsage;
     }
+    if (const std::string refusal = cmdline::FileEngineRefusal(options.rules);
+        engine.link == cmdline::EngineLink::Files && !refusal.empty()) {
+        m_err << kProgram << ": " << cmdline::Escape::Printable(engine.name) << ": " << refusal
+              << "\n";
+        return kExitUsage;
+    }
     const std::string parent = engine::ExchangeDir::Fetch(kProgram);
     if (!engine::ExchangeDir::IsSafe(parent)) {
         m_err << cmdline::ToolText::UnsafeExchangeDir(kProgram, parent);
@@ -49,7 +57,7 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         return kExitFail;
     }
     const std::string& own = *made;
-    Examination examination(EngineProbe(path, own, options.timing, engine.link));
+    Examination examination(EngineProbe(path, own, options.timing, engine.link, options.rules));
     const bool progress = m_progress && !options.quiet;
     examination.Run([&](int done, int total, const std::string& position) {
         if (progress) {

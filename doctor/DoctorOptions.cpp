@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
+#include "cmdline/RuleOptions.h"
 #include "cmdline/ToolOptions.h"
 #include "cmdline/ToolText.h"
 
@@ -20,8 +21,11 @@ std::vector<cmdline::OptionParser::Option> Options(DoctorOptions& o) {
 
 Result<DoctorOptions> ParseDoctorOptions(const std::vector<std::string>& args) {
     DoctorOptions options;
-    const Result<std::vector<std::string>> operands =
-        cmdline::OptionParser::Parse(args, Options(options));
+    std::vector<cmdline::OptionParser::Option> table = Options(options);
+    for (cmdline::OptionParser::Option& option : cmdline::RuleOptions(options.rules)) {
+        table.push_back(std::move(option));
+    }
+    const Result<std::vector<std::string>> operands = cmdline::OptionParser::Parse(args, table);
     if (!operands) {
         return Fail(cmdline::Escape::Printable(operands.Message()));
     }
@@ -48,7 +52,9 @@ with the evidence.
               against the limit (WARN from half the limit on)
   tactics     it completes its own four to five (row, column, both diagonals,
               against an edge), blocks the opponent's four and broken four,
-              answers the opponent's open three (WARN when it does not)
+              answers the opponent's open three (WARN when it does not); under
+              renju, as black, it never takes a forbidden move that tempts it
+              (an overline where five would be, a double four)
   robustness  the same position twice gives a legal answer both times (whether
               the answers are the same is reported, not required)
 
@@ -60,12 +66,14 @@ ENGINE is an engine executable: a path, or a pattern with * and ? (the first
 match is used). Each run gets a fresh private exchange directory. line:ENGINE
 examines a line engine (the line protocol on standard input and output; each
 run starts it, gives it the position and ends it with END); file:ENGINE names
-a file engine whose name begins with line: or file:.
+a file engine whose name begins with line: or file:. With --rule and
+--board-size the engine is told the rule and the board (line engines only off
+20x20) and the positions are set on that board.
 
 Options:
       --json             print the report as one JSON object instead of text
-)" + cmdline::ToolOptions::TimingHelp() +
-           cmdline::ToolOptions::GeneralHelp() + R"(
+)" + cmdline::RuleHelp() +
+           cmdline::ToolOptions::TimingHelp() + cmdline::ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination
 could not be run, 2 on bad usage or an engine that cannot be found.
 )";

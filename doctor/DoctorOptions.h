@@ -5,6 +5,7 @@
 
 #include "base/Result.h"
 #include "engine/EngineTiming.h"
+#include "game/Rules.h"
 
 namespace quintor::doctor {
 
@@ -16,6 +17,7 @@ struct DoctorOptions {
     bool help = false;
     bool version = false;
     std::string engine;
+    game::Rules rules{};  // --rule, --board-size
 };
 
 // Parses the arguments after the program name. With --help or --version the engine is not

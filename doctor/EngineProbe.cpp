@@ -40,19 +40,19 @@ bool OwnerLockedOut(const std::string& path) {
 }
 
 bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
-    return answer.outcome == engine::TurnOutcome::Answered &&
-           game::Board::Inside(answer.x, answer.y) &&
+    return answer.outcome == engine::TurnOutcome::Answered && board.Inside(answer.x, answer.y) &&
            board.Cell(answer.x, answer.y) == game::CELL_EMPTY;
 }
 
 }  // namespace
 
 EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent,
-                         engine::EngineTiming timing, cmdline::EngineLink link)
+                         engine::EngineTiming timing, cmdline::EngineLink link, game::Rules rules)
     : m_enginePath(std::move(enginePath)),
       m_exchangeParent(std::move(exchangeParent)),
       m_timing(timing),
-      m_link(link) {}
+      m_link(link),
+      m_rules(rules) {}
 
 ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     ProbeRun run;
@@ -99,19 +99,20 @@ int EngineProbe::StartWaitMs() const {
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
-    const engine::LineEngine::Ack ack = engine.Start(dir, StartWaitMs());
+    const engine::LineEngine::Ack ack = engine.Start(dir, StartWaitMs(), m_rules.size);
     if (ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
         run.answer.reason = engine.Reason();
         if (ack != engine::LineEngine::Ack::NotStarted) {
             run.startFailure = ack == engine::LineEngine::Ack::Refused
-                                   ? "it answered " + engine::LineProtocol::kStartGame +
+                                   ? "it answered " +
+                                         engine::LineProtocol::StartGame(m_rules.size) +
                                          " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
                                    : engine.Reason();
         }
         return;
     }
-    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}));
+    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
     // The first move of the process, with the time the match runner allows it for loading.
     run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
                             engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);

@@ -6,6 +6,7 @@
 #include "cmdline/EngineOperand.h"
 #include "engine/EngineRunner.h"
 #include "game/Board.h"
+#include "game/Rules.h"
 
 namespace quintor::doctor {
 
@@ -37,8 +38,10 @@ class EngineProbe {
   public:
     static constexpr std::size_t kMoveBytesShown = 64;
 
+    // `rules`: the rule and the board a line engine is told at its start (START, INFO rule); the
+    // positions shown are on that board.
     EngineProbe(std::string enginePath, std::string exchangeParent, engine::EngineTiming timing,
-                cmdline::EngineLink link = cmdline::EngineLink::Files);
+                cmdline::EngineLink link = cmdline::EngineLink::Files, game::Rules rules = {});
 
     ProbeRun Run(const game::Board& board, int stone) const;
 
@@ -50,6 +53,7 @@ class EngineProbe {
 
     const engine::EngineTiming& Timing() const { return m_timing; }
     cmdline::EngineLink Link() const { return m_link; }
+    const game::Rules& Rules() const { return m_rules; }
     const std::string& EnginePath() const { return m_enginePath; }
     const std::string& ExchangeParent() const { return m_exchangeParent; }
 
@@ -62,6 +66,7 @@ class EngineProbe {
     std::string m_exchangeParent;
     engine::EngineTiming m_timing;
     cmdline::EngineLink m_link;
+    game::Rules m_rules;
 };
 
 }  // namespace quintor::doctor

@@ -26,9 +26,9 @@ std::vector<std::string> BoardRows(const game::Board& board,
                                    const std::vector<game::CellPos>& marked,
                                    std::optional<game::CellPos> answer) {
     std::vector<std::string> rows;
-    for (int y = 0; y < game::BOARD_SIZE; ++y) {
+    for (int y = 0; y < board.Size(); ++y) {
         std::string row;
-        for (int x = 0; x < game::BOARD_SIZE; ++x) {
+        for (int x = 0; x < board.Size(); ++x) {
             const int cell = board.Cell(x, y);
             row += cell == game::CELL_EMPTY ? '.' : game::SYMBOLS[cell];
         }
@@ -37,7 +37,7 @@ std::vector<std::string> BoardRows(const game::Board& board,
     for (const game::CellPos& c : marked) {
         rows[c.y][c.x] = '*';
     }
-    if (answer && game::Board::Inside(answer->x, answer->y)) {
+    if (answer && board.Inside(answer->x, answer->y)) {
         rows[answer->y][answer->x] = '?';
     }
     return rows;

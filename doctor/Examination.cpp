@@ -53,7 +53,7 @@ int RunCount(const std::vector<Position>& positions) {
 }  // namespace
 
 void Examination::Run(const Progress& progress) {
-    const std::vector<Position> positions = Battery::Positions();
+    const std::vector<Position> positions = Battery::Positions(m_probe.Rules());
     const int total = RunCount(positions);
     m_runs.clear();
     // An engine whose output stays in its buffer is named at once, not after the start-up wait.
@@ -123,11 +123,13 @@ Check Examination::JudgeStart() const {
         check.evidence = last.answer.reason + "; " + StartAdvice(last.answer.reason) + "; " +
                          Evidence::WindowMessage(engine::TurnOutcome::LaunchFailed);
     } else {
-        check.evidence = "started " + std::to_string(m_runs.size()) +
-                         " times, with no arguments, in a fresh private exchange directory" +
-                         (m_probe.Link() == cmdline::EngineLink::Line
-                              ? ", and took " + engine::LineProtocol::kStartGame + " each time"
-                              : std::string());
+        check.evidence =
+            "started " + std::to_string(m_runs.size()) +
+            " times, with no arguments, in a fresh private exchange directory" +
+            (m_probe.Link() == cmdline::EngineLink::Line
+                 ? ", and took " + engine::LineProtocol::StartGame(m_probe.Rules().size) +
+                       " each time"
+                 : std::string());
     }
     return check;
 }

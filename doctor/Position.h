@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doctor/Check.h"
@@ -19,6 +20,8 @@ struct Position {
     std::string goalText;            // why the goals are good, for the evidence ("completes five")
     Verdict onMiss = Verdict::Fail;  // what a legal answer outside `goals` earns
     int runs = 1;                    // how often the engine is shown the position
+    // Answers that lose at once, each with why (black's forbidden moves under renju).
+    std::vector<std::pair<game::CellPos, std::string>> traps{};
 };
 
 }  // namespace quintor::doctor

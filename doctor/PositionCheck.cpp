@@ -32,7 +32,7 @@ std::string MarkInFront(const ProbeRun& run) {
 }
 
 // Whether a run gave a move the window would play; fails with why it did not.
-Result<void> PlayableMove(const ProbeRun& run) {
+Result<void> PlayableMove(const ProbeRun& run, const game::Board& board) {
     const engine::EngineAnswer& a = run.answer;
     if (!run.setUp) {
         return Fail("no private exchange directory could be made for the run");
@@ -66,7 +66,7 @@ Result<void> PlayableMove(const ProbeRun& run) {
     if (run.legal) {
         return Success();
     }
-    const char* why = game::Board::Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
+    const char* why = board.Inside(a.x, a.y) ? ", a cell already taken" : ", off the board";
     return Fail(PositionCheck::Answered(run) + why + TimedOutNote(run) + "; " +
                 Evidence::WindowMessage(engine::TurnOutcome::IllegalMove));
 }
@@ -133,7 +133,7 @@ std::string Answered(const ProbeRun& run) {
 Check JudgeRuns(const Position& position, const std::vector<const ProbeRun*>& runs) {
     Check check{position.group, position.name, Verdict::Pass, {}};
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (const Result<void> played = PlayableMove(*runs[i]); !played) {
+        if (const Result<void> played = PlayableMove(*runs[i], position.board); !played) {
             check.verdict = Verdict::Fail;
             check.evidence =
                 (runs.size() > 1 ? "run " + std::to_string(i + 1) + ": " : "") + played.Message();
@@ -145,6 +145,13 @@ Check JudgeRuns(const Position& position, const std::vector<const ProbeRun*>& ru
     }
     const ProbeRun& run = *runs.front();
     check.evidence = Answered(run) + TimedOutNote(run);
+    for (const auto& [cell, why] : position.traps) {
+        if (cell == game::CellPos{run.answer.x, run.answer.y}) {
+            check.verdict = Verdict::Fail;
+            check.evidence += ", " + why + "; the match runner scores it as a loss (forbidden)";
+            return check;
+        }
+    }
     if (!position.goals.empty()) {
         const bool met = MeetsGoal(position, run);
         check.verdict = met ? Verdict::Pass : position.onMiss;

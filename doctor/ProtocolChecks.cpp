@@ -24,6 +24,7 @@ class Session {
     Session(const EngineProbe& probe, const std::string& dir)
         : m_engine(probe.EnginePath(), nullptr),
           m_dir(dir),
+          m_rules(probe.Rules()),
           m_limitMs(probe.Timing().waitMs),
           m_marginMs(engine::kDefaultLineMarginMs),
           m_waitMs(m_limitMs + m_marginMs) {}
@@ -31,7 +32,7 @@ class Session {
     // BEGIN then kLaterMoves TURNs on the empty board; the first move after START is timed
     // apart from the later ones.
     void Turns() {
-        game::Board board;
+        game::Board board(m_rules.size);
         std::string evidence;
         std::vector<long long> ms;
         for (int i = 0; i <= kLaterMoves; ++i) {
@@ -102,7 +103,7 @@ class Session {
     }
 
     void BoardRequest() {
-        game::Board board;
+        game::Board board(m_rules.size);
         board.SetCell(9, 9, game::CELL_O);
         board.SetCell(10, 10, game::CELL_X);
         board.SetCell(10, 9, game::CELL_O);
@@ -123,7 +124,7 @@ class Session {
             Add("about", Verdict::Warn,
                 "no key=\"value\" line to ABOUT" + LastLineNote() +
                     "; the engine was killed, and the session goes on in a new process");
-            m_ok = m_engine.Start(m_dir, m_waitMs) == engine::LineEngine::Ack::Ok;
+            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok;
             return;
         }
         const auto pairs = engine::LineProtocol::ParseAbout(*about);
@@ -188,15 +189,15 @@ class Session {
     // engine was killed, and the next step gets a new process, so every step is judged.
     bool Ready() {
         if (!m_ok) {
-            m_ok = m_engine.Start(m_dir, m_waitMs) == engine::LineEngine::Ack::Ok &&
-                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}));
+            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok &&
+                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
         }
         return m_ok;
     }
 
     // The first empty cell from the centre outwards along the row, for the opponent's move.
     static game::CellPos Opponent(game::Board& board) {
-        for (int x = 9; x < game::BOARD_SIZE; ++x) {
+        for (int x = 9; x < board.Size(); ++x) {
             if (board.Cell(x, 11) == game::CELL_EMPTY) {
                 board.SetCell(x, 11, game::CELL_O);
                 return {x, 11};
@@ -207,7 +208,7 @@ class Session {
 
     // The keys of the game's INFO lines, as sent.
     std::string InfoKeys() const {
-        const std::string info = engine::LineEnginePlayer::GameInfo({m_limitMs, 0});
+        const std::string info = engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule);
         std::string keys;
         const std::size_t skip = engine::LineProtocol::kInfo.size() + 1;
         for (std::size_t at = 0; at < info.size(); at = info.find('\n', at) + 1) {
@@ -224,7 +225,8 @@ class Session {
         const std::string check = command == engine::LineProtocol::kBoard ? "board" : "turn";
         if (!Ready()) {
             Add(check, Verdict::Fail,
-                "it did not take " + engine::LineProtocol::kStartGame + " and the limits");
+                "it did not take " + engine::LineProtocol::StartGame(m_rules.size) +
+                    " and the limits");
             return false;
         }
         const engine::EngineAnswer answer = m_engine.Ask(request, m_limitMs, m_marginMs + extraMs);
@@ -234,7 +236,7 @@ class Session {
             Add(check, Verdict::Fail, "to " + command + ": " + Why(answer));
             return false;
         }
-        if (!game::Board::Inside(answer.x, answer.y) ||
+        if (!board.Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != game::CELL_EMPTY) {
             m_ok = false;
             const std::string& line = m_engine.AnswerLine();
@@ -242,7 +244,7 @@ class Session {
                 "to " + command + ": answered " +
                     Evidence::Bytes(line, static_cast<long long>(line.size())) + " -> " +
                     Evidence::Cell(answer.x, answer.y) +
-                    (game::Board::Inside(answer.x, answer.y) ? ", a cell already taken"
+                    (board.Inside(answer.x, answer.y) ? ", a cell already taken"
                                                              : ", off the board"));
             return false;
         }
@@ -281,6 +283,7 @@ class Session {
 
     engine::LineEngine m_engine;
     std::string m_dir;
+    game::Rules m_rules;
     int m_limitMs;
     int m_marginMs;
     int m_waitMs;
@@ -323,17 +326,19 @@ Result<std::string> CrLfGame(const EngineProbe& probe, int startWaitMs) {
     {
         engine::LineEngine engine(probe.EnginePath(), nullptr);
         const int limitMs = probe.Timing().waitMs;
-        if (engine.Start(*made, startWaitMs, "\r\n") != engine::LineEngine::Ack::Ok) {
+        if (engine.Start(*made, startWaitMs, probe.Rules().size, "\r\n") !=
+            engine::LineEngine::Ack::Ok) {
             played = Fail(engine.Reason());
         } else {
-            engine.Send(CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0})));
+            engine.Send(
+                CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
             const engine::EngineAnswer answer =
                 engine.Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)),
                            limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
             const std::string cell = Evidence::Cell(answer.x, answer.y);
             if (answer.outcome != engine::TurnOutcome::Answered) {
                 played = Fail("to BEGIN: " + answer.reason);
-            } else if (!game::Board::Inside(answer.x, answer.y)) {
+            } else if (!game::Board().Inside(answer.x, answer.y)) {
                 played = Fail("BEGIN was answered " + cell + ", off the board");
             } else {
                 played = engine::LineProtocol::kStartGame + " got OK and BEGIN " + cell;

@@ -35,7 +35,7 @@ std::string_view FirstLine(std::string_view commands) {
 LineEngine::LineEngine(std::string path, EngineLog* log, std::vector<std::string> arguments)
     : m_path(std::move(path)), m_log(log), m_arguments(std::move(arguments)) {}
 
-LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs,
+LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs, int boardSize,
                                   std::string_view lineEnd) {
     Kill();
     m_lines = LineProtocol::LineSplitter();
@@ -56,7 +56,7 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs,
     }
     m_child = std::move(started).Value();
     m_startedAt = platform::System::MonotonicMs();
-    const std::string start = std::string(LineProtocol::kStartGame) + std::string(lineEnd);
+    const std::string start = LineProtocol::StartGame(boardSize) + std::string(lineEnd);
     if (!Send(start)) {
         m_reason = "it does not read its standard input";
         Kill();

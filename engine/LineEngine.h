@@ -51,10 +51,11 @@ class LineEngine {
     }
 
     // Starts the process (a running one is killed first) in `workDir`, a private existing
-    // directory, and sends "START 20" ended by `lineEnd`; waits at most `waitMs` for OK. After
-    // anything but Ok the engine has been killed. (The doctor sends CR LF to see whether the engine
-    // takes both line ends.)
-    Ack Start(const std::string& workDir, int waitMs, std::string_view lineEnd = "\n");
+    // directory, and sends "START N" (N = `boardSize`) ended by `lineEnd`; waits at most `waitMs`
+    // for OK. After anything but Ok the engine has been killed. (The doctor sends CR LF to see
+    // whether the engine takes both line ends.)
+    Ack Start(const std::string& workDir, int waitMs, int boardSize = game::BOARD_SIZE,
+              std::string_view lineEnd = "\n");
     // Sends "RESTART" and waits at most `waitMs` for OK. Failed kills the engine; Refused leaves
     // it running (the caller ends it).
     Ack Restart(int waitMs);

@@ -8,11 +8,12 @@
 namespace quintor::engine {
 
 LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTiming timing,
-                                   EngineLog* log, LineEngineSetup setup)
+                                   EngineLog* log, LineEngineSetup setup, game::Rules rules)
     : m_parent(std::move(parent)),
       m_timing(timing),
       m_workDir(std::move(setup.workDir)),
       m_infoLines(SetupInfo(setup)),
+      m_rules(rules),
       m_engine(std::move(path), log, std::move(setup.arguments)) {}
 
 LineEnginePlayer::~LineEnginePlayer() {
@@ -22,12 +23,12 @@ LineEnginePlayer::~LineEnginePlayer() {
     }
 }
 
-std::string LineEnginePlayer::GameInfo(const LineTiming& timing) {
+std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule) {
     return LineProtocol::Info(LineProtocol::kTimeoutTurn, timing.moveMs) +
            LineProtocol::Info(LineProtocol::kTimeoutMatch, timing.gameMs) +
            LineProtocol::Info(LineProtocol::kMaxMemory, 0) +
            LineProtocol::Info(LineProtocol::kGameType, 1) +
-           LineProtocol::Info(LineProtocol::kRule, 0);
+           LineProtocol::Info(LineProtocol::kRule, game::ProtocolRule(rule));
 }
 
 std::string LineEnginePlayer::SetupInfo(const LineEngineSetup& setup) {
@@ -55,7 +56,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs) !=
+    if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs, m_rules.size) !=
         LineEngine::Ack::Ok) {
         return quintor::Fail(m_engine.Reason());
     }
@@ -66,7 +67,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
 quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
-    if (!m_engine.Send(GameInfo(m_timing) + m_infoLines)) {
+    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule) + m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();

@@ -10,6 +10,7 @@
 #include "engine/EnginePlayer.h"
 #include "engine/EngineTiming.h"
 #include "engine/LineEngine.h"
+#include "game/Rules.h"
 
 namespace quintor::engine {
 
@@ -35,8 +36,9 @@ struct LineEngineSetup {
 // one; the player ends the engine (END, then the grace period, then the kill).
 class LineEnginePlayer : public EnginePlayer {
   public:
+    // `rules`: the rule and the board of every game (START with the size, INFO rule).
     LineEnginePlayer(std::string path, std::string parent, LineTiming timing, EngineLog* log,
-                     LineEngineSetup setup = {});
+                     LineEngineSetup setup = {}, game::Rules rules = {});
     ~LineEnginePlayer() override;
     LineEnginePlayer(const LineEnginePlayer&) = delete;
     LineEnginePlayer& operator=(const LineEnginePlayer&) = delete;
@@ -65,8 +67,8 @@ class LineEnginePlayer : public EnginePlayer {
     // Logs every line of the protocol (see LineEngine::SetProtocolLog).
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
-    // The INFO lines sent at the start of every game (the setup's follow them).
-    static std::string GameInfo(const LineTiming& timing);
+    // The INFO lines sent at the start of every game under `rule` (the setup's follow them).
+    static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle);
     // The setup's INFO lines: "INFO key value" for each pair, in order.
     static std::string SetupInfo(const LineEngineSetup& setup);
 
@@ -84,6 +86,7 @@ class LineEnginePlayer : public EnginePlayer {
     LineTiming m_timing;
     std::string m_workDir;    // the setup's working directory; empty: m_dir
     std::string m_infoLines;  // the setup's INFO lines
+    game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;
     bool m_firstMove = false;  // the next move is the first of a new process

@@ -73,8 +73,8 @@ std::string Board(const std::vector<game::CellPos>& moves, int stone) {
 
 std::string Position(const game::Board& board, int stone) {
     std::string stones;
-    for (int y = 0; y < game::BOARD_SIZE; ++y) {
-        for (int x = 0; x < game::BOARD_SIZE; ++x) {
+    for (int y = 0; y < board.Size(); ++y) {
+        for (int x = 0; x < board.Size(); ++x) {
             if (const int cell = board.Cell(x, y); cell != game::CELL_EMPTY) {
                 stones += Command(std::to_string(x) + "," + std::to_string(y) + "," +
                                   (cell == stone ? "1" : "2"));

@@ -37,8 +37,13 @@ inline constexpr std::string_view kMaxMemory = "max_memory";        // bytes; 0:
 inline constexpr std::string_view kGameType = "game_type";
 inline constexpr std::string_view kRule = "rule";
 
-// The start of every game Quintor plays: START with the size of its board ("START 20").
-inline const std::string kStartGame = std::string(kStart) + " " + std::to_string(game::BOARD_SIZE);
+// The start of a game on a board of `size` cells a side: "START 15".
+inline std::string StartGame(int size) {
+    return std::string(kStart) + " " + std::to_string(size);
+}
+
+// The start of every game on the default board: START with its size ("START 20").
+inline const std::string kStartGame = StartGame(game::BOARD_SIZE);
 
 }  // namespace LineProtocol
 

@@ -6,8 +6,6 @@ namespace quintor::game {
 
 namespace {
 constexpr int kLineToWin = 5;
-// Last start index of a diagonal that is at least five cells long.
-constexpr int kLastLongDiagonal = BOARD_SIZE - kLineToWin;  // 15
 // First row from which an up-right diagonal is at least five cells long.
 constexpr int kFirstLongUpDiagonal = kLineToWin - 1;  // 4
 }  // namespace
@@ -17,7 +15,8 @@ void Board::Clear() {
 }
 
 bool Board::IsFull() const {
-    return std::none_of(m_cells.begin(), m_cells.end(), [](int v) { return v == CELL_EMPTY; });
+    return std::none_of(m_cells.begin(), m_cells.begin() + m_size * m_size,
+                        [](int v) { return v == CELL_EMPTY; });
 }
 
 int Board::ScanLine(int x, int y, int dx, int dy) const {
@@ -41,28 +40,29 @@ int Board::ScanLine(int x, int y, int dx, int dy) const {
 
 int Board::FindWinner() const {
     // Every line of at least five cells, in the fixed scan order; the two main diagonals come
-    // twice, which changes nothing.
-    for (int i = 0; i < BOARD_SIZE; ++i) {
+    // twice, which changes nothing. The last start index of a diagonal at least five cells long:
+    const int lastLongDiagonal = m_size - kLineToWin;
+    for (int i = 0; i < m_size; ++i) {
         if (int v = ScanLine(0, i, 1, 0)) {
             return v;
         }
-        if (int v = i <= kLastLongDiagonal ? ScanLine(0, i, 1, 1) : 0) {
+        if (int v = i <= lastLongDiagonal ? ScanLine(0, i, 1, 1) : 0) {
             return v;
         }
         if (int v = i >= kFirstLongUpDiagonal ? ScanLine(0, i, 1, -1) : 0) {
             return v;
         }
     }
-    for (int i = 0; i < BOARD_SIZE; ++i) {
+    for (int i = 0; i < m_size; ++i) {
         if (int v = ScanLine(i, 0, 0, 1)) {
             return v;
         }
-        if (int v = i <= kLastLongDiagonal ? ScanLine(i, 0, 1, 1) : 0) {
+        if (int v = i <= lastLongDiagonal ? ScanLine(i, 0, 1, 1) : 0) {
             return v;
         }
     }
-    for (int i = 0; i <= kLastLongDiagonal; ++i) {
-        if (int v = ScanLine(i, BOARD_SIZE - 1, 1, -1)) {
+    for (int i = 0; i <= lastLongDiagonal; ++i) {
+        if (int v = ScanLine(i, m_size - 1, 1, -1)) {
             return v;
         }
     }

@@ -4,12 +4,16 @@
 
 namespace quintor::game {
 
-// The 20 x 20 playing field and the five-in-a-row rule.
+// The square playing field, 20 x 20 unless made smaller or larger, and the five-in-a-row scan.
 //
 // A cell is addressed by (x, y): x is the column (0 = left), y the row (0 = top).
-// Cells are stored row after row, index y * BOARD_SIZE + x. Coordinates are always passed x first.
+// Cells are stored row after row, index y * Size() + x. Coordinates are always passed x first.
 
+// The board of the window and the default of every game.
 inline constexpr int BOARD_SIZE = 20;
+// The sizes a game may be played on.
+inline constexpr int kMinBoardSize = 15;
+inline constexpr int kMaxBoardSize = 22;
 
 inline constexpr int CELL_EMPTY = 0;  // no stone
 inline constexpr int CELL_X = 1;      // stone of player 1
@@ -25,27 +29,36 @@ struct CellPos {
     friend bool operator==(const CellPos&, const CellPos&) = default;
 };
 
-// The middle cell of the board: where the cursor starts and what opening offsets count from.
-inline constexpr CellPos kBoardCentre{BOARD_SIZE / 2, BOARD_SIZE / 2};
+// The middle cell of a board of `size` cells a side: where the cursor starts and what opening
+// offsets count from.
+constexpr CellPos CentreOf(int size) {
+    return {size / 2, size / 2};
+}
+inline constexpr CellPos kBoardCentre = CentreOf(BOARD_SIZE);
 
 class Board {
   public:
-    using Cells = std::array<int, BOARD_SIZE * BOARD_SIZE>;
+    // Room for the largest board; a smaller one uses the first Size() * Size() cells, so the
+    // 20 x 20 board keeps its layout.
+    using Cells = std::array<int, kMaxBoardSize * kMaxBoardSize>;
 
-    Board() { Clear(); }
+    Board() : Board(BOARD_SIZE) {}
+    // @pre kMinBoardSize <= size <= kMaxBoardSize
+    explicit Board(int size) : m_size(size) { Clear(); }
+
+    int Size() const { return m_size; }
 
     // Sets every cell to CELL_EMPTY.
     void Clear();
 
-    static bool Inside(int x, int y) {
-        return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE;
-    }
+    bool Inside(int x, int y) const { return x >= 0 && x < m_size && y >= 0 && y < m_size; }
 
     // @pre Inside(x, y)
-    int Cell(int x, int y) const { return m_cells[y * BOARD_SIZE + x]; }
+    int Cell(int x, int y) const { return m_cells[y * m_size + x]; }
     // @pre Inside(x, y) and value is CELL_EMPTY, CELL_X or CELL_O
-    void SetCell(int x, int y, int value) { m_cells[y * BOARD_SIZE + x] = value; }
+    void SetCell(int x, int y, int value) { m_cells[y * m_size + x] = value; }
 
+    // Every cell, the first Size() * Size() in use; the rest stay CELL_EMPTY.
     const Cells& AllCells() const { return m_cells; }
     bool IsFull() const;
 
@@ -60,6 +73,7 @@ class Board {
     int ScanLine(int x, int y, int dx, int dy) const;
 
   private:
+    int m_size;
     Cells m_cells;
 };
 

@@ -12,9 +12,15 @@ GameFlow::GameFlow(GameHost& host) : m_host(host) {
 }
 
 void GameFlow::Reset() {
-    m_cursor = m_prevCursor = kBoardCentre;
+    m_cursor = m_prevCursor = CentreOf(m_rules.size);
     m_board.Clear();
     m_moves.clear();
+}
+
+void GameFlow::SetRules(const Rules& rules) {
+    m_rules = rules;
+    m_board = Board(rules.size);
+    Reset();
 }
 
 void GameFlow::StartGame() {
@@ -69,24 +75,41 @@ void GameFlow::BeginTurn() {
     m_host.RunEngineTurn();
 }
 
+std::optional<GameOutcome> GameFlow::Judge(CellPos move, int stone, Forbidden forbidden) const {
+    if (m_rules.rule == Rule::Freestyle) {
+        if (const int winner = m_board.FindWinner(); winner != 0) {
+            return GameOutcome::On(GameEnd::Five, winner);
+        }
+    } else if (MakesFive(m_board, move, stone, m_rules.rule)) {
+        return GameOutcome::On(GameEnd::Five, stone);
+    } else if (forbidden != Forbidden::None) {
+        return GameOutcome::On(GameEnd::Forbidden, stone, ForbiddenCause(forbidden));
+    }
+    if (m_board.IsFull()) {
+        // Nobody can move any more: a draw, before a person is asked for a move that cannot be
+        // placed or an engine is run on a board without an empty cell.
+        return GameOutcome::On(GameEnd::FullBoard, stone);
+    }
+    return std::nullopt;
+}
+
 int GameFlow::PlayMove(int x, int y) {
-    if (!Board::Inside(x, y) || m_board.Cell(x, y) != CELL_EMPTY) {
+    if (!m_board.Inside(x, y) || m_board.Cell(x, y) != CELL_EMPTY) {
         return 0;
     }
-    m_board.SetCell(x, y, m_players[m_current].stone);
+    const int stone = m_players[m_current].stone;
+    // Black's forbidden moves are told on the board before the stone.
+    const Forbidden forbidden = m_rules.rule == Rule::Renju && stone == CELL_X
+                                    ? FindForbidden(m_board, {x, y})
+                                    : Forbidden::None;
+    m_board.SetCell(x, y, stone);
     m_moves.push_back({x, y});
     m_cursor = {x, y};
     m_awaitingHuman = 0;
     m_host.MoveCursor(1);
 
-    if (const int winner = m_board.FindWinner(); winner != 0) {
-        EndGame(GameOutcome::On(GameEnd::Five, winner));
-        return 1;
-    }
-    if (m_board.IsFull()) {
-        // Nobody can move any more: a draw, before a person is asked for a move that cannot be
-        // placed or an engine is run on a board without an empty cell.
-        EndGame(GameOutcome::On(GameEnd::FullBoard, m_players[m_current].stone));
+    if (const std::optional<GameOutcome> end = Judge({x, y}, stone, forbidden)) {
+        EndGame(*end);
         return 1;
     }
     m_current = 1 - m_current;
@@ -103,7 +126,7 @@ int GameFlow::PlayMove(int x, int y) {
 int GameFlow::PlayEngineMove(int x, int y) {
     // The move is placed; the turn chain takes the next turn once this one has returned.
     const std::string cell = std::to_string(x) + "," + std::to_string(y);
-    const std::string cause = Board::Inside(x, y) ? "answered " + cell + ", a taken cell"
+    const std::string cause = m_board.Inside(x, y) ? "answered " + cell + ", a taken cell"
                                                   : "answered " + cell + ", off the board";
     if (PlayMove(x, y) == 1) {
         return 1;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Board.h"
+#include "game/Forbidden.h"
 #include "game/GameHost.h"
 #include "game/GameOutcome.h"
 #include "game/PlayerSlot.h"
+#include "game/Rules.h"
 #include "game/StringId.h"
 
 namespace quintor::game {
@@ -56,6 +59,12 @@ class GameFlow {
     // Clears the board and puts both cursors at the centre, as at dialog initialisation.
     void Reset();
 
+    // The rule and the board of the games from now on (freestyle on 20 x 20 until set); clears
+    // the board. Under renju a forbidden move of X ends the game (GameEnd::Forbidden).
+    // @pre no game runs; rules.size is within kMinBoardSize..kMaxBoardSize
+    void SetRules(const Rules& rules);
+    const Rules& GetRules() const { return m_rules; }
+
     std::array<PlayerSlot, 2>& Players() { return m_players; }
     const std::array<PlayerSlot, 2>& Players() const { return m_players; }
     const PlayerSlot& CurrentPlayer() const { return m_players[m_current]; }
@@ -83,10 +92,14 @@ class GameFlow {
 
   private:
     void BeginTurn();
+    // How the stone of the player to move, just placed at `move`, ends the game; nothing when
+    // the game goes on.
+    std::optional<GameOutcome> Judge(CellPos move, int stone, Forbidden forbidden) const;
     bool BothEngines() const { return m_players[0].isEngine == 1 && m_players[1].isEngine == 1; }
 
     GameHost& m_host;
     std::array<PlayerSlot, 2> m_players;
+    Rules m_rules;
     Board m_board;
     std::vector<CellPos> m_moves;
     int m_running = 0;        // a game is in progress

@@ -9,8 +9,8 @@
 namespace quintor::game {
 
 // How a game ended. Each kind has its row in kEndKinds, in the same order; the row says who wins,
-// which message the window shows and the kind's name in the records. A new kind of ending (a
-// forbidden move, say) is one enumerator and one row.
+// which message the window shows and the kind's name in the records. A new kind of ending is one
+// enumerator and one row.
 enum class GameEnd {
     Five,            // the mover made five in a row and won
     LaunchFailed,    // the mover's engine could not be started (message 105); it lost
@@ -21,6 +21,8 @@ enum class GameEnd {
     // Only line engines:
     Crashed,  // the mover's engine ended or closed its output while its move was awaited; it lost
     Timeout,  // the mover's engine gave no move within its time; it lost
+    // Only under renju:
+    Forbidden,  // black made a forbidden move (the cause says which); it lost
 };
 
 // Who wins a game that ends in a given way: the side that moved last, its opponent, or nobody.
@@ -44,6 +46,7 @@ inline constexpr EndKind kEndKinds[] = {
     {GameEnd::FullBoard, "full_board", IDS_FULL_BOARD, EndWinner::Nobody, false},
     {GameEnd::Crashed, "crashed", 0, EndWinner::Opponent, true},
     {GameEnd::Timeout, "timeout", 0, EndWinner::Opponent, true},
+    {GameEnd::Forbidden, "forbidden", 0, EndWinner::Opponent, false},
 };
 
 // The number of kinds of ending; GameEnd values run from 0 to kGameEndCount - 1.

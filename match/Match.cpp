@@ -88,7 +88,7 @@ engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
     if (!lines[engine]) {
         auto player = std::make_unique<engine::LineEnginePlayer>(
             spec.path, m_config.exchangeParent, spec.lineTiming.value_or(m_config.lineTiming), log,
-            spec.setup);
+            spec.setup, m_config.rules);
         player->SetProtocolLog(m_config.protocolLog);
         lines[engine] = std::move(player);
     }
@@ -116,7 +116,7 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         const Opening* opening =
             m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;
         record = PlayMatchGame(game.number, game.xEngine, {x.name, o.name}, xPlayer, oPlayer,
-                               m_stop, opening);
+                               m_stop, opening, m_config.rules);
         if (record) {
             record->oEngine = game.oEngine;
         }

@@ -30,6 +30,7 @@ struct MatchConfig {
     // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
     std::vector<std::shared_ptr<engine::EngineLog>> logs{};
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
+    game::Rules rules{};  // of every game; file engines only on the default board
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game

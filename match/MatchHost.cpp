@@ -15,6 +15,12 @@ MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
     m_record.opening = opening != nullptr ? opening->line : 0;
 }
 
+void MatchHost::Attach(game::GameFlow& flow, const game::Rules& rules) {
+    m_flow = &flow;
+    m_flow->SetRules(rules);
+    m_record.rules = rules;
+}
+
 bool MatchHost::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     for (int i = 0; i < 2; ++i) {
         players[i].name = m_names[i];
@@ -70,7 +76,9 @@ void MatchHost::GameEnded(const game::GameOutcome& outcome) {
     m_record.result = outcome.Result();
     m_record.end = outcome.end;
     m_record.message = IsFailure(outcome.end) ? KindOf(outcome.end).message : 0;
-    m_record.reason = outcome.cause;
+    // An engine's failure has its reason; another ending its cause (the rule a forbidden move
+    // broke).
+    (IsFailure(outcome.end) ? m_record.reason : m_record.cause) = outcome.cause;
     m_record.moves = m_flow->Moves();
     m_ended = true;
 }
@@ -88,10 +96,11 @@ std::optional<std::string> MatchHost::Resolve(std::vector<EngineSpec>& engines) 
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
                                         const std::array<std::string, 2>& names,
                                         engine::EnginePlayer& x, engine::EnginePlayer& o,
-                                        const std::atomic<bool>& stop, const Opening* opening) {
+                                        const std::atomic<bool>& stop, const Opening* opening,
+                                        const game::Rules& rules) {
     MatchHost host(names, x, o, stop, opening);
     game::GameFlow flow(host);
-    host.Attach(flow);
+    host.Attach(flow, rules);
     flow.StartGame();
     x.GameOver();
     o.GameOver();

@@ -44,8 +44,9 @@ class MatchHost : public game::GameHost {
     MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x, engine::EnginePlayer& o,
               const std::atomic<bool>& stop, const Opening* opening = nullptr);
 
+    // Sets the flow's rules, which the record keeps too.
     // @pre called once, before the game starts
-    void Attach(game::GameFlow& flow) { m_flow = &flow; }
+    void Attach(game::GameFlow& flow, const game::Rules& rules = {});
 
     bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
     bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
@@ -89,12 +90,13 @@ class MatchHost : public game::GameHost {
 
 // Plays game number `game` (engine `xEngine`, an index in command-line order, playing X) to its
 // end between players `x` and `o`, named `names` (X, O) in the record, from `opening` when given,
-// and tells both players that it is over. Nothing when `stop` was raised before the game was
-// decided.
+// under `rules`, and tells both players that it is over. Nothing when `stop` was raised before the
+// game was decided.
 std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
                                         const std::array<std::string, 2>& names,
                                         engine::EnginePlayer& x, engine::EnginePlayer& o,
                                         const std::atomic<bool>& stop,
-                                        const Opening* opening = nullptr);
+                                        const Opening* opening = nullptr,
+                                        const game::Rules& rules = {});
 
 }  // namespace quintor::match

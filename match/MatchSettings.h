@@ -8,6 +8,7 @@
 #include "engine/EngineLog.h"
 #include "cmdline/EngineSettings.h"
 #include "engine/EngineTiming.h"
+#include "game/Rules.h"
 #include "match/openings/OpeningBook.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/schedule/Schedule.h"
@@ -45,6 +46,7 @@ struct MatchSettings {
     // Two or more, in the order given: ENGINE operands, --engine and --engines FILE, each with
     // --each's keys filled in.
     std::vector<cmdline::EngineSettings> engines;
+    game::Rules rules{};  // --rule, --board-size
 
     ScheduleShape Shape() const;
 };

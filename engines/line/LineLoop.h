@@ -31,10 +31,11 @@ struct Engine {
     std::function<void()> onEnd;       // END: by default the engine exits
     std::string restartAnswer = "OK";  // the answer to RESTART
     std::string startAnswer = "OK";    // the answer to START 20 (empty: none)
+    // START with a board size other than 20: false refuses it with ERROR; unset, every size is
+    // taken (and the engine plays as on 20 x 20). Also where an engine loads something first.
+    std::function<bool(int size)> onStart;
     // Called with the key and value of every INFO line; a non-empty result is sent as the answer.
     std::function<std::string(const std::string& key, const std::string& value)> onInfo;
-    // Called at START before the answer (an engine that loads something first).
-    std::function<void()> onStart;
     // Only LF ends a command: a CR before it stays part of the last word, as some engines read.
     bool crIsText = false;
 };
@@ -102,10 +103,10 @@ inline int Run(const Engine& engine) {
             continue;
         } else if (line.rfind("START", 0) == 0 && line.back() != '\r') {
             cells = {};
-            if (engine.onStart) {
-                engine.onStart();
-            }
-            if (!engine.startAnswer.empty()) {
+            const int size = std::atoi(line.c_str() + 5);
+            if (engine.onStart && !engine.onStart(size)) {
+                Send("ERROR unsupported board size " + std::to_string(size));
+            } else if (!engine.startAnswer.empty()) {
                 Send(engine.startAnswer);
             }
         } else if (line == "RESTART") {

@@ -162,7 +162,10 @@ int main(int argc, char** argv) {
             return {};
         };
         if (kMode == "spend-load") {
-            engine.onStart = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+            engine.onStart = [](int) {
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                return true;
+            };
         }
     }
     engine.beforeMove = [&](const Cells& cells, int sent) -> std::string {

@@ -28,12 +28,13 @@ long long NodeBudgetFrom(const char* text) {
     return value;
 }
 
-Choice ChooseMove(const Board& board, char mark, long long nodeBudget) {
+Choice ChooseMove(const Board& board, char mark, long long nodeBudget, const CellFilter& allowed,
+                  int size) {
     // The position lives on the heap: its tables are too large for a small stack.
-    auto position = std::make_unique<Position>();
+    auto position = std::make_unique<Position>(size);
     const int own = mark == 'o' ? 2 : 1;
-    for (int y = 0; y < kBoardSize; ++y) {
-        for (int x = 0; x < kBoardSize; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             const char c = board[y][x];
             if (c == 'x' || c == 'o') {
                 position->Put(CellIndex(x, y), c == 'x' ? 1 : 2);
@@ -42,6 +43,9 @@ Choice ChooseMove(const Board& board, char mark, long long nodeBudget) {
     }
     position->SetToMove(own);
     auto searcher = std::make_unique<Searcher>(*position, nodeBudget);
+    if (allowed) {
+        searcher->SetAllowed([&allowed](int cell) { return allowed(CellX(cell), CellY(cell)); });
+    }
     const SearchResult result = searcher->Run();
     Choice choice;
     if (result.move >= 0) {

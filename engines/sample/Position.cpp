@@ -40,17 +40,17 @@ int WindowValue(const std::array<std::uint8_t, 2>& stones) {
     return kWindowValue[stones[0]] - kWindowValue[stones[1]];
 }
 
-bool OnBoard(int x, int y) {
-    return x >= 0 && x < kSize && y >= 0 && y < kSize;
+bool OnBoard(int x, int y, int size) {
+    return x >= 0 && x < size && y >= 0 && y < size;
 }
 
 }  // namespace
 
-Position::Position() {
+Position::Position(int size) {
     Shapes();  // build the table before the first move, not inside the search
     m_board.fill(kWall);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             m_board[CellIndex(x, y)] = kEmpty;
         }
     }
@@ -68,12 +68,12 @@ Position::Position() {
     }
     constexpr int kDx[4] = {1, 0, 1, 1};
     constexpr int kDy[4] = {0, 1, 1, -1};
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             for (int line = 0; line < 4; ++line) {
                 const int endX = x + (kNeed - 1) * kDx[line];
                 const int endY = y + (kNeed - 1) * kDy[line];
-                if (!OnBoard(endX, endY)) {
+                if (!OnBoard(endX, endY, size)) {
                     continue;
                 }
                 for (int i = 0; i < kNeed; ++i) {
@@ -84,8 +84,8 @@ Position::Position() {
             }
         }
     }
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             const int cell = CellIndex(x, y);
             Reshape(cell);
             CountThreats(cell, +1);

@@ -49,7 +49,8 @@ enum Threat : std::uint8_t {
 // more stones it holds, summed over the board.
 class Position {
   public:
-    Position();
+    // A board of `size` cells a side (at most kSize): the cells beyond it are off the board.
+    explicit Position(int size = kSize);
 
     // Places a stone of the side to move; the other side moves next. @pre cell is empty.
     void Play(int cell);

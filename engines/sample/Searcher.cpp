@@ -1,6 +1,7 @@
 #include "engines/sample/Searcher.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace sample {
 
@@ -38,11 +39,39 @@ Searcher::Searcher(Position& position, long long nodeBudget)
       m_budget(nodeBudget > 0 ? nodeBudget : 1) {}
 
 SearchResult Searcher::Run() {
+    SearchResult result = Search();
+    if (result.move < 0 || !Allowed(result.move)) {
+        result.move = AnyAllowed();
+    }
+    return result;
+}
+
+int Searcher::AnyAllowed() const {
+    const int last = m_position.LastMove();
+    int best = -1;
+    int bestDistance = 0;
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (m_position.At(cell) != kEmpty || !Allowed(cell)) {
+            continue;
+        }
+        const int distance = last < 0 ? 0
+                                      : std::max(std::abs(CellX(cell) - CellX(last)),
+                                                 std::abs(CellY(cell) - CellY(last)));
+        if (best < 0 || distance < bestDistance) {
+            best = cell;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+SearchResult Searcher::Search() {
     SearchResult result;
-    if (ImmediateMove(result)) {
+    if (ImmediateMove(result) && (result.move < 0 || Allowed(result.move))) {
         return result;
     }
-    if (m_threats.FindWin(kRootVcfFours, m_budget / 4)) {
+    result = {};
+    if (m_threats.FindWin(kRootVcfFours, m_budget / 4) && Allowed(m_threats.FirstMove())) {
         m_nodes += m_threats.Nodes();
         result.move = m_threats.FirstMove();
         result.score = kWin - 2 * static_cast<int>(m_threats.Line().size());
@@ -56,7 +85,14 @@ SearchResult Searcher::Run() {
     Generate(0, -1, scored);
     std::vector<int> moves;
     for (const ScoredMove& m : scored) {
-        moves.push_back(m.cell);
+        if (Allowed(m.cell)) {
+            moves.push_back(m.cell);
+        }
+    }
+    if (moves.empty()) {
+        result.move = AnyAllowed();
+        result.nodes = m_nodes;
+        return result;
     }
     moves = SafeRootMoves(moves, result);
     result.move = moves.front();
@@ -284,7 +320,7 @@ int Searcher::Pvs(int depth, int alpha, int beta, int ply) {
             break;
         }
     }
-    const TranspositionTable::Bound bound = best >= beta       ? TranspositionTable::kLower
+    const TranspositionTable::Bound bound = best >= beta     ? TranspositionTable::kLower
                                             : best > alphaIn ? TranspositionTable::kExact
                                                              : TranspositionTable::kUpper;
     m_table.Store(key, depth, ToTable(best, ply), bound, bestMove);

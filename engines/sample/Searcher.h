@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engines/sample/Position.h"
@@ -16,10 +17,10 @@ constexpr int kWinBound = kWin - 1000;
 struct SearchResult {
     int move = -1;
     int score = 0;
-    int depth = 0;         // the deepest iteration completed
-    long long nodes = 0;   // alpha-beta and threat search nodes together
-    bool winByFours = false;      // the move starts a win by continuous fours
-    bool opponentFours = false;   // the opponent had a win by continuous fours to stop
+    int depth = 0;               // the deepest iteration completed
+    long long nodes = 0;         // alpha-beta and threat search nodes together
+    bool winByFours = false;     // the move starts a win by continuous fours
+    bool opponentFours = false;  // the opponent had a win by continuous fours to stop
 };
 
 // The move choice for the side to move: a win by continuous fours if there is one; otherwise
@@ -33,6 +34,10 @@ class Searcher {
     // @pre the board has an empty cell and the side to move has no five yet.
     SearchResult Run();
 
+    // Limits the move played to the cells `allowed` accepts (a smaller board, renju's forbidden
+    // moves); by default every empty cell may be played.
+    void SetAllowed(std::function<bool(int cell)> allowed) { m_allowed = std::move(allowed); }
+
   private:
     static constexpr int kMaxPly = 64;
 
@@ -41,6 +46,10 @@ class Searcher {
         int order;
     };
 
+    SearchResult Search();
+    bool Allowed(int cell) const { return !m_allowed || m_allowed(cell); }
+    // Any allowed empty cell, the nearest to the last move first; -1 when none.
+    int AnyAllowed() const;
     bool ImmediateMove(SearchResult& result);
     std::vector<int> SafeRootMoves(const std::vector<int>& moves, SearchResult& result);
     int SearchRoot(std::vector<int>& moves, int depth, int& bestMove);
@@ -53,6 +62,7 @@ class Searcher {
     bool OutOfNodes();
 
     Position& m_position;
+    std::function<bool(int cell)> m_allowed;
     ThreatSearch m_threats;
     TranspositionTable m_table;
     long long m_budget;

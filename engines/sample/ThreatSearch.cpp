@@ -19,8 +19,7 @@ int Distance(int a, int b) {
 
 }  // namespace
 
-ThreatSearch::ThreatSearch(Position& position)
-    : m_position(position), m_refuted(kRefutedSize, 0) {}
+ThreatSearch::ThreatSearch(Position& position) : m_position(position), m_refuted(kRefutedSize, 0) {}
 
 bool ThreatSearch::FindWin(int maxFours, long long nodeLimit) {
     m_nodes = 0;

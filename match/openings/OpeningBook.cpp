@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cmdline/Escape.h"
+#include "game/Forbidden.h"
 #include "match/openings/DefaultOpenings.h"
 #include "platform/FileSystem.h"
 
@@ -67,7 +68,7 @@ std::string Quoted(std::string_view text) {
 }
 
 // "8,-3, 6,-4": numbers separated by commas, blanks allowed around them, taken in pairs.
-LineMoves ParseOffset(std::string_view line) {
+LineMoves ParseOffset(std::string_view line, game::CellPos centre) {
     std::vector<int> numbers;
     std::vector<std::string_view> texts;
     for (std::size_t start = 0;;) {
@@ -91,7 +92,7 @@ LineMoves ParseOffset(std::string_view line) {
     }
     std::vector<ReadMove> moves;
     for (std::size_t i = 0; i < numbers.size(); i += 2) {
-        moves.push_back({{numbers[i] + game::kBoardCentre.x, numbers[i + 1] + game::kBoardCentre.y},
+        moves.push_back({{numbers[i] + centre.x, numbers[i + 1] + centre.y},
                          std::string(texts[i]) + "," + std::string(texts[i + 1])});
     }
     return moves;
@@ -143,35 +144,52 @@ LineMoves ParseXy(std::string_view line) {
     return moves;
 }
 
-LineMoves ParseLine(std::string_view line, OpeningFormat format) {
+LineMoves ParseLine(std::string_view line, OpeningFormat format, int size) {
     switch (format) {
         case OpeningFormat::Pos:
             return ParsePos(line);
         case OpeningFormat::Xy:
             return ParseXy(line);
         default:
-            return ParseOffset(line);
+            return ParseOffset(line, game::CentreOf(size));
     }
 }
 
-// Places the moves on an empty board, X first; fails when one cannot be placed or the position
-// holds five.
-Result<void> Place(const std::vector<ReadMove>& moves) {
-    game::Board board;
+Error HoldsFive(int stone) {
+    return Fail(std::string("the opening already holds five in a row of ") +
+                (stone == game::CELL_X ? "x" : "o"));
+}
+
+// Places the moves on an empty board under `rules`, X first; fails when one cannot be placed, is
+// forbidden, or the position holds five.
+Result<void> Place(const std::vector<ReadMove>& moves, const game::Rules& rules) {
+    game::Board board(rules.size);
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const ReadMove& m = moves[i];
         const std::string which = "move " + std::to_string(i + 1) + " (" + m.text + ")";
-        if (!game::Board::Inside(m.cell.x, m.cell.y)) {
+        if (!board.Inside(m.cell.x, m.cell.y)) {
             return Fail(which + " is outside the board");
         }
         if (board.Cell(m.cell.x, m.cell.y) != game::CELL_EMPTY) {
             return Fail(which + " is on an occupied cell");
         }
-        board.SetCell(m.cell.x, m.cell.y, i % 2 == 0 ? game::CELL_X : game::CELL_O);
+        const int stone = i % 2 == 0 ? game::CELL_X : game::CELL_O;
+        const game::Forbidden forbidden = rules.rule == game::Rule::Renju && stone == game::CELL_X
+                                              ? game::FindForbidden(board, m.cell)
+                                              : game::Forbidden::None;
+        board.SetCell(m.cell.x, m.cell.y, stone);
+        if (rules.rule != game::Rule::Freestyle &&
+            game::MakesFive(board, m.cell, stone, rules.rule)) {
+            return HoldsFive(stone);
+        }
+        if (forbidden != game::Forbidden::None) {
+            return Fail(which + " is forbidden to x under renju (" +
+                        game::ForbiddenCause(forbidden) + ")");
+        }
     }
-    if (const int winner = board.FindWinner(); winner != 0) {
-        return Fail(std::string("the opening already holds five in a row of ") +
-                    (winner == game::CELL_X ? "x" : "o"));
+    if (const int winner = rules.rule == game::Rule::Freestyle ? board.FindWinner() : 0;
+        winner != 0) {
+        return HoldsFive(winner);
     }
     return Success();
 }
@@ -259,19 +277,20 @@ std::optional<OpeningFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-Result<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format) {
+Result<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format,
+                                      const game::Rules& rules) {
     if (path == kDefaultName) {
-        return Parse(DefaultOpeningsText(), path, format);
+        return Parse(DefaultOpeningsText(), path, format, rules);
     }
     const Result<std::string> text = ReadFile(path);
     if (!text) {
         return text.Failure();
     }
-    return Parse(*text, path, format);
+    return Parse(*text, path, format, rules);
 }
 
 Result<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
-                                       OpeningFormat format) {
+                                       OpeningFormat format, const game::Rules& rules) {
     const auto lines = OpeningLines(text);
     if (lines.empty()) {
         return Fail(name + ": no opening in the file (" +
@@ -281,8 +300,8 @@ Result<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string&
     book.m_name = name;
     book.m_format = format == OpeningFormat::Detect ? Detect(lines) : format;
     for (const auto& [number, line] : lines) {
-        const LineMoves read = ParseLine(line, book.m_format);
-        const Result<void> placed = read ? Place(*read) : Result<void>(read.Failure());
+        const LineMoves read = ParseLine(line, book.m_format, rules.size);
+        const Result<void> placed = read ? Place(*read, rules) : Result<void>(read.Failure());
         if (!placed) {
             return Fail(name + ":" + std::to_string(number) + ": " + placed.Message());
         }

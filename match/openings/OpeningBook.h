@@ -7,6 +7,7 @@
 
 #include "base/Result.h"
 #include "game/Board.h"
+#include "game/Rules.h"
 
 namespace quintor::match {
 
@@ -29,9 +30,10 @@ struct Opening {
     std::vector<game::CellPos> moves;
 };
 
-// The openings of one file, every one checked when it was read: each move on the board and on an
-// empty cell, and no five in the finished position. Blank lines and lines starting with '#'
-// (after blanks) are skipped.
+// The openings of one file, every one checked when it was read under the rule and on the board of
+// the games: each move on the board and on an empty cell, no five in the finished position, and
+// under renju no forbidden move of X. Offsets count from the centre of that board. Blank lines and
+// lines starting with '#' (after blanks) are skipped.
 class OpeningBook {
   public:
     // The name that stands for the set shipped with the program (compiled in).
@@ -40,14 +42,15 @@ class OpeningBook {
     // Reads the file at `path`, or the shipped set when `path` is kDefaultName. Fails with
     // "FILE:LINE: reason" for a bad line, "FILE: reason" for a file that cannot be read or holds
     // no opening.
-    static Result<OpeningBook> Load(const std::string& path, OpeningFormat format);
+    static Result<OpeningBook> Load(const std::string& path, OpeningFormat format,
+                                    const game::Rules& rules = {});
 
     // Reads openings from `text`, named `name` in the messages. With OpeningFormat::Detect the
     // format is pos when the first opening line starts with a letter, xy when some line holds
     // two or more moves x,y separated only by blanks (digits and commas, no sign), and offset
     // otherwise (so a file of one-move lines is offset unless forced).
     static Result<OpeningBook> Parse(std::string_view text, const std::string& name,
-                                     OpeningFormat format);
+                                     OpeningFormat format, const game::Rules& rules = {});
 
     const std::string& Name() const { return m_name; }
     // The format the lines were read in (never Detect).

@@ -5,6 +5,7 @@
 
 #include "game/Board.h"
 #include "game/GameOutcome.h"
+#include "game/Rules.h"
 
 namespace quintor::match {
 
@@ -17,6 +18,7 @@ struct GameRecord {
     int oEngine = 1;    // index of the engine playing O
     game::GameResult result = game::GameResult::Draw;
     game::GameEnd end = game::GameEnd::FullBoard;
+    std::string cause;                 // which rule a forbidden move broke; else empty
     int message = 0;                   // 105 to 108 for a failure that has a message, else 0
     std::string reason;                // why the engine failed, in words; empty when it did not
     int opening = 0;                   // line of the opening in its file; 0: the game began empty
@@ -24,6 +26,7 @@ struct GameRecord {
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)
+    game::Rules rules{};               // the rule and the board the game was played under
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.

@@ -34,6 +34,9 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
     out += ",\"first\":\"x\"";
     out += std::string(",\"result\":\"") + ResultText(record.result) + "\"";
     out += std::string(",\"end\":\"") + EndName(record.end) + "\"";
+    if (!record.cause.empty()) {
+        out += ",\"cause\":" + cmdline::Escape::JsonString(record.cause);
+    }
     out += ",\"message\":" + (record.message != 0 ? std::to_string(record.message) : "null");
     if (IsFailure(record.end)) {
         out += ",\"reason\":" + cmdline::Escape::JsonString(record.reason);
@@ -42,6 +45,11 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
     out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
     out += ",\"moves\":" + Moves(record);
     out += ",\"move_ms\":" + Times(record);
+    if (!record.rules.IsDefault()) {
+        // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
+        out += std::string(",\"rule\":\"") + RuleName(record.rules.rule) + "\"";
+        out += ",\"board_size\":" + std::to_string(record.rules.size);
+    }
     if (!schedule.empty()) {
         out += ",\"schedule\":" + schedule;
     }

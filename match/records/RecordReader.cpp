@@ -71,6 +71,25 @@ Result<ScheduleTag> TagOf(const json& s) {
     return tag;
 }
 
+// A record without them was played freestyle on 20 x 20.
+Result<game::Rules> RulesOf(const json& j) {
+    game::Rules rules;
+    if (j.contains("rule")) {
+        const std::optional<game::Rule> rule = game::RuleNamed(j.at("rule").get<std::string>());
+        if (!rule) {
+            return NotARecord("unknown rule '" + j.at("rule").get<std::string>() + "'");
+        }
+        rules.rule = *rule;
+    }
+    if (j.contains("board_size")) {
+        rules.size = j.at("board_size").get<int>();
+        if (rules.size < game::kMinBoardSize || rules.size > game::kMaxBoardSize) {
+            return NotARecord("impossible board size " + std::to_string(rules.size));
+        }
+    }
+    return rules;
+}
+
 Result<RecordReader::Entry> EntryOf(const json& j) {
     RecordReader::Entry e;
     GameRecord& r = e.record;
@@ -97,11 +116,18 @@ Result<RecordReader::Entry> EntryOf(const json& j) {
         r.moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
     }
     r.moveMs = j.at("move_ms").get<std::vector<long long>>();
+    r.cause = j.value("cause", std::string());
+    const Result<game::Rules> rules = RulesOf(j);
+    if (!rules) {
+        return rules.Failure();
+    }
+    r.rules = *rules;
     Result<ScheduleTag> tag = TagOf(j.at("schedule"));
     if (!tag) {
         return tag.Failure();
     }
     e.tag = std::move(*tag);
+    e.tag.rules = r.rules;
     return e;
 }
 

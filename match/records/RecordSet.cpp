@@ -113,7 +113,12 @@ std::string RecordSet::Describe(const ScheduleTag& tag) {
     out += std::string("; ") + TournamentName(tag.shape.kind) + ", " +
            Plural(tag.shape.gamesPerPairing, "game") + " per pairing, " +
            Plural(tag.shape.rounds, "round") + "; ";
-    return out + (tag.openings.empty() ? "no openings" : "openings " + tag.openings);
+    out += tag.openings.empty() ? "no openings" : "openings " + tag.openings;
+    if (!tag.rules.IsDefault()) {
+        const std::string size = std::to_string(tag.rules.size);
+        out += std::string("; ") + RuleName(tag.rules.rule) + " on " + size + "x" + size;
+    }
+    return out;
 }
 
 }  // namespace quintor::match

@@ -42,13 +42,18 @@ std::string MoveNodes(const GameRecord& record) {
 namespace SgfWriter {
 
 std::string Format(const GameRecord& record) {
-    std::string out = "(;FF[4]GM[4]SZ[" + std::to_string(game::BOARD_SIZE) + "]CA[UTF-8]";
+    std::string out = "(;FF[4]GM[4]SZ[" + std::to_string(record.rules.size) + "]CA[UTF-8]";
+    if (record.rules.rule != game::Rule::Freestyle) {
+        out += Property("RU", RuleName(record.rules.rule));
+    }
     out += Property("AP", std::string("quintor-match:") + game::kQuintorVersion);
     out += Property("GN", "game " + std::to_string(record.game));
     out += Property("PB", record.xName);
     out += Property("PW", record.oName);
     out += Property("RE", ResultValue(record));
-    out += Property("GC", EndName(record.end));
+    out += Property("GC", record.cause.empty()
+                              ? std::string(EndName(record.end))
+                              : std::string(EndName(record.end)) + ": " + record.cause);
     if (record.opening != 0) {
         out += Property("C", "Opening from line " + std::to_string(record.opening) +
                                  ": the first " + std::to_string(record.openingMoves) +

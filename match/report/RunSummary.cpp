@@ -31,16 +31,29 @@ std::string Text(const RecordSet& games, bool interrupted, const std::optional<S
                  const std::vector<int>& moveLimits) {
     const std::vector<std::string>& names = games.Tag().engines;
     const Tally tally = TallyOf(games, sprt, moveLimits);
+    const game::Rules& rules = games.Tag().rules;
+    // The default game, freestyle on 20 x 20, goes without saying.
+    const std::string head = rules.IsDefault() ? std::string()
+                                               : std::string("Rule: ") + RuleName(rules.rule) +
+                                                     ", board " + std::to_string(rules.size) + "x" +
+                                                     std::to_string(rules.size) + "\n";
     if (names.size() == 2) {
-        return Summary(tally, names[0], names[1], games.Planned(), !games.Tag().openings.empty())
-            .Text(interrupted);
+        return head +
+               Summary(tally, names[0], names[1], games.Planned(), !games.Tag().openings.empty())
+                   .Text(interrupted);
     }
-    return Standings(tally, names, games.Planned()).Text(interrupted);
+    return head + Standings(tally, names, games.Planned()).Text(interrupted);
 }
 
 std::string Json(const RecordSet& games, bool interrupted) {
-    return Standings(TallyOf(games, std::nullopt), games.Tag().engines, games.Planned())
-        .Json(interrupted);
+    std::string out = Standings(TallyOf(games, std::nullopt), games.Tag().engines, games.Planned())
+                          .Json(interrupted);
+    const game::Rules& rules = games.Tag().rules;
+    if (!rules.IsDefault() && !out.empty() && out.front() == '{') {
+        out.insert(1, std::string("\"rule\":\"") + RuleName(rules.rule) +
+                          "\",\"board_size\":" + std::to_string(rules.size) + ",");
+    }
+    return out;
 }
 
 Result<void> WriteJson(const std::string& path, const RecordSet& games, bool interrupted) {

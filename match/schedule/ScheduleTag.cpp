@@ -8,8 +8,8 @@
 namespace quintor::match {
 
 ScheduleTag ScheduleTag::Make(const std::vector<std::string>& names, const ScheduleShape& shape,
-                              std::string openings) {
-    ScheduleTag tag{{}, shape, std::move(openings)};
+                              std::string openings, game::Rules rules) {
+    ScheduleTag tag{{}, shape, std::move(openings), rules};
     for (const std::string& name : names) {
         tag.engines.push_back(cmdline::Escape::ValidUtf8(name));
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Rules.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/schedule/Schedule.h"
 
@@ -16,10 +17,12 @@ struct ScheduleTag {
     std::vector<std::string> engines;  // as written in the records (valid UTF-8)
     ScheduleShape shape;
     std::string openings;  // fingerprint of the openings and their order; empty without them
+    // The rule and the board of the games. Not in Json(): each record names them itself.
+    game::Rules rules{};
 
     // @pre names.size() == shape.engines
     static ScheduleTag Make(const std::vector<std::string>& names, const ScheduleShape& shape,
-                            std::string openings);
+                            std::string openings, game::Rules rules = {});
 
     // The fingerprint of the openings the slots take, in slot order over one turn of the order:
     // "<count> openings, fnv1a64 <16 hex digits>" over each opening's line and moves. Equal for

@@ -117,6 +117,11 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     EXPECT_EQ(d->lineTiming.marginMs, quintor::engine::kDefaultLineMarginMs);
     EXPECT_EQ(d->engineLogMax, quintor::engine::EngineLog::kDefaultMaxBytes);
     EXPECT_FALSE(d->protocolLog);
+    EXPECT_TRUE(d->rules.IsDefault());
+    const auto r = ParseMatchOptions({"--rule=renju", "--board-size", "15", "a", "b"});
+    ASSERT_TRUE(r.Ok()) << r.Message();
+    EXPECT_EQ(r->rules, (quintor::game::Rules{quintor::game::Rule::Renju, 15}));
+    EXPECT_EQ(ParseMatchOptions({"--board-size=22", "a", "b"})->rules.size, 22);
 
     // Bundled flags with an attached value; "--" makes a dash-led name an operand.
     const auto b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
@@ -183,6 +188,9 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--sprt", "elo1=5", "alpha=0.5", "a", "b"}, "--sprt needs alpha and beta between"},
         {{"--sprt", "elo0=5", "elo1=5", "a", "b"}, "--sprt needs elo1 greater than elo0"},
         {{"--sprt", "elo1=5", "gamma=0.1", "a", "b"}, "invalid --sprt parameter 'gamma=0.1'"},
+        {{"--rule", "gomoku", "a", "b"}, "invalid value 'gomoku' for --rule"},
+        {{"--board-size", "14", "a", "b"}, "invalid value '14' for --board-size"},
+        {{"--board-size", "23", "a", "b"}, "invalid value '23' for --board-size"},
     };
     for (const auto& c : cases) {
         const auto p = ParseMatchOptions(c.args);

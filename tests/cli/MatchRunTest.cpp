@@ -105,7 +105,7 @@ void ExpectConsistent(const Game& g) {
         const int x = node->second[0] - 'a', y = node->second[1] - 'a';
         EXPECT_EQ(x, moves.at(i).at(0).get<int>());
         EXPECT_EQ(y, moves.at(i).at(1).get<int>());
-        ASSERT_TRUE(Board::Inside(x, y));
+        ASSERT_TRUE(board.Inside(x, y));
         ASSERT_EQ(board.Cell(x, y), CELL_EMPTY);
         board.SetCell(x, y, i % 2 == 0 ? CELL_X : CELL_O);
     }
@@ -762,3 +762,77 @@ TEST(MatchRun, HangupKillsLineEnginesAndRemovesFolders) {
 }
 
 }  // namespace
+
+// The scripted engines play one game against themselves on 15 x 15 under each rule: the same
+// shape is a win, nothing, or black's forbidden move, and white's overline wins under renju. The
+// records carry the rule, the board and the reason.
+TEST(MatchRun, RulesJudgeTheScriptedShapes) {
+    ScratchDir dir;
+    const struct {
+        std::string shape;
+        std::string rule;
+        std::string result;
+        std::string end;
+        std::string cause;  // empty: none in the record
+        std::size_t moves;
+    } cases[] = {
+        {"double-three", "freestyle", "1-0", "five", "", 13},
+        {"double-three", "standard", "1-0", "five", "", 13},
+        {"double-three", "renju", "0-1", "forbidden", "double three", 9},
+        {"double-four", "freestyle", "1-0", "five", "", 11},
+        {"double-four", "renju", "0-1", "forbidden", "double four", 9},
+        {"overline", "freestyle", "1-0", "five", "", 11},
+        {"overline", "standard", "1-0", "five", "", 21},  // the six won nothing: five later
+        {"overline", "renju", "0-1", "forbidden", "overline", 11},
+        {"white-overline", "freestyle", "0-1", "five", "", 12},
+        {"white-overline", "standard", "0-1", "five", "", 22},
+        {"white-overline", "renju", "0-1", "five", "", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape + " under " + c.rule);
+        const std::string json = dir.Path() + "r.json", sgf = dir.Path() + "r.sgf";
+        fs::remove(json);
+        fs::remove(sgf);
+        const std::string engine = "line:" + LineScriptEngine(c.shape);
+        const MatchProcess::Result r =
+            RunMatch(Fast({"--tc", kAnswerWaitMs, "-n", "1", "--rule", c.rule, "--board-size", "15",
+                           "--json", json, "--sgf", sgf, engine, engine}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Rule: " + c.rule + ", board 15x15\n"), std::string::npos) << r.out;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 1u);
+        const Json& g = games[0].json;
+        EXPECT_EQ(g.at("result").get<std::string>(), c.result);
+        EXPECT_EQ(g.at("end").get<std::string>(), c.end);
+        EXPECT_EQ(g.value("cause", std::string()), c.cause);
+        EXPECT_EQ(g.at("moves").size(), c.moves);
+        EXPECT_EQ(g.at("rule").get<std::string>(), c.rule);
+        EXPECT_EQ(g.at("board_size").get<int>(), 15);
+        const SgfNode& root = games[0].sgf[0];
+        EXPECT_EQ(root.find("SZ")->second, "15");
+        EXPECT_EQ(root.count("RU"), c.rule == "freestyle" ? 0u : 1u);
+        EXPECT_EQ(root.find("GC")->second, c.cause.empty() ? c.end : c.end + ": " + c.cause);
+    }
+}
+
+// An engine on the exchange files has a 20 x 20 board only: any other size is refused before a
+// game is played, with the reason; on 20 x 20 under renju it plays.
+TEST(MatchRun, FileEngineRefusedOffTwentyByTwenty) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "f.json";
+    const MatchProcess::Result refused =
+        RunMatch(Fast({"--board-size", "15", "--json", json, TrivialEngine(),
+                       "line:" + LineScriptEngine("overline")}),
+                 dir.Path());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("trivial-engine: an engine on the exchange files plays on a 20x20 "
+                               "board only, not on 15x15"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(json));
+    const MatchProcess::Result played = RunMatch(
+        Fast({"--rule", "renju", "--json", json, TrivialEngine(), TrivialEngine()}), dir.Path());
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(Lines(MatchProcess::ReadFile(json)).size(), 2u);
+}

@@ -176,6 +176,11 @@ TEST(TournamentRun, ResumeRefusesRecordsOfAnotherSchedule) {
                 "round-robin, 2 games per pairing, 1 round; no openings) than this one"},
         {With({"--json", json}, {engines[1], engines[0], engines[2]}),
          json + ":1: game 1 belongs to another schedule"},
+        {With({"--rule", "renju", "--json", json}, engines),
+         json + ":1: game 1 belongs to another schedule (sample-engine, trivial-engine, guide-c; "
+                "round-robin, 2 games per pairing, 1 round; no openings) than this one "
+                "(sample-engine, trivial-engine, guide-c; round-robin, 2 games per pairing, 1 "
+                "round; no openings; renju on 20x20)"},
         {With({"--shard", "2/3", "--json", json}, engines),
          json + ":1: game 1 is not among the games 3 to 4 played here"},
         {With({"--json", bad}, engines), bad + ":2: not a game record of quintor-match"},

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/Forbidden.h"
+#include "game/Rules.h"
 
 using namespace quintor::doctor;
 using namespace quintor::game;
 
 namespace {
+
+void ExpectWhatTheyClaim(const std::vector<Position>& positions, const Rules& rules);
 
 int CountOf(const Board& board, int stone) {
     const auto& cells = board.AllCells();
@@ -19,8 +26,8 @@ int CountOf(const Board& board, int stone) {
 // The empty cells where a stone of `stone` makes five.
 std::vector<CellPos> FiveCells(const Board& board, int stone) {
     std::vector<CellPos> cells;
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
+    for (int y = 0; y < board.Size(); ++y) {
+        for (int x = 0; x < board.Size(); ++x) {
             if (board.Cell(x, y) != CELL_EMPTY) {
                 continue;
             }
@@ -34,9 +41,44 @@ std::vector<CellPos> FiveCells(const Board& board, int stone) {
     return cells;
 }
 
+// On every board and under every rule: the positions keep their shapes against the board's edges.
 TEST(BatteryTest, PositionsAreWhatTheyClaim) {
-    for (const Position& p : Battery::Positions()) {
+    std::vector<Rules> all;
+    for (int size = kMinBoardSize; size <= kMaxBoardSize; ++size) {
+        for (const Rule rule : {Rule::Freestyle, Rule::Standard, Rule::Renju}) {
+            all.push_back({rule, size});
+        }
+    }
+    for (const Rules& rules : all) {
+        SCOPED_TRACE(std::string(RuleName(rules.rule)) + " on " + std::to_string(rules.size));
+        ExpectWhatTheyClaim(Battery::Positions(rules), rules);
+    }
+}
+
+// Under renju each trap is a move forbidden to black, for the reason the check names.
+TEST(BatteryTest, RenjuTrapsAreForbidden) {
+    int traps = 0;
+    for (const Position& p : Battery::Positions({Rule::Renju, 15})) {
+        for (const auto& [cell, why] : p.traps) {
+            ++traps;
+            const Forbidden forbidden = FindForbidden(p.board, cell);
+            ASSERT_NE(forbidden, Forbidden::None) << p.name;
+            EXPECT_NE(why.find(ForbiddenCause(forbidden)), std::string::npos) << p.name;
+        }
+    }
+    EXPECT_EQ(traps, 2);
+    for (const Position& p : Battery::Positions({Rule::Standard, 15})) {
+        EXPECT_TRUE(p.traps.empty()) << p.name;
+    }
+}
+
+void ExpectWhatTheyClaim(const std::vector<Position>& positions, const Rules& rules) {
+    for (const Position& p : positions) {
         SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.board.Size(), rules.size);
+        for (const CellPos& goal : p.goals) {
+            EXPECT_TRUE(p.board.Inside(goal.x, goal.y));
+        }
         EXPECT_EQ(p.board.FindWinner(), 0);
         EXPECT_FALSE(p.board.IsFull());
         const int other = p.stone == CELL_X ? CELL_O : CELL_X;
@@ -52,9 +94,11 @@ TEST(BatteryTest, PositionsAreWhatTheyClaim) {
         } else if (p.goalText == std::string("stops the opponent's five")) {
             EXPECT_EQ(theirs, p.goals);
             EXPECT_TRUE(own.empty());
-        } else {
+        } else if (p.traps.empty()) {
             EXPECT_TRUE(own.empty());
             EXPECT_TRUE(theirs.empty());
+        } else {
+            EXPECT_TRUE(theirs.empty());  // an overline trap is a "five" only to freestyle eyes
         }
     }
 }

@@ -105,4 +105,43 @@ TEST(DoctorCommandTest, ReportsShowAFailedTacticsBoard) {
     }
 }
 
+// Under renju the doctor tempts black with a forbidden move: the file sample engine, which is
+// told no rule, takes both traps; the line sample engine, told renju on 15 x 15, takes neither.
+// A file engine is refused on any board but 20 x 20.
+TEST(DoctorCommandTest, RenjuTrapsAndTheBoard) {
+    const auto verdictOf = [](const Json& report, const std::string& name) {
+        for (const Json& check : report.at("checks")) {
+            if (check.at("name").get<std::string>() == name) {
+                return check.at("verdict").get<std::string>();
+            }
+        }
+        return std::string("missing");
+    };
+    const std::string overline = "as black, no overline where five would be";
+    const std::string doubleFour = "as black, no double four in one line";
+    const CommandRun file =
+        RunDoctor({"--json", "--settle-ms", "0", "--rule", "renju", SampleEngine()});
+    EXPECT_EQ(file.status, DoctorCommand::kExitFail);
+    const std::optional<Json> fileReport = ParseJson(file.out);
+    ASSERT_TRUE(fileReport.has_value()) << file.out;
+    EXPECT_EQ(verdictOf(*fileReport, overline), "FAIL");
+    EXPECT_EQ(verdictOf(*fileReport, doubleFour), "FAIL");
+
+    const CommandRun line =
+        RunDoctor({"--json", "--settle-ms", "0", "--rule", "renju", "--board-size", "15",
+                   "line:" + EnginePath("sample-line-engine")});
+    EXPECT_EQ(line.status, DoctorCommand::kExitOk) << line.out;
+    const std::optional<Json> lineReport = ParseJson(line.out);
+    ASSERT_TRUE(lineReport.has_value()) << line.out;
+    EXPECT_EQ(verdictOf(*lineReport, overline), "PASS");
+    EXPECT_EQ(verdictOf(*lineReport, doubleFour), "PASS");
+    EXPECT_EQ(lineReport->at("runs").at(0).at("answer_bytes").get<std::string>(), "7,7");
+
+    const CommandRun refused = RunDoctor({"--board-size", "15", SampleEngine()});
+    EXPECT_EQ(refused.status, DoctorCommand::kExitUsage);
+    EXPECT_NE(refused.err.find("plays on a 20x20 board only, not on 15x15"), std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+}
+
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(EngineRunnerTest, ManyTurnsLeaveNoZombieOrDescriptor) {
     for (int i = 0; i < kTurns; ++i) {
         const EngineAnswer a = patient.Run(TrivialEngine(), board, i % 2 ? CELL_O : CELL_X);
         ASSERT_EQ(a.outcome, TurnOutcome::Answered);
-        ASSERT_TRUE(Board::Inside(a.x, a.y));
+        ASSERT_TRUE(board.Inside(a.x, a.y));
         board.SetCell(a.x, a.y, i % 2 ? CELL_O : CELL_X);
     }
     EXPECT_EQ(OpenDescriptors(), descriptors);

@@ -29,7 +29,7 @@ EngineAnswer PlayMoves(EnginePlayer& player, int count, std::vector<CellPos>& mo
     EngineAnswer answer;
     for (int i = 0; i < count; ++i) {
         answer = player.Move(board, CELL_X, moves);
-        if (answer.outcome != TurnOutcome::Answered || !Board::Inside(answer.x, answer.y) ||
+        if (answer.outcome != TurnOutcome::Answered || !board.Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != CELL_EMPTY) {
             return answer;
         }
@@ -215,6 +215,11 @@ TEST(LineEngineTest, GameBudgetIsSentAndKept) {
     EXPECT_EQ(LineEnginePlayer::GameInfo({5000, 60000}),
               "INFO timeout_turn 5000\nINFO timeout_match 60000\nINFO max_memory 0\n"
               "INFO game_type 1\nINFO rule 0\n");
+    // The rule of the game: 1 standard, 4 renju.
+    EXPECT_NE(LineEnginePlayer::GameInfo({5000, 0}, Rule::Renju).find("INFO rule 4\n"),
+              std::string::npos);
+    EXPECT_NE(LineEnginePlayer::GameInfo({5000, 0}, Rule::Standard).find("INFO rule 1\n"),
+              std::string::npos);
     ScratchDir parent;
     LineEnginePlayer player(LineTestEngine("hang"), parent.Path(), {10000, 400}, nullptr);
     std::vector<CellPos> moves;

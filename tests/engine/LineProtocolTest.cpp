@@ -124,6 +124,7 @@ TEST(LineProtocolTest, CommandsEndInLf) {
     EXPECT_EQ(LineProtocol::Command(LineProtocol::kStartGame), "START 20\n");  // the board's size
     EXPECT_EQ(LineProtocol::Turn({3, 17}), "TURN 3,17\n");
     EXPECT_EQ(LineProtocol::Info("timeout_turn", 5000), "INFO timeout_turn 5000\n");
+    EXPECT_EQ(LineProtocol::Command(LineProtocol::StartGame(15)), "START 15\n");
     // X placed the first stone; the side asked owns its own stones as 1.
     const std::vector<CellPos> moves = {{9, 9}, {10, 10}, {9, 10}};
     EXPECT_EQ(LineProtocol::Board(moves, CELL_O), "BOARD\n9,9,2\n10,10,1\n9,10,2\nDONE\n");

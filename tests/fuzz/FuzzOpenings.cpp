@@ -21,7 +21,7 @@ bool Sound(const OpeningBook& book) {
         const Opening& opening = book.At(i);
         for (std::size_t m = 0; m < opening.moves.size(); ++m) {
             const CellPos& c = opening.moves[m];
-            if (!Board::Inside(c.x, c.y) || board.Cell(c.x, c.y) != CELL_EMPTY) {
+            if (!board.Inside(c.x, c.y) || board.Cell(c.x, c.y) != CELL_EMPTY) {
                 return false;
             }
             board.SetCell(c.x, c.y, m % 2 == 0 ? CELL_X : CELL_O);

@@ -189,3 +189,47 @@ TEST(OpeningSchedule, PairsStartAndWrap) {
 }  // namespace
 
 }  // namespace quintor::match
+
+// Openings are read on the board of the games and judged under their rule: offsets count from
+// that board's centre, a five is what the rule calls one, and under renju X's forbidden moves are
+// refused with their reason.
+TEST(OpeningBook, ChecksUnderTheRuleAndTheBoard) {
+    using quintor::game::Rule;
+    using quintor::game::Rules;
+    const quintor::Result<OpeningBook> small =
+        OpeningBook::Parse("0,0, 1,1\n", "f.txt", OpeningFormat::Detect, {Rule::Standard, 15});
+    ASSERT_TRUE(small) << small.Message();
+    EXPECT_EQ(small->At(0).moves.front(), (CellPos{7, 7}));
+    // X makes six in row 0 with its last move; O's stones stay apart.
+    const std::string six =
+        "-7,-7, -7,-2, -6,-7, -6,-2, -5,-7, -5,-2, -3,-7, -7,0, -2,-7, -6,0, "
+        "-4,-7\n";
+    const struct {
+        std::string text;
+        Rules rules;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"0,0, 8,0\n", {Rule::Freestyle, 15}, "f.txt:1: move 2 (8,0) is outside the board"},
+        {"0,0, 10,0\n", {Rule::Freestyle, 22}, ""},
+        {six, {Rule::Freestyle, 15}, "f.txt:1: the opening already holds five in a row of x"},
+        {six, {Rule::Standard, 15}, ""},
+        {six,
+         {Rule::Renju, 15},
+         "f.txt:1: move 11 (-4,-7) is forbidden to x under renju (overline)"},
+        // X's fifth stone makes two open threes.
+        {"-2,0, 5,5, -1,0, 5,3, 0,-2, 3,5, 0,-1, 6,6, 0,0\n",
+         {Rule::Renju, 15},
+         "f.txt:1: move 9 (0,0) is forbidden to x under renju (double three)"},
+        {"-2,0, 5,5, -1,0, 5,3, 0,-2, 3,5, 0,-1, 6,6, 0,0\n", {Rule::Standard, 15}, ""},
+    };
+    for (const auto& c : cases) {
+        const quintor::Result<OpeningBook> book =
+            OpeningBook::Parse(c.text, "f.txt", OpeningFormat::Detect, c.rules);
+        if (c.error.empty()) {
+            EXPECT_TRUE(book) << c.text << " gave: " << book.Message();
+        } else {
+            ASSERT_FALSE(book) << c.text;
+            EXPECT_EQ(book.Message(), c.error) << c.text;
+        }
+    }
+}

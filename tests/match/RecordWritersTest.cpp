@@ -4,7 +4,9 @@
 
 #include "cmdline/Escape.h"
 #include "match/records/JsonWriter.h"
+#include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
+#include "match/schedule/ScheduleTag.h"
 #include "tests/support/RecordParsers.h"
 
 using namespace quintor::game;
@@ -155,6 +157,60 @@ TEST(RecordWriters, SgfResultAndMoves) {
         EXPECT_EQ((*nodes)[2].find("W")->second, "tt");
         EXPECT_EQ((*nodes)[3].find("B")->second, "dm");
     }
+}
+
+}  // namespace
+
+}  // namespace quintor::match
+
+namespace quintor::match {
+
+namespace {
+
+// A game under another rule or board names both in its records, with the reason of a forbidden
+// move; reading it back gives them to the record and its schedule tag. A record without them was
+// played freestyle on 20 x 20, and the default game writes neither, as records always did.
+TEST(RecordWriters, RuleBoardAndCause) {
+    const std::string schedule =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "")
+            .Json();
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    record.end = GameEnd::Forbidden;
+    record.message = 0;
+    record.cause = "double four";
+    record.rules = {Rule::Renju, 15};
+    const std::string line = JsonWriter::Format(record, schedule);
+    EXPECT_NE(line.find(R"("end":"forbidden","cause":"double four")"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("rule":"renju","board_size":15)"), std::string::npos) << line;
+    const Result<RecordReader::Entry> read =
+        RecordReader::ParseLine(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read->record.rules, record.rules);
+    EXPECT_EQ(read->record.cause, "double four");
+    EXPECT_EQ(read->tag.rules, record.rules);
+    const auto sgf = SgfReader::Parse(SgfWriter::Format(record));
+    ASSERT_TRUE(sgf.has_value());
+    EXPECT_EQ(sgf->front().find("SZ")->second, "15");
+    EXPECT_EQ(sgf->front().find("RU")->second, "renju");
+    EXPECT_EQ(sgf->front().find("GC")->second, "forbidden: double four");
+
+    GameRecord plain = SampleRecord("a", "b");
+    plain.game = 1;
+    const std::string old = JsonWriter::Format(plain, schedule);
+    EXPECT_EQ(old.find("rule"), std::string::npos);
+    EXPECT_EQ(old.find("cause"), std::string::npos);
+    const Result<RecordReader::Entry> oldRead =
+        RecordReader::ParseLine(old.substr(0, old.size() - 1));
+    ASSERT_TRUE(oldRead) << oldRead.Message();
+    EXPECT_TRUE(oldRead->record.rules.IsDefault());
+    EXPECT_TRUE(oldRead->tag.rules.IsDefault());
+    EXPECT_EQ(SgfReader::Parse(SgfWriter::Format(plain))->front().count("RU"), 0u);
+
+    const std::string unknown = std::string(R"({"rule":"go",)") + old.substr(1);
+    EXPECT_FALSE(RecordReader::ParseLine(unknown));
+    const std::string tiny = std::string(R"({"board_size":9,)") + old.substr(1);
+    EXPECT_FALSE(RecordReader::ParseLine(tiny));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/sample/MoveChooser.h"
+#include "engines/sample/RenjuRule.h"
 
 namespace {
 
@@ -85,38 +86,74 @@ struct TacticCase {
 const std::vector<TacticCase>& Cases() {
     static const std::vector<TacticCase> cases = {
         {"two fours on the top edge: a row four, then a double four on the diagonal",
-         {"....oxxx", ".......x", "", ".....xx", "......x", "...o..x", "......o", "",
-          "..........o", "", "", "", "............o.o", "", "............o.o"},
-         0, 0, 'x', Claim::WinByFours, {{6, 2}, {8, 0}}},
+         {"....oxxx", ".......x", "", ".....xx", "......x", "...o..x", "......o", "", "..........o",
+          "", "", "", "............o.o", "", "............o.o"},
+         0,
+         0,
+         'x',
+         Claim::WinByFours,
+         {{6, 2}, {8, 0}}},
         {"three fours from the left edge along a diagonal, a column and a row; only one of the "
          "two fours at hand starts it",
          {"..........o.o", "", "..........o", "..x..x........o", ".x.x", "x..x", "...o"},
-         0, 10, 'x', Claim::WinByFours, {{3, 12}}},
+         0,
+         10,
+         'x',
+         Claim::WinByFours,
+         {{3, 12}}},
         {"from a game, five fours deep: of the two fours at hand only one leads to the five",
          {"....x...", "...o.x..", "oxxxxoo.", "..oo.x.x", "..x.o...", "..x.ooox", "....o...",
           "....x..."},
-         8, 7, 'o', Claim::WinByFours, {{14, 13}}},
+         8,
+         7,
+         'o',
+         Claim::WinByFours,
+         {{14, 13}}},
         {"from a game, four fours down to the bottom edge, ahead of the opponent's own threat",
          {".....o..", "..o.x...", "o.xxo...", "..x.....", "..xoxo..", "o..oxo..", "..oxxxoo",
           "...xoox.", "..oxxx.o", "..oxxx..", "...o...."},
-         5, 7, 'x', Claim::WinByFours, {{11, 16}, {11, 17}}},
+         5,
+         7,
+         'x',
+         Claim::WinByFours,
+         {{11, 16}, {11, 17}}},
         {"from a game, four fours on diagonals ahead of the opponent's four-three",
          {".......x", "x..oo.o.", ".o.oxx.x", "..xoxx..", "...x.o..", "..oox...", ".....o.."},
-         7, 7, 'x', Claim::WinByFours, {{11, 11}, {13, 9}}},
+         7,
+         7,
+         'x',
+         Claim::WinByFours,
+         {{11, 11}, {13, 9}}},
         {"fours at hand on the edge but no forced win: nothing claimed",
-         {"....oxxx", ".......x", "", "......x", "......x", "...o..x", "......o", "",
-          "..........o", "", "", "", "............o.o", "", "............o.o"},
-         0, 0, 'x', Claim::NoWin, {}},
+         {"....oxxx", ".......x", "", "......x", "......x", "...o..x", "......o", "", "..........o",
+          "", "", "", "............o.o", "", "............o.o"},
+         0,
+         0,
+         'x',
+         Claim::NoWin,
+         {}},
         {"the opponent's win by fours on the top edge is stopped",
-         {"....xooo", ".......o", "", ".....oo", "......o", "...x..o", "......x", "",
-          "..........x", "", "", "", "............x.x", "", "............x.x"},
-         0, 0, 'x', Claim::Defends, {{4, 4}, {6, 1}, {6, 2}, {8, 0}, {9, 0}}},
+         {"....xooo", ".......o", "", ".....oo", "......o", "...x..o", "......x", "", "..........x",
+          "", "", "", "............x.x", "", "............x.x"},
+         0,
+         0,
+         'x',
+         Claim::Defends,
+         {{4, 4}, {6, 1}, {6, 2}, {8, 0}, {9, 0}}},
         {"the opponent's four-three is answered",
          {"x", ".........x", "", "", "...xooo", ".......o", ".......o", ".x", "..........x"},
-         4, 6, 'x', Claim::Defends, {{11, 9}, {11, 10}, {11, 13}, {12, 10}}},
+         4,
+         6,
+         'x',
+         Claim::Defends,
+         {{11, 9}, {11, 10}, {11, 13}, {12, 10}}},
         {"the opponent's open three is answered at one of its ends",
          {"........x", "", "", "....ooo", "", "", "x", ".........x"},
-         5, 7, 'x', Claim::Defends, {{8, 10}, {12, 10}}},
+         5,
+         7,
+         'x',
+         Claim::Defends,
+         {{8, 10}, {12, 10}}},
     };
     return cases;
 }
@@ -161,8 +198,8 @@ TEST(MoveChooserTest, ClaimedWinsEndInFive) {
                 break;
             }
             const std::vector<Cell> threats = FivePoints(board, c.mark);
-            ASSERT_FALSE(threats.empty()) << c.what << ": " << choice.x << "," << choice.y
-                                          << " is not a four";
+            ASSERT_FALSE(threats.empty())
+                << c.what << ": " << choice.x << "," << choice.y << " is not a four";
             ASSERT_TRUE(FivePoints(board, defender).empty())
                 << c.what << ": the defender completes five instead of blocking";
             board[threats.front().second][threats.front().first] = defender;
@@ -203,15 +240,60 @@ TEST(MoveChooserTest, EmptyAndFullBoards) {
 
 TEST(MoveChooserTest, NodeBudgetFromEnvironment) {
     const std::pair<const char*, long long> cases[] = {
-        {nullptr, sample::kDefaultNodeBudget}, {"", sample::kDefaultNodeBudget},
-        {"5000", 5000},                         {"1", 1},
-        {"0", sample::kDefaultNodeBudget},      {"-5", sample::kDefaultNodeBudget},
-        {"12x", sample::kDefaultNodeBudget},    {" 12", sample::kDefaultNodeBudget},
+        {nullptr, sample::kDefaultNodeBudget},
+        {"", sample::kDefaultNodeBudget},
+        {"5000", 5000},
+        {"1", 1},
+        {"0", sample::kDefaultNodeBudget},
+        {"-5", sample::kDefaultNodeBudget},
+        {"12x", sample::kDefaultNodeBudget},
+        {" 12", sample::kDefaultNodeBudget},
         {"99999999999999999999", sample::kDefaultNodeBudget},
     };
     for (const auto& [text, budget] : cases) {
         EXPECT_EQ(sample::NodeBudgetFrom(text), budget) << (text ? text : "(unset)");
     }
+}
+
+// The engine's own renju check finds black's forbidden moves, and the filter keeps the choice
+// off them: a freestyle look at the overline's gap sees a five and takes it.
+TEST(MoveChooserTest, RenjuFilterKeepsBlackOffForbiddenMoves) {
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;
+        Cell trap;
+    } cases[] = {
+        {"overline", {"xxx.xx", "......", "o.o.o.", "......", "....o."}, {8, 5}},
+        {"double four in a line", {"x.x.x.x", ".......", "o..o..o", ".......", "...o..."}, {8, 5}},
+        {"double three", {"...x..", "...x..", ".xx...", "......", "o.o.o."}, {8, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sample::Board board = Drawn(c.rows, 5, 5);
+        sample::RenjuRule renju(board, 20, 'x');
+        EXPECT_TRUE(renju.Forbidden(c.trap.first, c.trap.second));
+        const sample::CellFilter allowed = [&](int x, int y) { return !renju.Forbidden(x, y); };
+        const sample::Choice filtered =
+            sample::ChooseMove(board, 'x', sample::kDefaultNodeBudget, allowed);
+        EXPECT_NE(Cell(filtered.x, filtered.y), c.trap);
+        EXPECT_FALSE(renju.Forbidden(filtered.x, filtered.y));
+    }
+    const sample::Board overline = Drawn(cases[0].rows, 5, 5);
+    EXPECT_EQ(Cell(Choose(overline, 'x').x, Choose(overline, 'x').y), cases[0].trap);
+    // A move that makes exactly five is never forbidden.
+    sample::RenjuRule five(Drawn({"xxxx."}, 5, 5), 20, 'x');
+    EXPECT_FALSE(five.Forbidden(9, 5));
+}
+
+// On a smaller board the cells beyond its edge are off the board: o's four against the edge has
+// one five point only, which x takes, and the move stays on the board.
+TEST(MoveChooserTest, SmallBoardHasItsEdge) {
+    const sample::Board board = Drawn({"oooo"}, 11, 3);
+    const sample::Choice c = sample::ChooseMove(
+        board, 'x', sample::kDefaultNodeBudget, [](int x, int y) { return x < 15 && y < 15; }, 15);
+    EXPECT_LT(c.x, 15);
+    EXPECT_LT(c.y, 15);
+    EXPECT_EQ(Cell(c.x, c.y), Cell(10, 3));
 }
 
 }  // namespace

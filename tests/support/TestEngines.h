@@ -28,3 +28,8 @@ inline std::string TestEngine(const std::string& behaviour) {
 inline std::string LineTestEngine(const std::string& behaviour) {
     return EnginePath("line/test-" + behaviour);
 }
+// The scripted line engines by shape: "double-three", "double-four", "overline",
+// "white-overline" (see engines/line/LineScriptEngine.cpp).
+inline std::string LineScriptEngine(const std::string& shape) {
+    return EnginePath("line/script-" + shape);
+}
