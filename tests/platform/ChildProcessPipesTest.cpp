@@ -89,8 +89,10 @@ TEST(ChildProcessTest, ErrorLogMustOpen) {
     const quintor::Result<ChildProcess> failed = ChildProcess::Start(
         LineTestEngine("chatty"), dir.Path(), {true, dir.Path() + "missing/engine.log"});
     ASSERT_FALSE(failed.Ok());
-    EXPECT_EQ(failed.Message(), "cannot open its log " + dir.Path() +
-                                    "missing/engine.log: No such file or directory");
+    // The system's words for the missing directory follow the path.
+    const std::string head = "cannot open its log " + dir.Path() + "missing/engine.log: ";
+    EXPECT_EQ(failed.Message().substr(0, head.size()), head);
+    EXPECT_GT(failed.Message().size(), head.size());
     ChildProcess child = Started(
         ChildProcess::Start(LineTestEngine("chatty"), dir.Path(), {false, dir.Path() + "new.log"}));
     ASSERT_TRUE(child.Started());
