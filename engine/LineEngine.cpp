@@ -108,8 +108,9 @@ bool LineEngine::Send(const std::string& commands) {
         const std::string_view line =
             std::string_view(commands).substr(at, end == std::string::npos ? end : end - at);
         LogLine('>', line);
-        if (line.substr(0, LineProtocol::kInfo.size() + 1) ==
-            std::string(LineProtocol::kInfo) + " ") {
+        if (line.size() > LineProtocol::kInfo.size() &&
+            line.substr(0, LineProtocol::kInfo.size()) == LineProtocol::kInfo &&
+            line[LineProtocol::kInfo.size()] == ' ') {
             m_outstanding.emplace_back(line);
         }
         at = end == std::string::npos ? commands.size() : end + 1;

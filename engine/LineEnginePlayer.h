@@ -61,9 +61,6 @@ class LineEnginePlayer : public EnginePlayer {
         m_engine.SetWhileWaiting(std::move(tick), intervalMs);
     }
 
-    // Why the last StartGame failed, in words.
-    const std::string& StartFailure() const { return m_startFailure; }
-
     // Logs every line of the protocol (see LineEngine::SetProtocolLog).
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
@@ -89,10 +86,10 @@ class LineEnginePlayer : public EnginePlayer {
     game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;
-    bool m_firstMove = false;  // the next move is the first of a new process
-    std::string m_startFailure;
-    std::size_t m_known = 0;   // moves of this game the engine knows of
-    long long m_usedMs = 0;    // its time in this game
+    bool m_firstMove = false;    // the next move is the first of a new process
+    std::string m_startFailure;  // why the last StartGame failed, in words (for its Move)
+    std::size_t m_known = 0;     // moves of this game the engine knows of
+    long long m_usedMs = 0;      // its time in this game
 };
 
 }  // namespace quintor::engine

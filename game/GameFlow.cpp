@@ -125,13 +125,14 @@ int GameFlow::PlayMove(int x, int y) {
 
 int GameFlow::PlayEngineMove(int x, int y) {
     // The move is placed; the turn chain takes the next turn once this one has returned.
-    const std::string cell = std::to_string(x) + "," + std::to_string(y);
-    const std::string cause = m_board.Inside(x, y) ? "answered " + cell + ", a taken cell"
-                                                  : "answered " + cell + ", off the board";
     if (PlayMove(x, y) == 1) {
         return 1;
     }
-    EngineFailed(GameEnd::IllegalMove, cause);
+    // A refused move changed nothing: the board still shows why it was refused.
+    const std::string cell = std::to_string(x) + "," + std::to_string(y);
+    EngineFailed(
+        GameEnd::IllegalMove,
+        "answered " + cell + (m_board.Inside(x, y) ? ", a taken cell" : ", off the board"));
     return 0;
 }
 
