@@ -8,7 +8,8 @@
 # DIR must be a directory every node sees at the same path (a shared file system), and so must
 # quintor-match and the engines: the tasks start them by the paths given here. The tasks run in
 # the directory the script was started from. Each task resumes its own records (--resume), so
-# submitting the same command again after a failure plays only the missing games.
+# submitting the same command again after a failure plays only the missing games. Each task's
+# standard output, DIR/shard-I.out, starts with the line "Node: NAME", the node it ran on.
 #
 # Environment: QUINTOR_MATCH, the quintor-match to run (default: build/cli/quintor-match of this
 # repository); SBATCH_OPTIONS, more options for both sbatch calls (e.g. "--partition=long
@@ -40,6 +41,7 @@ cat > "$dir/shard.sh" <<SHARD
 #!/usr/bin/env bash
 # One shard of the schedule: task \$SLURM_ARRAY_TASK_ID of $shards.
 i="\$SLURM_ARRAY_TASK_ID"
+echo "Node: \${SLURMD_NODENAME:-\$(hostname)}"
 exec $qmatch --quiet --shard "\$i/$shards" --resume \\
     --json $qdir/shard-"\$i".jsonl --summary-json $qdir/shard-"\$i".json$args
 SHARD

@@ -1,49 +1,41 @@
 #!/usr/bin/env bash
-# A real one-node Slurm cluster on localhost, started in a temporary directory: munged with its
-# own socket, key, pid and log files there, slurmctld and slurmd from a generated slurm.conf with
-# private ports and their state, spool, pid and log files there. scripts/slurm-match.sh runs a
-# 4-shard round robin of three engines on it; the merged summary must equal that of one run of
-# the same schedule on this machine. Every daemon started is stopped by its pid file.
+# A real Slurm cluster of NODES nodes on this machine, started and stopped by
+# scripts/local-slurm.sh (the script users run) in a temporary directory. scripts/slurm-match.sh
+# runs a 4-shard round robin of three engines on it, one node to a task (--exclusive); with
+# several nodes the tasks must have run on NODES different nodes, and the merged summary, text and
+# JSON, must equal byte for byte that of one run of the same schedule on this machine.
 #
-#   slurm_cluster_test.sh QUINTOR_MATCH ENGINES_DIR REPOSITORY
+#   slurm_cluster_test.sh NODES QUINTOR_MATCH ENGINES_DIR REPOSITORY
 #
 # The daemons need root: as any other user the test is skipped (exit 77, which CTest reports as
 # skipped, not passed).
 set -euo pipefail
-match="$1"
-engines="$2"
-repo="$3"
+nodes="$1"
+match="$2"
+engines="$3"
+repo="$4"
+shards=4
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: the Slurm cluster test starts munged, slurmctld and slurmd, which need root"
     exit 77
 fi
-for tool in munged mungekey slurmctld slurmd sbatch squeue sinfo python3; do
+for tool in munged mungekey slurmctld slurmd sbatch squeue sinfo scancel python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/packages.txt)"; exit 1; }
 done
 
 tmp="$(mktemp -d /tmp/quintor-slurm-XXXXXX)"
-chmod 755 "$tmp"  # munged wants the directory of its socket open to all for lookups
-stop_daemons() {
-    for daemon in slurmd slurmctld munged; do
-        if [ -s "$tmp/$daemon.pid" ]; then
-            pid="$(cat "$tmp/$daemon.pid")"
-            kill "$pid" 2>/dev/null || true
-            for _ in $(seq 100); do
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.1
-            done
-        fi
-    done
-}
+chmod 755 "$tmp"  # munged wants every directory above its socket open to all for lookups
+export QUINTOR_SLURM_DIR="$tmp/cluster"
+cluster="$repo/scripts/local-slurm.sh"
 failed() {
     echo "FAIL: $*"
-    for log in "$tmp"/*.log "$tmp"/run/*.err "$tmp"/run/*.out; do
+    for log in "$QUINTOR_SLURM_DIR"/*.log "$tmp"/run/*.err "$tmp"/run/*.out; do
         [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }
     done
     exit 1
 }
-trap 'stop_daemons; rm -rf "$tmp"' EXIT
+trap 'bash "$cluster" stop 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
@@ -56,61 +48,29 @@ wait_for() {
     done
 }
 
-mungekey --create --keyfile="$tmp/munge.key"
-munged --socket="$tmp/munge.sock" --key-file="$tmp/munge.key" --pid-file="$tmp/munged.pid" \
-    --log-file="$tmp/munged.log" --seed-file="$tmp/munged.seed" || failed "munged did not start"
-
-read -r ctld_port slurmd_port < <(python3 -c '
-import socket
-s = [socket.socket() for _ in range(2)]
-for x in s:
-    x.bind(("127.0.0.1", 0))
-print(*[x.getsockname()[1] for x in s])')
-node="$(hostname -s)"
-mkdir -p "$tmp/state" "$tmp/spool"
-cat > "$tmp/slurm.conf" <<CONF
-ClusterName=quintortest
-SlurmctldHost=$node(127.0.0.1)
-SlurmctldPort=$ctld_port
-SlurmdPort=$slurmd_port
-AuthType=auth/munge
-CredType=cred/munge
-AuthInfo=socket=$tmp/munge.sock
-SlurmUser=root
-SlurmdUser=root
-StateSaveLocation=$tmp/state
-SlurmdSpoolDir=$tmp/spool
-SlurmctldPidFile=$tmp/slurmctld.pid
-SlurmdPidFile=$tmp/slurmd.pid
-SlurmctldLogFile=$tmp/slurmctld.log
-SlurmdLogFile=$tmp/slurmd.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-SchedulerType=sched/backfill
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-MpiDefault=none
-ReturnToService=2
-JobCompType=jobcomp/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
-PartitionName=quintor Nodes=$node Default=YES MaxTime=INFINITE State=UP
-CONF
-export SLURM_CONF="$tmp/slurm.conf"
-slurmctld -f "$SLURM_CONF" || failed "slurmctld did not start"
-slurmd -f "$SLURM_CONF" || failed "slurmd did not start"
-node_idle() { [ "$(sinfo -h -o %T 2>/dev/null)" = idle ]; }
-wait_for 60 node_idle || failed "the node did not come up idle"
+! bash "$cluster" status >/dev/null || failed "status reports a cluster before start"
+env_line="$(bash "$cluster" start "$nodes")" || failed "local-slurm.sh start $nodes failed"
+[ "$env_line" = "export SLURM_CONF=$QUINTOR_SLURM_DIR/slurm.conf" ] ||
+    failed "start printed '$env_line', not the line that sets SLURM_CONF"
+eval "$env_line"
+bash "$cluster" status > "$tmp/status.txt" || failed "status after start: $(cat "$tmp/status.txt")"
+[ "$(sinfo -h -N -o %N | sort -u | wc -l)" -eq "$nodes" ] || failed "sinfo does not list $nodes nodes"
 
 schedule=(--settle-ms 0 -n 2 --openings default)
 players=("$engines/sample-engine" "$engines/trivial-engine" "$engines/guide/guide-c")
-QUINTOR_MATCH="$match" bash "$repo/scripts/slurm-match.sh" 4 "$tmp/run" "${schedule[@]}" \
-    "${players[@]}" || failed "slurm-match.sh failed"
+SBATCH_OPTIONS=--exclusive QUINTOR_MATCH="$match" bash "$repo/scripts/slurm-match.sh" "$shards" \
+    "$tmp/run" "${schedule[@]}" "${players[@]}" || failed "slurm-match.sh failed"
 queue_empty() { [ -z "$(squeue -h 2>/dev/null)" ] && [ -e "$tmp/run/merge.out" ]; }
 wait_for 300 queue_empty || failed "the jobs did not finish"
 [ -s "$tmp/run/summary.json" ] || failed "merge wrote no summary"
 [ ! -s "$tmp/run/merge.err" ] || failed "merge reported: $(cat "$tmp/run/merge.err")"
+
+# Every task names its node first; with one node to a task the array spreads over all of them.
+ran_on="$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | sort | paste -sd ' ')"
+[ "$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | wc -l)" -eq "$shards" ] ||
+    failed "not every task named its node: $ran_on"
+[ "$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | sort -u | wc -l)" -eq "$nodes" ] ||
+    failed "the $shards tasks ran on $ran_on, not on all $nodes nodes"
 
 "$match" --quiet "${schedule[@]}" --summary-json "$tmp/single.json" "${players[@]}" \
     > "$tmp/single.txt" || failed "the single-machine run failed"
@@ -118,5 +78,12 @@ wait_for 300 queue_empty || failed "the jobs did not finish"
 grep -v '^Openings: ' "$tmp/single.txt" > "$tmp/single-summary.txt"
 cmp "$tmp/single.json" "$tmp/run/summary.json" || failed "the summary documents differ"
 cmp "$tmp/single-summary.txt" "$tmp/run/summary.txt" || failed "the summaries differ"
-echo "PASS: 4 shards on Slurm merged to the summary of one run"
+
+bash "$cluster" stop 2>/dev/null || failed "local-slurm.sh stop failed"
+! bash "$cluster" status >/dev/null || failed "status reports the cluster running after stop"
+for pid_file in "$QUINTOR_SLURM_DIR"/*.pid; do
+    [ -s "$pid_file" ] || continue
+    ! kill -0 "$(cat "$pid_file")" 2>/dev/null || failed "$(basename "$pid_file") still runs"
+done
+echo "PASS: $shards shards on $nodes Slurm node(s) (tasks on $ran_on) merged to the summary of one run"
 cat "$tmp/run/summary.txt"
