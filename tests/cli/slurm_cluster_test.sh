@@ -54,7 +54,8 @@ env_line="$(bash "$cluster" start "$nodes")" || failed "local-slurm.sh start $no
     failed "start printed '$env_line', not the line that sets SLURM_CONF"
 eval "$env_line"
 bash "$cluster" status > "$tmp/status.txt" || failed "status after start: $(cat "$tmp/status.txt")"
-[ "$(sinfo -h -N -o %N | sort -u | wc -l)" -eq "$nodes" ] || failed "sinfo does not list $nodes nodes"
+[ "$(sinfo -h -N -o %N | sort -u | wc -l)" -eq "$nodes" ] ||
+    failed "sinfo does not list $nodes nodes"
 
 schedule=(--settle-ms 0 -n 2 --openings default)
 players=("$engines/sample-engine" "$engines/trivial-engine" "$engines/guide/guide-c")
@@ -85,5 +86,5 @@ for pid_file in "$QUINTOR_SLURM_DIR"/*.pid; do
     [ -s "$pid_file" ] || continue
     ! kill -0 "$(cat "$pid_file")" 2>/dev/null || failed "$(basename "$pid_file") still runs"
 done
-echo "PASS: $shards shards on $nodes Slurm node(s) (tasks on $ran_on) merged to the summary of one run"
+echo "PASS: $shards shards on $nodes Slurm node(s) (tasks on $ran_on) merged to one run's summary"
 cat "$tmp/run/summary.txt"
