@@ -152,6 +152,26 @@ def pages(root, names):
     return [root / 'README.md'] + sorted((root / 'docs').glob('*.md'))
 
 
+def commands_of(examples):
+    return [[command for command, _ in example.commands] for example in examples]
+
+
+def rewrite(page, root, examples, outputs):
+    """Writes the new outputs of the examples that differ into `page`, read afresh, so that an
+    edit made elsewhere in it while the commands ran is kept; False when its examples changed
+    meanwhile."""
+    lines = page.read_text(encoding='utf-8').split('\n')
+    fresh = find_examples(page.relative_to(root), lines)
+    if commands_of(fresh) != commands_of(examples):
+        return False
+    # From the last example up, so that a rewritten block leaves the others' places alone.
+    for example, printed in reversed(list(zip(fresh, outputs))):
+        if printed is not None:
+            lines[example.first:example.last] = updated_block(example, printed)
+    page.write_text('\n'.join(lines), encoding='utf-8')
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--build', required=True, help='the build directory to run')
@@ -162,30 +182,32 @@ def main():
     args = parser.parse_args()
     root = Path(__file__).resolve().parent.parent
     build = Path(args.build).resolve()
-    failed = 0
+    differ = 0
     total = 0
     for page in pages(root, args.pages):
-        lines = page.read_text(encoding='utf-8').split('\n')
-        examples = find_examples(page.relative_to(root), lines)
-        # From the last example up, so that a rewritten block leaves the others' places alone.
-        for example in reversed(examples):
+        examples = find_examples(page.relative_to(root),
+                                 page.read_text(encoding='utf-8').split('\n'))
+        new_outputs = []  # per example: what to write, or None where the page agrees
+        for example in examples:
             total += 1
             outputs = run_example(example, root, build)
-            if args.update:
-                lines[example.first:example.last] = updated_block(example, outputs)
-                continue
             diff = check(example, outputs)
+            new_outputs.append(outputs if diff else None)
             if diff:
-                failed += 1
-                print(f'{example.page}:{example.first}: the example differs from its output\n'
-                      f'{diff}\n')
-        if args.update and examples:
-            page.write_text('\n'.join(lines), encoding='utf-8')
-    verb = 'updated' if args.update else 'checked'
-    print(f'{total} examples {verb}, {failed} differ'
-          + ('; run scripts/docs-examples.py --update --build DIR to take the new output'
-             if failed else ''))
-    return 1 if failed else 0
+                differ += 1
+                if not args.update:
+                    print(f'{example.page}:{example.first}: the example differs from what its '
+                          f'commands print\n{diff}\n')
+        if args.update and any(o is not None for o in new_outputs):
+            if not rewrite(page, root, examples, new_outputs):
+                sys.exit(f'{page}: its examples changed while they ran; run --update again')
+    if args.update:
+        print(f'{total} examples run, {differ} rewritten')
+        return 0
+    print(f'{total} examples checked, {differ} differ'
+          + ('; python3 scripts/docs-examples.py --update --build DIR takes the new output'
+             if differ else ''))
+    return 1 if differ else 0
 
 
 if __name__ == '__main__':
