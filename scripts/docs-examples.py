@@ -17,6 +17,7 @@ import argparse
 import difflib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -103,20 +104,24 @@ def make_workdir(root, build):
 def run_example(example, root, build):
     """What each command of `example` prints now, its paths written as the page writes them."""
     work = make_workdir(root, build)
+    # The pages show what the defaults give: no setting of ours from the caller's environment
+    # (QUINTOR_SAMPLE_NODES and the like) reaches the commands.
+    env = {key: value for key, value in os.environ.items() if not key.startswith('QUINTOR_')}
     outputs = []
     try:
         for command, _ in example.commands:
             text = '\n'.join(command)[len(PROMPT):]
-            done = subprocess.run(['bash', '-c', text], cwd=work, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  timeout=COMMAND_TIMEOUT_S, check=False)
+            done = subprocess.run(['bash', '-c', text], cwd=work, env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, timeout=COMMAND_TIMEOUT_S,
+                                  check=False)
             output = done.stdout.decode('utf-8', 'replace')
             for path, shown in ((str(work) + '/', ''), (str(work), '.'), (str(build), 'build'),
                                 (str(root) + '/', '')):
                 output = output.replace(path, shown)
             outputs.append([line.rstrip() for line in output.splitlines()])
     finally:
-        subprocess.run(['rm', '-rf', str(work)], check=False)
+        shutil.rmtree(work, ignore_errors=True)  # the links go, never what they lead to
     return outputs
 
 
