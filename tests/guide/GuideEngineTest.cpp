@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/EngineRunner.h"
+#include "engine/LineEngine.h"
+#include "engine/LineEnginePlayer.h"
+#include "engine/LineProtocol.h"
 #include "tests/engine/EngineGameHost.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -18,6 +22,7 @@ namespace {
 
 // Long enough for an interpreter to start on a busy machine; the engines end in milliseconds.
 constexpr EngineTiming kGuideTiming{10000, 0};
+constexpr LineTiming kGuideLineTiming{10000, 0};
 
 // `count` stones of `stone` from (x, y) in steps of (dx, dy).
 struct Run {
@@ -62,11 +67,11 @@ class GuideEngineTest : public ::testing::TestWithParam<const char*> {
     ScratchDir dir;
 };
 
-// What the guide promises of its engines, one position each, through the real exchange files:
-// their own five first, then the opponent's five blocked, then an open three blocked at an end;
-// the centre on an empty board; the only free cell of a full board.
-TEST_P(GuideEngineTest, PlaysWhatTheGuidePromises) {
-    const MoveCase cases[] = {
+// What the guide promises of its engines, one position each: their own five first, then the
+// opponent's five blocked, then an open three blocked at an end; the centre on an empty board;
+// the only free cell of a full board.
+std::vector<MoveCase> GuideCases() {
+    return {
         {"empty board, as x", Board(), CELL_X, {{9, 9}, {10, 10}}},
         {"empty board, as o", Board(), CELL_O, {{9, 9}, {10, 10}}},
         {"own four in a row at the right edge, not the opponent's open four",
@@ -99,16 +104,23 @@ TEST_P(GuideEngineTest, PlaysWhatTheGuidePromises) {
          {{7, 9}, {11, 9}}},
         {"the only free cell", NearlyFull({13, 7}), CELL_O, {{13, 7}}},
     };
+}
+
+void ExpectOneOf(const std::vector<CellPos>& good, const EngineAnswer& a) {
+    EXPECT_TRUE(std::find(good.begin(), good.end(), CellPos{a.x, a.y}) != good.end())
+        << "played " << a.x << "," << a.y;
+}
+
+// The guide's promises (GuideCases) through the real exchange files.
+TEST_P(GuideEngineTest, PlaysWhatTheGuidePromises) {
     EngineRunner runner(dir.Path(), kGuideTiming);
-    for (const MoveCase& c : cases) {
+    for (const MoveCase& c : GuideCases()) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.board.FindWinner(), 0);
         const EngineAnswer a = runner.Run(Engine(), c.board, c.stone);
         ASSERT_EQ(a.outcome, TurnOutcome::Answered);
         EXPECT_FALSE(a.timedOut);
-        const CellPos move{a.x, a.y};
-        EXPECT_TRUE(std::find(c.good.begin(), c.good.end(), move) != c.good.end())
-            << "played " << a.x << "," << a.y;
+        ExpectOneOf(c.good, a);
     }
 }
 
@@ -133,6 +145,64 @@ TEST_P(GuideEngineTest, PlaysWholeGamesAgainstTheSampleEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, GuideEngineTest, ::testing::Values("c", "python"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The line engines of docs/engine-protocol.md: guide-line-c and guide-line-python.
+class GuideLineEngineTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    std::string Engine() const { return EnginePath(std::string("guide/guide-line-") + GetParam()); }
+
+    ScratchDir dir;
+};
+
+// The guide's promises (GuideCases) to one process, each position given whole (BOARD, or BEGIN
+// on the empty board) in place of the one before; then END, which it obeys at once.
+TEST_P(GuideLineEngineTest, PlaysWhatTheGuidePromises) {
+    LineEngine engine(Engine(), nullptr);
+    ASSERT_EQ(engine.Start(dir.Path(), kGuideLineTiming.startMs), LineEngine::Ack::Ok)
+        << engine.Reason();
+    for (const MoveCase& c : GuideCases()) {
+        SCOPED_TRACE(c.what);
+        const EngineAnswer a = engine.Ask(LineProtocol::Position(c.board, c.stone),
+                                          kGuideLineTiming.moveMs, kGuideLineTiming.marginMs);
+        ASSERT_EQ(a.outcome, TurnOutcome::Answered) << engine.Reason();
+        ExpectOneOf(c.good, a);
+    }
+    EXPECT_TRUE(engine.End(kLineEndGraceMs));
+}
+
+// Two games of one process against the sample line engine on a 15 x 15 board,
+// the guide's engine as x and then as o: START 15 once, TURN after its first move, RESTART
+// between the games; every move of both is legal, and a five ends each game.
+TEST_P(GuideLineEngineTest, PlaysGamesOnASmallBoard) {
+    const Rules rules{Rule::Freestyle, 15};
+    LineEnginePlayer guide(Engine(), dir.Path(), kGuideLineTiming, nullptr, {}, rules);
+    LineEnginePlayer sample(EnginePath("sample-line-engine"), dir.Path(), kGuideLineTiming, nullptr,
+                            {}, rules);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side == 0 ? "as x" : "as o");
+        const std::array<EnginePlayer*, 2> players =
+            side == 0 ? std::array<EnginePlayer*, 2>{&guide, &sample}
+                      : std::array<EnginePlayer*, 2>{&sample, &guide};
+        Board board(rules.size);
+        std::vector<CellPos> moves;
+        while (board.FindWinner() == 0 && moves.size() < 15u * 15u) {
+            const int stone = moves.size() % 2 == 0 ? CELL_X : CELL_O;
+            const EngineAnswer a = players[moves.size() % 2]->Move(board, stone, moves);
+            ASSERT_EQ(a.outcome, TurnOutcome::Answered) << "move " << moves.size() + 1;
+            ASSERT_TRUE(board.Inside(a.x, a.y) && board.Cell(a.x, a.y) == CELL_EMPTY)
+                << "move " << moves.size() + 1 << ": " << a.x << "," << a.y;
+            board.SetCell(a.x, a.y, stone);
+            moves.push_back({a.x, a.y});
+        }
+        EXPECT_NE(board.FindWinner(), 0);
+        EXPECT_GE(moves.size(), 8u);  // a real game, not a first-move failure
+        guide.GameOver();
+        sample.GameOver();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, GuideLineEngineTest, ::testing::Values("c", "python"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
