@@ -124,7 +124,7 @@ std::string HtmlReport::Heading() const {
                       std::to_string(m_tag.rules.size) + ", " + TournamentName(m_tag.shape.kind) +
                       ", " +
                       (m_tag.openings.empty() ? std::string("no openings")
-                                              : "openings " + HtmlText::Escape(m_tag.openings)) +
+                                              : "openings: " + HtmlText::Escape(m_tag.openings)) +
                       "</p>\n";
     if (m_tally.Engines() != 2) {
         return out;

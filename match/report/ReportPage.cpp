@@ -268,6 +268,7 @@ constexpr const char* kScript = R"(
         if (k === 1 || k === 2) td.className = 'name';
         tr.appendChild(td);
       });
+      tr.title = 'Game ' + g.game + ': ' + D.engines[g.x] + ' – ' + D.engines[g.o];
       tr.addEventListener('click', () => { go(i, 'end'); document.getElementById('board-box').focus(); });
       body.appendChild(tr);
     });

@@ -79,7 +79,8 @@ check(game["opening_moves"] > 0 and marks == game["opening_moves"],
       f"{marks} opening stones marked, not {game['opening_moves']}")
 rows = re.search(r'<div id="games">.*?<tbody>(.*?)</tbody>', end, re.S)
 check(rows is not None and rows.group(1).count("<tr") == len(records), "the game list is not whole")
-check('<tr class="current">' in end, "the game shown is not marked in the list")
+check(re.search(r'<tr[^>]*class="current"[^>]*>\s*<td>3</td>', end) is not None,
+      "the game shown is not marked in the list")
 
 two = open(f"{tmp}/two.html").read()
 check('data-move="2"' in board(two) and two.count('class="stone ') == 2,

@@ -9,20 +9,16 @@
 #include "match/report/ReplayShelf.h"
 #include "match/report/ThinnedSeries.h"
 #include "match/schedule/Schedule.h"
+#include "tests/match/TestGames.h"
 
 using namespace quintor::game;
 using namespace quintor::match;
 
 namespace {
 
-// Game `number` of a two-engine schedule with `names`: ENGINE1 plays X in odd games.
-GameRecord Game(int number, GameResult result, GameEnd end = GameEnd::Five) {
-    GameRecord r;
-    r.game = number;
-    r.xEngine = number % 2 == 1 ? 0 : 1;
-    r.oEngine = 1 - r.xEngine;
-    r.result = result;
-    r.end = end;
+// A game of a two-engine match with a few moves (the replay keeps them).
+GameRecord Played(int number, GameResult result, GameEnd end = GameEnd::Five) {
+    GameRecord r = quintor::match::Game(number, result, end);
     r.moves = {{10, 10}, {11, 11}, {10, 11}};
     return r;
 }
@@ -76,7 +72,7 @@ TEST(ReplayShelf, KeepsTheFirstAndTheLast) {
     for (const auto& c : cases) {
         ReplayShelf shelf(c.each);
         for (int n = 1; n <= c.games; ++n) {
-            shelf.Add(Game(n, GameResult::Draw));
+            shelf.Add(Played(n, GameResult::Draw));
         }
         std::vector<int> kept;
         for (const GameRecord* r : shelf.Kept()) {
@@ -99,7 +95,7 @@ TEST(HtmlText, EscapesMarkupAndScriptEnds) {
 TEST(HtmlReport, EscapesWhatComesFromOutside) {
     const std::string evil = "</script><script>alert(1)</script>";
     HtmlReport report(Tag({evil, "<img src=x>"}, 4), 4, {});
-    GameRecord lost = Game(1, GameResult::OWins, GameEnd::BadAnswer);
+    GameRecord lost = Played(1, GameResult::OWins, GameEnd::BadAnswer);
     lost.reason = "answered <b>garbage</b>";
     report.Add(lost);
     const std::string html = report.Html();
@@ -115,10 +111,10 @@ TEST(HtmlReport, EscapesWhatComesFromOutside) {
 // against X with its cause, though it is no engine failure to the summary.
 TEST(HtmlReport, FailuresWithReasonsAndForbiddenCauses) {
     HtmlReport report(Tag({"a", "b"}, 4, {Rule::Renju, 15}), 4, {});
-    GameRecord timeout = Game(1, GameResult::OWins, GameEnd::Timeout);
+    GameRecord timeout = Played(1, GameResult::OWins, GameEnd::Timeout);
     timeout.reason = "no move within 1000 ms";
     report.Add(timeout);
-    GameRecord forbidden = Game(2, GameResult::OWins, GameEnd::Forbidden);  // b plays X
+    GameRecord forbidden = Played(2, GameResult::OWins, GameEnd::Forbidden);  // b plays X
     forbidden.cause = "double-three";
     report.Add(forbidden);
     const std::string html = report.Html();
@@ -136,7 +132,7 @@ TEST(HtmlReport, BoundedWhateverTheNumberOfGames) {
     HtmlReport report(Tag({"a", "b"}, planned), planned, {std::nullopt, 3, 50});
     std::size_t sizeAt1000 = 0;
     for (int n = 1; n <= planned; ++n) {
-        report.Add(Game(n, n % 3 == 0 ? GameResult::Draw : GameResult::XWins));
+        report.Add(Played(n, n % 3 == 0 ? GameResult::Draw : GameResult::XWins));
         if (n == 1000) {
             sizeAt1000 = report.Html().size();
         }
@@ -154,8 +150,8 @@ TEST(HtmlReport, SprtPathWithItsBounds) {
     HtmlReport without(Tag({"a", "b"}, 8), 8, {});
     HtmlReport with(Tag({"a", "b"}, 8), 8, {SprtParams{0, 50, 0.05, 0.05}});
     for (int n = 1; n <= 8; ++n) {
-        without.Add(Game(n, n % 2 == 1 ? GameResult::XWins : GameResult::OWins));
-        with.Add(Game(n, n % 2 == 1 ? GameResult::XWins : GameResult::OWins));
+        without.Add(Played(n, n % 2 == 1 ? GameResult::XWins : GameResult::OWins));
+        with.Add(Played(n, n % 2 == 1 ? GameResult::XWins : GameResult::OWins));
     }
     EXPECT_NE(without.Html().find("\"sprt\":null"), std::string::npos);
     const std::string html = with.Html();
@@ -173,7 +169,7 @@ TEST(LogProgress, EveryNthGameWithScoreEloAndLlr) {
     const LogProgress log(3, tally, {"a", "b"}, 10);
     std::vector<std::string> lines;
     for (int n = 1; n <= 7; ++n) {
-        tally.Add(Game(n, n == 2 ? GameResult::Draw : GameResult::XWins));
+        tally.Add(Played(n, n == 2 ? GameResult::Draw : GameResult::XWins));
         lines.push_back(log.After());
     }
     for (const int quiet : {0, 1, 3, 4, 6}) {
@@ -189,7 +185,7 @@ TEST(LogProgress, EveryNthGameWithScoreEloAndLlr) {
 
     Tally three(3);
     const LogProgress field(1, three, {"a", "b", "c"}, 6);
-    GameRecord r = Game(1, GameResult::XWins);
+    GameRecord r = Played(1, GameResult::XWins);
     r.xEngine = 2;
     r.oEngine = 0;
     three.Add(r);
