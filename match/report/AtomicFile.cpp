@@ -30,6 +30,13 @@ Result<void> Replace(const std::string& path, std::string_view content) {
     }
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
+    std::error_code probe;
+    if (error && std::filesystem::exists(target, probe)) {
+        // A system whose rename does not replace a file: the old one goes first, so a reader may
+        // find no file for a moment, never a part of one.
+        std::filesystem::remove(target, error);
+        std::filesystem::rename(temporary, target, error);
+    }
     if (error) {
         const std::string why = error.message();
         std::filesystem::remove(temporary, error);
