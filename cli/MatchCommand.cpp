@@ -6,6 +6,7 @@
 
 #include "cli/MatchOptions.h"
 #include "cli/MergeCommand.h"
+#include "cli/ReportCommand.h"
 #include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/RuleOptions.h"
@@ -17,6 +18,9 @@
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
+#include "match/report/AtomicFile.h"
+#include "match/report/HtmlReport.h"
+#include "match/report/LogProgress.h"
 #include "match/report/ProgressMeter.h"
 #include "match/report/RunSummary.h"
 #include "match/stats/Standings.h"
@@ -130,6 +134,9 @@ int MatchCommand::Run(const std::vector<std::string>& args,
                       const std::function<bool()>& stopRequested) {
     if (!args.empty() && args[0] == "merge") {
         return MergeCommand(m_out, m_err).Run({args.begin() + 1, args.end()});
+    }
+    if (!args.empty() && args[0] == "report") {
+        return ReportCommand(m_out, m_err).Run({args.begin() + 1, args.end()});
     }
     const quintor::Result<MatchOptions> parsed = ParseMatchOptions(args);
     if (!parsed) {
@@ -385,6 +392,10 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     int recorded = 0;
     ProgressMeter meter(static_cast<int>(config.games.size()));
     const bool progress = m_progress && !options.quiet;
+    const bool logProgress = !m_progress && !options.quiet;
+    const LogProgress progressLog(options.progressEvery, tally, games.Tag().engines,
+                                  games.Planned());
+    std::optional<HtmlReport> report = StartReport(options, games);
     Match match(std::move(config), [&](const GameRecord& record) {
         const quintor::Result<void> written = records.Write(record);
         if (!written) {
@@ -406,12 +417,21 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         if (progress) {
             m_err << cmdline::ToolText::Progress(ProgressLine(tally, games) + meter.Pace())
                   << std::flush;
+        } else if (logProgress) {
+            m_err << progressLog.After() << std::flush;
+        }
+        if (report) {
+            report->Add(record);
+            WriteReport(options, *report);
         }
         return written.Ok();
     });
     const Match::Status status = match.Run(stopRequested);
     if (progress) {
         m_err << cmdline::ToolText::ClearProgress() << std::flush;
+    }
+    if (report) {
+        WriteReport(options, *report);  // also when no game was left to play
     }
     const bool interrupted = status == Match::Status::Interrupted;
     const quintor::Result<void> reported = Report(games, interrupted, options, limits);
@@ -431,6 +451,29 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     return reported ? kExitOk : kExitError;
+}
+
+std::optional<HtmlReport> MatchCommand::StartReport(const MatchOptions& options,
+                                                    const RecordSet& games) {
+    if (options.reportPath.empty()) {
+        return std::nullopt;
+    }
+    std::optional<HtmlReport> report(std::in_place, games.Tag(), games.Planned(),
+                                     HtmlReport::Settings{options.sprt});
+    for (const GameRecord& record : games.Sorted()) {  // the games read back by --resume
+        report->Add(record);
+    }
+    return report;
+}
+
+void MatchCommand::WriteReport(const MatchOptions& options, const HtmlReport& report) {
+    const quintor::Result<void> written = AtomicFile::Replace(options.reportPath, report.Html());
+    if (!written && !m_reportFailed) {
+        m_err << kProgram << ": warning: " << cmdline::Escape::Printable(written.Message())
+              << "; the report is not kept up to date\n"
+              << std::flush;
+    }
+    m_reportFailed = !written;
 }
 
 quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,

@@ -10,12 +10,14 @@
 #include "cli/MatchOptions.h"
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
+#include "match/report/HtmlReport.h"
 
 namespace quintor::cli {
 
 // The quintor-match command as a whole: reads the command line, resolves the engines, plays the
 // games of the schedule (or of its shard) that are not recorded yet, appends the records and
-// prints the summary; "quintor-match merge ..." joins the records of several runs instead.
+// prints the summary; "quintor-match merge ..." joins the records of several runs instead, and
+// "quintor-match report ..." draws them as an HTML page.
 class MatchCommand {
   public:
     // Exit statuses. The program ends an interrupted match by the stop signal itself (128 + its
@@ -71,9 +73,17 @@ class MatchCommand {
     quintor::Result<void> Report(const quintor::match::RecordSet& games, bool interrupted,
                                  const MatchOptions& options, const std::vector<int>& moveLimits);
 
+    // The HTML report of --report with the games already recorded (--resume); nothing without
+    // --report.
+    static std::optional<quintor::match::HtmlReport> StartReport(
+        const MatchOptions& options, const quintor::match::RecordSet& games);
+    // Rewrites the --report file; says once when it cannot.
+    void WriteReport(const MatchOptions& options, const quintor::match::HtmlReport& report);
+
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_progress;
+    bool m_reportFailed = false;  // the last write of the report failed, and it was said
 };
 
 }  // namespace quintor::cli

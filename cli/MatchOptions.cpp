@@ -188,6 +188,8 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
             {"sprt", '\0', true, SprtSetter(o.sprt), true},
             {"summary-json", '\0', true, Path("summary-json", o.summaryJsonPath)},
+            {"report", '\0', true, Path("report", o.reportPath)},
+            {"progress-every", '\0', true, Number("progress-every", 1, kMaxGames, o.progressEvery)},
             {"resume", '\0', false, Flag(o.resume)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
@@ -319,7 +321,8 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
 std::string MatchUsage(const std::string& program) {
     return cmdline::ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " +
            program + " [OPTIONS] --engine cmd=PATH [KEY=VALUE...] --engine ...\n" + "       " +
-           program + " merge [--summary-json FILE] RECORDS.jsonl...\n" +
+           program + " merge [--summary-json FILE] RECORDS.jsonl...\n" + "       " + program +
+           " report -o FILE [--sprt ...] RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
 tournament between more, and prints the score, the Elo and the failures of each
@@ -350,6 +353,12 @@ Options:
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
+      --report FILE      write an HTML report of the games to FILE (charts, the
+                         crosstable, games to replay; one file, no network),
+                         rewritten after every game
+      --progress-every N  when standard error is no terminal (a log), print a
+                         line with the score, the Elo and the LLR every N
+                         games (default 100)
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones
@@ -378,6 +387,7 @@ The games are numbered by a fixed rule: the same command line always gives
 the same game numbers, pairings and colours. "merge" reads the JSON records of
 shards or runs of one schedule, refuses duplicates and games of another
 schedule, names the missing games, and prints the summary of all of them.
+"report" writes the HTML report of such records (see report --help).
 
 An engine that cannot be started, leaves no readable answer or plays an
 illegal move loses the game; so does a line engine that crashes or exceeds its

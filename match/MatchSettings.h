@@ -16,6 +16,11 @@
 
 namespace quintor::match {
 
+// A log gets a progress line every this many games by default: in a long run (thousands of games)
+// that is a line every few seconds with the fastest engines and every few minutes with slow
+// ones, and the Elo interval moves little in fewer games.
+inline constexpr int kDefaultProgressEvery = 100;
+
 // Everything a run of a match or tournament is made from: the schedule, the engines' timing,
 // where the records and the summary go, the openings and the sequential test. The command line
 // fills it (cli/MatchOptions); another front end may fill it its own way.
@@ -46,7 +51,11 @@ struct MatchSettings {
     // Two or more, in the order given: ENGINE operands, --engine and --engines FILE, each with
     // --each's keys filled in.
     std::vector<cmdline::EngineSettings> engines;
-    game::Rules rules{};  // --rule, --board-size
+    game::Rules rules{};     // --rule, --board-size
+    std::string reportPath;  // empty: no HTML report; else rewritten after every game
+    // When standard error is no terminal: a progress line every this many games (see
+    // kDefaultProgressEvery).
+    int progressEvery = kDefaultProgressEvery;
 
     ScheduleShape Shape() const;
 };

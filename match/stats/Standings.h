@@ -27,12 +27,14 @@ class Standings {
     // One JSON document with the same numbers, line end included.
     std::string Json(bool interrupted) const;
 
+    // Each engine's Elo relative to the field, by index.
+    RatingFit Fit() const;
+    // Engine indices in rank order, with the fit they were ranked by.
+    std::vector<int> Ranked(const RatingFit& fit) const;
+
   private:
     using Pair = Tally::HeadToHead;
 
-    // Engine indices in rank order, with the fit they were ranked by.
-    std::vector<int> Ranked(const RatingFit& fit) const;
-    RatingFit Fit() const;
     std::string RankingTable(const RatingFit& fit) const;
     std::string Crosstable(const std::vector<int>& order) const;
     std::string FailureTable(const std::vector<int>& order) const;

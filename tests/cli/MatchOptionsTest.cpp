@@ -122,6 +122,12 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     ASSERT_TRUE(r.Ok()) << r.Message();
     EXPECT_EQ(r->rules, (quintor::game::Rules{quintor::game::Rule::Renju, 15}));
     EXPECT_EQ(ParseMatchOptions({"--board-size=22", "a", "b"})->rules.size, 22);
+    EXPECT_EQ(d->progressEvery, 100);
+    EXPECT_EQ(d->reportPath, "");
+    const auto rp = ParseMatchOptions({"--report=r.html", "--progress-every", "7", "a", "b"});
+    ASSERT_TRUE(rp.Ok()) << rp.Message();
+    EXPECT_EQ(rp->reportPath, "r.html");
+    EXPECT_EQ(rp->progressEvery, 7);
 
     // Bundled flags with an attached value; "--" makes a dash-led name an operand.
     const auto b = ParseMatchOptions({"-qn6", "-j3", "--", "-a", "-"});
@@ -173,6 +179,8 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"-x", "a", "b"}, "invalid option -- 'x'"},
         {{"--quiet=1", "a", "b"}, "option '--quiet' doesn't allow an argument"},
         {{"--json=", "a", "b"}, "--json needs a file name"},
+        {{"--report=", "a", "b"}, "--report needs a file name"},
+        {{"--progress-every=0", "a", "b"}, "invalid value '0' for --progress-every"},
         {{"--x\n\x1b[2J", "a", "b"}, "unrecognized option '--x\\x0a\\x1b[2J'"},
         {{"--openings", "o", "-n", "3", "a", "b"}, "--games must be even with --openings"},
         {{"--openings=", "a", "b"}, "--openings needs a file name"},

@@ -7,6 +7,7 @@
 #include "match/stats/EloStats.h"
 #include "match/stats/Summary.h"
 #include "match/stats/Tally.h"
+#include "tests/match/TestGames.h"
 
 using namespace quintor::game;
 using namespace quintor::match;
@@ -49,16 +50,6 @@ TEST(EloStats, ExtremeScores) {
     EXPECT_FALSE(empty.Elo().has_value());
     EXPECT_FALSE(empty.EloMargin().has_value());
     EXPECT_FALSE(empty.Los().has_value());
-}
-
-GameRecord Game(int number, GameResult result, GameEnd end) {
-    GameRecord r;
-    r.game = number;
-    r.xEngine = number % 2 == 1 ? 0 : 1;
-    r.oEngine = 1 - r.xEngine;
-    r.result = result;
-    r.end = end;
-    return r;
 }
 
 // Wins and failures go to the engine that played the winning or failing side in that game.
