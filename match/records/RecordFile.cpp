@@ -46,7 +46,8 @@ Result<bool> RecordFile::DropCutShortLine(const std::string& path) {
     std::streamoff keep = 0;  // bytes up to and including the last line end
     char block[4096];
     for (std::streamoff end = size; end > 0 && keep == 0;) {
-        const std::streamoff start = std::max<std::streamoff>(0, end - sizeof block);
+        const std::streamoff start =
+            std::max<std::streamoff>(0, end - static_cast<std::streamoff>(sizeof block));
         in.seekg(start);
         in.read(block, end - start);
         if (!in) {

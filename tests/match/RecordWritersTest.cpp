@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cmdline/Escape.h"
 #include "match/records/JsonWriter.h"
+#include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
 #include "match/schedule/ScheduleTag.h"
@@ -275,6 +277,36 @@ TEST(RecordReader, ForEachStreamsLinesAndNamesBadOnes) {
         RecordReader::ForEach(dir.Path() + "none", false, take);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.Message().rfind("cannot read " + dir.Path() + "none: ", 0), 0u);
+}
+
+// A last line without its line end is cut off, however far back the line before it ended; a
+// file that ends with a line end, or is empty, stays as it is.
+TEST(RecordFile, DropCutShortLine) {
+    ScratchDir dir;
+    const std::string path = dir.Path() + "r.jsonl";
+    const std::string longLine = std::string(10000, 'x') + "\n";
+    const struct {
+        std::string before, after;
+    } cases[] = {
+        {"", ""},
+        {"a\n", "a\n"},
+        {"a\nbc", "a\n"},
+        {"abc", ""},
+        {longLine + std::string(9000, 'y'), longLine},
+        {"a\n" + std::string(9000, 'y'), "a\n"},
+        {std::string(9000, 'y'), ""},
+        {longLine, longLine},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.before;
+        const Result<bool> dropped = RecordFile::DropCutShortLine(path);
+        ASSERT_TRUE(dropped) << dropped.Message();
+        EXPECT_EQ(*dropped, c.before != c.after) << c.before.size();
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(after, c.after) << c.before.size();
+    }
+    EXPECT_FALSE(*RecordFile::DropCutShortLine(dir.Path() + "none"));
 }
 
 }  // namespace
