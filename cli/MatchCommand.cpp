@@ -187,7 +187,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
         config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string(),
         options.rules);
     const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
-    RecordSet games(tag, first, last);
+    RecordSet games(tag, first, last, options.sprt, MoveLimits(options, config.engines));
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
     if (options.resume) {
         if (const quintor::Result<void> resumed = TakeRecorded(options, games); !resumed) {
@@ -345,16 +345,15 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
 }
 
 quintor::Result<void> MatchCommand::TakeRecorded(const MatchOptions& options, RecordSet& games) {
-    const quintor::Result<RecordReader::File> file = RecordReader::ReadFile(options.jsonPath, true);
-    if (!file) {
-        return quintor::Fail(std::string(kProgram) + ": cannot resume: " + file.Message() + "\n");
+    // A bad line is refused, not skipped: the run would append after it, and its game would be
+    // played again while the line stayed in the file.
+    const quintor::Result<RecordReader::FileEnd> read = RecordReader::ForEach(
+        options.jsonPath, true,
+        [&](RecordReader::Entry& entry) { return games.Add(options.jsonPath, entry); });
+    if (!read) {
+        return quintor::Fail(std::string(kProgram) + ": cannot resume: " + read.Message() + "\n");
     }
-    for (const RecordReader::Entry& entry : file->entries) {
-        if (const quintor::Result<void> added = games.Add(options.jsonPath, entry); !added) {
-            return quintor::Fail(std::string(kProgram) + ": cannot resume: " + added.Message() +
-                                 "\n");
-        }
-    }
+    games.SettleSprt();  // the records may be in any order
     return quintor::Success();
 }
 
@@ -385,8 +384,6 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     }
     std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
-    const std::vector<int> limits = MoveLimits(options, config.engines);
-    Tally tally = RunSummary::TallyOf(games, options.sprt, limits);
     const std::vector<EngineSpec> engines = config.engines;
     StartWatch starts(engines);
     int recorded = 0;
@@ -401,7 +398,6 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         if (!written) {
             writeError = written.Message();
         }
-        tally.Add(record);
         games.Add(record);
         meter.Played();
         ++recorded;
@@ -411,11 +407,12 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
             }
             m_err << warning << std::flush;
         }
-        if (tally.SprtDecision() != Sprt::Decision::Continue) {
+        if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
             match.StopStarting();  // the running games still finish and are recorded
         }
         if (progress) {
-            m_err << cmdline::ToolText::Progress(ProgressLine(tally, games) + meter.Pace())
+            m_err << cmdline::ToolText::Progress(ProgressLine(games.GetTally(), games) +
+                                                 meter.Pace())
                   << std::flush;
         } else if (logProgress) {
             m_err << progressLog.After() << std::flush;
@@ -434,7 +431,8 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         WriteReport(options, *report);  // also when no game was left to play
     }
     const bool interrupted = status == Match::Status::Interrupted;
-    const quintor::Result<void> reported = Report(games, interrupted, options, limits);
+    games.SettleSprt();
+    const quintor::Result<void> reported = Report(games, interrupted, options);
     if (!reported) {
         m_err << kProgram << ": " << reported.Message() << "\n";
     }
@@ -477,9 +475,8 @@ void MatchCommand::WriteReport(const MatchOptions& options, const HtmlReport& re
 }
 
 quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,
-                                           const MatchOptions& options,
-                                           const std::vector<int>& moveLimits) {
-    m_out << RunSummary::Text(games, interrupted, options.sprt, moveLimits) << std::flush;
+                                           const MatchOptions& options) {
+    m_out << RunSummary::Text(games, interrupted) << std::flush;
     if (options.summaryJsonPath.empty()) {
         return quintor::Success();
     }

@@ -59,7 +59,7 @@ class MatchCommand {
     quintor::Result<std::optional<quintor::match::OpeningSchedule>> LoadOpenings(
         const MatchOptions& options);
     // With --resume: takes the games already in the JSON records into `games`, after checking
-    // them (bad usage on failure).
+    // them, reading the file one line at a time (bad usage on failure, the first bad line named).
     quintor::Result<void> TakeRecorded(const MatchOptions& options,
                                        quintor::match::RecordSet& games);
     // Drops a cut-short last line of each record file, with a warning (an error on failure).
@@ -68,10 +68,9 @@ class MatchCommand {
     int Play(const MatchOptions& options, quintor::match::MatchConfig config,
              quintor::match::RecordSet& games, const std::function<bool()>& stopRequested);
     // Prints the summary of `games` and writes the summary document when asked; fails when the
-    // document cannot be written (with why, no line end). `moveLimits`: each engine's limit per
-    // move where it has one, for the move times.
+    // document cannot be written (with why, no line end).
     quintor::Result<void> Report(const quintor::match::RecordSet& games, bool interrupted,
-                                 const MatchOptions& options, const std::vector<int>& moveLimits);
+                                 const MatchOptions& options);
 
     // The HTML report of --report with the games already recorded (--resume); nothing without
     // --report.

@@ -24,9 +24,12 @@ Options:
       --summary-json FILE  write the final standings to FILE as JSON
   -h, --help             show this help and exit
 
+A line that is not a game record (cut short or damaged) is named and skipped;
+its game counts as missing.
+
 Exit status: 0 when every game of the schedule is there, 1 when games are
-missing (they are named) or on an error, 2 on bad usage, a game recorded
-twice or records of different schedules.
+missing (they are named), a line was skipped or on an error, 2 on bad usage,
+a game recorded twice or records of different schedules.
 )";
 }
 
@@ -72,27 +75,41 @@ int MergeCommand::Run(const std::vector<std::string>& args) {
               << games->Planned() << " games are missing: " << games->MissingText() << "\n";
         status = MatchCommand::kExitError;
     }
+    if (m_badLines > 0) {
+        m_err << kProgram << ": merge: " << m_badLines << (m_badLines == 1 ? " line" : " lines")
+              << " skipped: not game records\n";
+        status = MatchCommand::kExitError;
+    }
     return status;
 }
 
 quintor::Result<RecordSet> MergeCommand::Read(const std::vector<std::string>& files) {
     std::optional<RecordSet> games;
+    // Each line is a record of its own: one that cannot be read takes no other game with it, so
+    // it is named and skipped, and the games of the good lines still count. A record that
+    // parses but does not fit the schedule is refused: the files are not of one run.
+    const auto skip = [this](const quintor::Error& bad) {
+        m_err << kProgram << ": warning: " << cmdline::Escape::Printable(bad.message)
+              << "; the line is skipped\n";
+        ++m_badLines;
+        return quintor::Success();
+    };
     for (const std::string& path : files) {
-        const quintor::Result<RecordReader::File> file = RecordReader::ReadFile(path, false);
+        const quintor::Result<RecordReader::FileEnd> file = RecordReader::ForEach(
+            path, false,
+            [&](RecordReader::Entry& entry) {
+                if (!games) {
+                    games.emplace(entry.tag);
+                }
+                return games->Add(path, entry);
+            },
+            skip);
         if (!file) {
             return quintor::Fail(cmdline::Escape::Printable(file.Message()));
         }
         if (file->cutShort) {
             m_err << kProgram << ": warning: " << cmdline::Escape::Printable(path)
                   << ": the last line was cut short; its game counts as missing\n";
-        }
-        for (const RecordReader::Entry& entry : file->entries) {
-            if (!games) {
-                games.emplace(entry.tag);
-            }
-            if (const quintor::Result<void> added = games->Add(path, entry); !added) {
-                return quintor::Fail(cmdline::Escape::Printable(added.Message()));
-            }
         }
     }
     if (!games) {

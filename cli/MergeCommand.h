@@ -15,7 +15,8 @@ namespace quintor::cli {
 // The schedule is the one the records name. Records of another schedule, or a game recorded
 // twice, are refused (exit 2); missing games are named (exit 1, after the summary of the games
 // there are). A last line cut short in a file is dropped with a warning, as --resume does,
-// but the file is left as it is.
+// but the file is left as it is; a line in the middle that is not a record is named and skipped
+// (exit 1). The files are read one line at a time: memory does not grow with the games.
 class MergeCommand {
   public:
     MergeCommand(std::ostream& out, std::ostream& err);
@@ -25,12 +26,13 @@ class MergeCommand {
 
   private:
     // Reads every file into one set, made from the first record found; warns of a cut-short last
-    // line. Fails with why, printable, when a file cannot be read, holds a record that does not
-    // fit, or no file holds a record.
+    // line and of each line skipped. Fails with why, printable, when a file cannot be read, holds a
+    // record that does not fit, or no file holds a record.
     quintor::Result<quintor::match::RecordSet> Read(const std::vector<std::string>& files);
 
     std::ostream& m_out;
     std::ostream& m_err;
+    int m_badLines = 0;  // lines skipped that were not records
 };
 
 }  // namespace quintor::cli

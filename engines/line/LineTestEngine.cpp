@@ -17,12 +17,15 @@
 //   spend       thinks for its whole timeout_turn before every move
 //   spend-load  the same, after loading for 2 s at START
 //   report      plays well, and appends to "report.txt" in its working directory an
-//               "arg <argument>" line for each of its arguments when it starts and every INFO line it is sent
+//               "arg <argument>" line for each of its arguments when it starts and every INFO line
+//               it is sent
 //   no-flush    plays well, but never flushes its standard output: its lines come out only when
 //               it exits (fully buffered, as a C program's output to a pipe is by default)
 //   swap        completes its own four or blocks the opponent's, else plays the first empty
 //               cell, but writes every move as "y,x"
 //   one-based   chooses as swap does, but counts both coordinates from 1
+//   first       misbehaves in no way: two of them play the quickest games there are (X makes a
+//               five down the first column at its 41st move), for long runs of many games
 // The same source builds for Linux and Windows.
 #include <chrono>
 #include <csignal>

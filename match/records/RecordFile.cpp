@@ -1,10 +1,10 @@
 #include "match/records/RecordFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/FileSystem.h"
 
@@ -40,16 +40,37 @@ Result<bool> RecordFile::DropCutShortLine(const std::string& path) {
         }
         return Fail("cannot read " + path + ": " + std::strerror(errno));
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    if (text.empty() || text.back() == '\n') {
+    // From the end backwards to the last line end, a block at a time: the file may be large.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    std::streamoff keep = 0;  // bytes up to and including the last line end
+    char block[4096];
+    for (std::streamoff end = size; end > 0 && keep == 0;) {
+        const std::streamoff start =
+            std::max<std::streamoff>(0, end - static_cast<std::streamoff>(sizeof block));
+        in.seekg(start);
+        in.read(block, end - start);
+        if (!in) {
+            return Fail("cannot read " + path + ": " + std::strerror(errno));
+        }
+        if (end == size && block[end - start - 1] == '\n') {
+            return false;
+        }
+        for (std::streamoff i = end - start; i > 0; --i) {
+            if (block[i - 1] == '\n') {
+                keep = start + i;
+                break;
+            }
+        }
+        end = start;
+    }
+    if (size == 0) {
         return false;
     }
-    const std::size_t lastEnd = text.rfind('\n');
+    in.close();
     std::error_code ec;
     std::filesystem::resize_file(platform::FileSystem::NativePath(path),
-                                 lastEnd == std::string::npos ? 0 : lastEnd + 1, ec);
+                                 static_cast<std::uintmax_t>(keep), ec);
     if (ec) {
         return Fail("cannot shorten " + path + ": " + ec.message());
     }

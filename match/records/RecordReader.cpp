@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace quintor::match {
 
@@ -143,32 +142,58 @@ Result<Entry> ParseLine(const std::string& line) {
     }
 }
 
-Result<File> ReadFile(const std::string& path, bool missingIsEmpty) {
-    File file;
+Result<FileEnd> ForEach(const std::string& path, bool missingIsEmpty, const EntrySink& onEntry,
+                        const BadLineSink& onBadLine) {
+    FileEnd end;
     std::ifstream in(platform::FileSystem::NativePath(path), std::ios::binary);
     if (!in) {
         if (!(missingIsEmpty && errno == ENOENT)) {
             return Fail("cannot read " + path + ": " + std::strerror(errno));
         }
-        return file;
+        return end;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    const std::size_t lastEnd = text.rfind('\n');
-    file.wholeSize = lastEnd == std::string::npos ? 0 : lastEnd + 1;
-    file.cutShort = file.wholeSize < text.size();
-    std::size_t start = 0;
-    for (int line = 1; start < file.wholeSize; ++line) {
-        const std::size_t end = text.find('\n', start);
-        Result<Entry> entry = ParseLine(text.substr(start, end - start));
+    std::string text;
+    while (std::getline(in, text)) {
+        if (in.eof()) {
+            end.cutShort = true;  // no line end after it
+            break;
+        }
+        end.wholeSize += text.size() + 1;
+        const int line = ++end.lines;
+        Result<Entry> entry = ParseLine(text);
         if (!entry) {
-            return Fail(path + ":" + std::to_string(line) + ": " + entry.Message());
+            const Error bad = Fail(path + ":" + std::to_string(line) + ": " + entry.Message());
+            if (!onBadLine) {
+                return bad;
+            }
+            ++end.badLines;
+            if (Result<void> taken = onBadLine(bad); !taken) {
+                return taken.Failure();
+            }
+            continue;
         }
         entry->line = line;
-        file.entries.push_back(std::move(*entry));
-        start = end + 1;
+        if (Result<void> taken = onEntry(*entry); !taken) {
+            return taken.Failure();
+        }
     }
+    if (in.bad()) {
+        return Fail("cannot read " + path + ": " + std::strerror(errno));
+    }
+    return end;
+}
+
+Result<File> ReadFile(const std::string& path, bool missingIsEmpty) {
+    File file;
+    const Result<FileEnd> end = ForEach(path, missingIsEmpty, [&](Entry& entry) {
+        file.entries.push_back(std::move(entry));
+        return Success();
+    });
+    if (!end) {
+        return end.Failure();
+    }
+    file.cutShort = end->cutShort;
+    file.wholeSize = end->wholeSize;
     return file;
 }
 

@@ -14,14 +14,48 @@ std::string Plural(int n, const char* word) {
 
 }  // namespace
 
-RecordSet::RecordSet(ScheduleTag tag, int first, int last)
-    : m_tag(std::move(tag)), m_schedule(m_tag.shape), m_first(first), m_last(last) {}
+RecordSet::RecordSet(ScheduleTag tag, int first, int last, const std::optional<SprtParams>& sprt,
+                     const std::vector<int>& moveLimits)
+    : m_tag(std::move(tag)),
+      m_schedule(m_tag.shape),
+      m_first(first),
+      m_last(last),
+      m_taken(std::max(0, last - first + 1), false),
+      m_tally(static_cast<int>(m_tag.engines.size())) {
+    for (std::size_t e = 0; e < moveLimits.size() && e < m_tag.engines.size(); ++e) {
+        m_tally.SetMoveLimit(static_cast<int>(e), moveLimits[e]);
+    }
+    if (sprt) {
+        m_tally.EnableSprt(*sprt);
+    }
+}
 
 RecordSet::RecordSet(ScheduleTag tag) : RecordSet(tag, 1, Schedule(tag.shape).Size()) {}
 
-Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry entry) {
+Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry& entry) {
     const std::string where = file + ":" + std::to_string(entry.line);
+    if (Result<void> checked = Check(where, entry); !checked) {
+        return checked;
+    }
     GameRecord& r = entry.record;
+    if (Has(r.game)) {
+        const bool samePass = !m_files.empty() && m_files.back() == file && entry.line > m_lastLine;
+        return Fail(where + ": game " + std::to_string(r.game) + " is there twice: also at " +
+                    FirstPlace(r.game, samePass ? entry.line : 0));
+    }
+    if (m_files.empty() || m_files.back() != file || entry.line <= m_lastLine) {
+        m_files.push_back(file);  // another file, or the same one read again
+    }
+    m_lastLine = entry.line;
+    const ScheduledGame planned = m_schedule.Game(r.game);
+    r.xEngine = planned.xEngine;
+    r.oEngine = planned.oEngine;
+    Add(r);
+    return Success();
+}
+
+Result<void> RecordSet::Check(const std::string& where, const RecordReader::Entry& entry) const {
+    const GameRecord& r = entry.record;
     if (!(entry.tag == m_tag)) {
         return Fail(where + ": game " + std::to_string(r.game) + " belongs to another schedule (" +
                     Describe(entry.tag) + ") than this one (" + Describe(m_tag) + ")");
@@ -30,7 +64,7 @@ Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry entry) 
         return Fail(where + ": game " + std::to_string(r.game) + " is not among the games " +
                     std::to_string(m_first) + " to " + std::to_string(m_last) + " played here");
     }
-    const ScheduledGame& planned = m_schedule.Game(r.game);
+    const ScheduledGame planned = m_schedule.Game(r.game);
     const std::string& x = m_tag.engines[planned.xEngine];
     const std::string& o = m_tag.engines[planned.oEngine];
     if (r.xName != x || r.oName != o) {
@@ -55,19 +89,40 @@ Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry entry) 
                         " moves)");
         }
     }
-    if (const auto it = m_games.find(r.game); it != m_games.end()) {
-        return Fail(where + ": game " + std::to_string(r.game) + " is there twice: also at " +
-                    it->second.where);
-    }
-    r.xEngine = planned.xEngine;
-    r.oEngine = planned.oEngine;
-    m_games.emplace(r.game, Taken{std::move(r), where});
     return Success();
 }
 
-void RecordSet::Add(GameRecord record) {
-    const int number = record.game;
-    m_games.emplace(number, Taken{std::move(record), "this run"});
+std::string RecordSet::FirstPlace(int number, int line) const {
+    // Rare and on the way out: reading the files again costs less than keeping a place per game.
+    std::string place = "an earlier record";
+    const auto skip = [](const Error&) { return Success(); };
+    for (std::size_t pass = 0; pass < m_files.size(); ++pass) {
+        const std::string& taken = m_files[pass];
+        const bool last = pass + 1 == m_files.size();
+        const Result<RecordReader::FileEnd> read = RecordReader::ForEach(
+            taken, true,
+            [&](RecordReader::Entry& entry) -> Result<void> {
+                if (last && line > 0 && entry.line >= line) {
+                    return Fail("past the record given twice");
+                }
+                if (entry.record.game == number) {
+                    place = taken + ":" + std::to_string(entry.line);
+                    return Fail("found");
+                }
+                return Success();
+            },
+            skip);
+        if (!read) {
+            break;
+        }
+    }
+    return place;
+}
+
+void RecordSet::Add(const GameRecord& record) {
+    m_taken[record.game - m_first] = true;
+    ++m_count;
+    m_tally.Add(record);
 }
 
 std::vector<ScheduledGame> RecordSet::Missing() const {
@@ -78,14 +133,6 @@ std::vector<ScheduledGame> RecordSet::Missing() const {
         }
     }
     return missing;
-}
-
-std::vector<GameRecord> RecordSet::Sorted() const {
-    std::vector<GameRecord> records;
-    for (const auto& [number, taken] : m_games) {
-        records.push_back(taken.record);
-    }
-    return records;
 }
 
 std::string RecordSet::MissingText() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "match/records/RecordReader.h"
 #include "match/schedule/Schedule.h"
 #include "match/schedule/ScheduleTag.h"
+#include "match/stats/Sprt.h"
+#include "match/stats/Tally.h"
 
 namespace quintor::match {
 
@@ -17,10 +19,18 @@ namespace quintor::match {
 // Each record is checked before it is taken: it names the same schedule, its game number is in
 // the schedule (and in the slice being played), its X and O are the engines the schedule puts
 // there, and no game comes twice.
+//
+// The games themselves are not kept: each is counted into the tally the summary is printed from,
+// and a bitmap of game numbers says which are there. So its memory does not grow with the games
+// beyond a bit and a few bytes a game (see Tally).
 class RecordSet {
   public:
-    // Takes the games numbered `first` to `last` of the schedule `tag` describes.
-    RecordSet(ScheduleTag tag, int first, int last);
+    // Takes the games numbered `first` to `last` of the schedule `tag` describes, into a tally
+    // with the sequential test `sprt` when given, and `moveLimits`: each engine's limit per move,
+    // by index, where it has one (line engines), for the move times.
+    RecordSet(ScheduleTag tag, int first, int last,
+              const std::optional<SprtParams>& sprt = std::nullopt,
+              const std::vector<int>& moveLimits = {});
     // Takes every game of the schedule.
     explicit RecordSet(ScheduleTag tag);
 
@@ -28,24 +38,28 @@ class RecordSet {
     // (nothing: from the empty board). The schedule must outlive the set.
     void CheckOpenings(const OpeningSchedule* openings) { m_openings = openings; }
 
-    // Checks and takes the record `entry` read from `file`. Fails with why the record was
-    // refused: "FILE:LINE: reason".
-    Result<void> Add(const std::string& file, RecordReader::Entry entry);
+    // Checks and takes the record `entry` read from `file`, and sets its xEngine and oEngine.
+    // Fails with why the record was refused: "FILE:LINE: reason" (for a game there twice the
+    // files taken from are read again to say where it was first).
+    Result<void> Add(const std::string& file, RecordReader::Entry& entry);
     // Takes a game this run played (already checked by construction).
-    void Add(GameRecord record);
+    void Add(const GameRecord& record);
+
+    // The tally of the games taken.
+    const Tally& GetTally() const { return m_tally; }
+    // Takes the sequential test's decision again in game order: once records came out of it.
+    void SettleSprt() { m_tally.SettleSprt(); }
 
     const Schedule& GetSchedule() const { return m_schedule; }
     const ScheduleTag& Tag() const { return m_tag; }
     int First() const { return m_first; }
     int Last() const { return m_last; }
     int Planned() const { return m_last - m_first + 1; }
-    int Count() const { return static_cast<int>(m_games.size()); }
-    bool Has(int number) const { return m_games.count(number) != 0; }
+    int Count() const { return m_count; }
+    bool Has(int number) const { return m_taken[number - m_first]; }
 
     // The games of the slice not taken yet, in schedule order.
     std::vector<ScheduledGame> Missing() const;
-    // The taken games in game order.
-    std::vector<GameRecord> Sorted() const;
 
     // "4, 7-9, 12": the numbers of the games not taken yet.
     std::string MissingText() const;
@@ -55,16 +69,21 @@ class RecordSet {
     static std::string Describe(const ScheduleTag& tag);
 
   private:
-    struct Taken {
-        GameRecord record;
-        std::string where;  // "FILE:LINE", or empty for a game of this run
-    };
+    // Checks `entry` against the schedule; fails with why not, after `where`.
+    Result<void> Check(const std::string& where, const RecordReader::Entry& entry) const;
+    // "FILE:LINE" of the record of game `number` taken first: from the files read before, and
+    // from the one being read up to line `line` when it is above 0.
+    std::string FirstPlace(int number, int line) const;
 
     ScheduleTag m_tag;
     Schedule m_schedule;
     int m_first;
     int m_last;
-    std::map<int, Taken> m_games;
+    std::vector<bool> m_taken;  // by number - m_first
+    int m_count = 0;
+    Tally m_tally;
+    std::vector<std::string> m_files;  // the files taken from, once per reading, in order
+    int m_lastLine = 0;                // the line of the last record taken from m_files.back()
     const OpeningSchedule* m_openings = nullptr;
 };
 

@@ -12,25 +12,9 @@ namespace quintor::match {
 
 namespace RunSummary {
 
-Tally TallyOf(const RecordSet& games, const std::optional<SprtParams>& sprt,
-              const std::vector<int>& moveLimits) {
-    Tally tally(static_cast<int>(games.Tag().engines.size()));
-    for (std::size_t e = 0; e < moveLimits.size() && e < games.Tag().engines.size(); ++e) {
-        tally.SetMoveLimit(static_cast<int>(e), moveLimits[e]);
-    }
-    if (sprt) {
-        tally.EnableSprt(*sprt);
-    }
-    for (const GameRecord& record : games.Sorted()) {
-        tally.Add(record);
-    }
-    return tally;
-}
-
-std::string Text(const RecordSet& games, bool interrupted, const std::optional<SprtParams>& sprt,
-                 const std::vector<int>& moveLimits) {
+std::string Text(const RecordSet& games, bool interrupted) {
     const std::vector<std::string>& names = games.Tag().engines;
-    const Tally tally = TallyOf(games, sprt, moveLimits);
+    const Tally& tally = games.GetTally();
     const game::Rules& rules = games.Tag().rules;
     // The default game, freestyle on 20 x 20, goes without saying.
     const std::string head = rules.IsDefault() ? std::string()
@@ -46,8 +30,8 @@ std::string Text(const RecordSet& games, bool interrupted, const std::optional<S
 }
 
 std::string Json(const RecordSet& games, bool interrupted) {
-    std::string out = Standings(TallyOf(games, std::nullopt), games.Tag().engines, games.Planned())
-                          .Json(interrupted);
+    std::string out =
+        Standings(games.GetTally(), games.Tag().engines, games.Planned()).Json(interrupted);
     const game::Rules& rules = games.Tag().rules;
     if (!rules.IsDefault() && !out.empty() && out.front() == '{') {
         out.insert(1, std::string("\"rule\":\"") + RuleName(rules.rule) +

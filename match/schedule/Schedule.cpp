@@ -21,20 +21,30 @@ const char* TournamentName(TournamentKind kind) {
     return kind == TournamentKind::Gauntlet ? "gauntlet" : "round-robin";
 }
 
-Schedule::Schedule(ScheduleShape shape) : m_shape(shape), m_pairings(MakePairings(shape)) {
-    const int perPairing = shape.gamesPerPairing * shape.rounds;
+Schedule::Schedule(ScheduleShape shape)
+    : m_shape(shape),
+      m_pairings(MakePairings(shape)),
+      m_perPairing(shape.gamesPerPairing * shape.rounds) {}
+
+ScheduledGame Schedule::Game(int number) const {
+    // Slot by slot, and within a slot pairing by pairing, each pairing's two games of the slot
+    // (one in the last slot when a pairing plays an odd number of games).
     const int pairings = static_cast<int>(m_pairings.size());
-    m_games.reserve(static_cast<std::size_t>(perPairing) * pairings);
-    for (int slot = 0; 2 * slot < perPairing; ++slot) {
-        for (int p = 0; p < pairings; ++p) {
-            for (int t = 2 * slot; t < 2 * slot + 2 && t < perPairing; ++t) {
-                const auto [a, b] = m_pairings[p];
-                const bool firstIsX = t % 2 == 0;
-                m_games.push_back({static_cast<int>(m_games.size()) + 1, p, firstIsX ? a : b,
-                                   firstIsX ? b : a, slot});
-            }
-        }
+    const int index = number - 1;
+    const int inFullSlots = 2 * pairings * (m_perPairing / 2);
+    int slot, p, t;
+    if (index < inFullSlots) {
+        slot = index / (2 * pairings);
+        p = index % (2 * pairings) / 2;
+        t = 2 * slot + index % 2;
+    } else {
+        slot = m_perPairing / 2;
+        p = index - inFullSlots;
+        t = 2 * slot;
     }
+    const auto [a, b] = m_pairings[p];
+    const bool firstIsX = t % 2 == 0;
+    return {number, p, firstIsX ? a : b, firstIsX ? b : a, slot};
 }
 
 long long Schedule::CountGames(const ScheduleShape& shape, long long cap) {

@@ -54,11 +54,12 @@ class Schedule {
     explicit Schedule(ScheduleShape shape);
 
     const ScheduleShape& Shape() const { return m_shape; }
-    int Size() const { return static_cast<int>(m_games.size()); }
+    int Size() const { return m_perPairing * static_cast<int>(m_pairings.size()); }
     const std::vector<std::pair<int, int>>& Pairings() const { return m_pairings; }
 
+    // Worked out from the number, so a schedule of a million games takes no room.
     // @pre 1 <= number <= Size()
-    const ScheduledGame& Game(int number) const { return m_games[number - 1]; }
+    ScheduledGame Game(int number) const;
 
     // The number of games a shape gives, computed without building the schedule, saturated at
     // `cap` + 1 so a huge shape can be refused cheaply.
@@ -73,7 +74,7 @@ class Schedule {
   private:
     ScheduleShape m_shape;
     std::vector<std::pair<int, int>> m_pairings;
-    std::vector<ScheduledGame> m_games;
+    int m_perPairing;  // games of each pairing: gamesPerPairing x rounds
 };
 
 }  // namespace quintor::match

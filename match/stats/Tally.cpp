@@ -24,14 +24,13 @@ Tally::Tally(int engines)
     : m_versus(engines, std::vector<HeadToHead>(engines)),
       m_failures(engines),
       m_firstReasons(engines),
+      m_firstReasonGames(engines),
       m_moveLimits(engines, 0),
       m_times(engines) {}
 
 void Tally::Add(const GameRecord& record) {
     ++m_finished;
-    if (!m_seenMoves.insert(HashMoves(record.moves)).second) {
-        ++m_repeats;
-    }
+    m_moveHashes.push_back(HashMoves(record.moves));
     const int x = record.xEngine, o = record.oEngine;
     const int loserSide = LoserSide(record);
     int halfPoints = 1;  // ENGINE1's
@@ -46,8 +45,9 @@ void Tally::Add(const GameRecord& record) {
         halfPoints = loser == 0 ? 0 : 2;
         if (IsFailure(record.end)) {
             const int kind = static_cast<int>(record.end);
-            if (m_failures[loser][kind]++ == 0) {
+            if (m_failures[loser][kind]++ == 0 || record.game < m_firstReasonGames[loser][kind]) {
                 m_firstReasons[loser][kind] = record.reason;
+                m_firstReasonGames[loser][kind] = record.game;
             }
         }
     }
@@ -80,6 +80,33 @@ void Tally::AddPair(int game, int halfPoints) {
         m_decidingLlr = llr;
         m_decidedAt = m_finished;
     }
+}
+
+void Tally::SettleSprt() {
+    if (!m_sprt) {
+        return;
+    }
+    m_decision = Sprt::Decision::Continue;
+    m_decidingLlr = 0.0;
+    m_decidedAt = 0;
+    m_pairs.InGameOrder([this](int games, const Pentanomial& soFar) {
+        const double llr = m_sprt->Llr(soFar);
+        m_decision = m_sprt->Decide(llr);
+        if (m_decision == Sprt::Decision::Continue) {
+            return true;
+        }
+        m_decidingLlr = llr;
+        m_decidedAt = games;
+        return false;
+    });
+}
+
+int Tally::Repeats() const {
+    std::sort(m_moveHashes.begin(), m_moveHashes.end());
+    const auto repeats = std::unique(m_moveHashes.begin(), m_moveHashes.end());
+    m_repeats += static_cast<int>(m_moveHashes.end() - repeats);
+    m_moveHashes.erase(repeats, m_moveHashes.end());
+    return m_repeats;
 }
 
 int Tally::Games(int engine) const {

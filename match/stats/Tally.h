@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "match/records/GameRecord.h"
@@ -17,7 +16,8 @@ namespace quintor::match {
 // (Summary for two engines, Standings for more): each engine's wins, losses and draws against
 // each opponent, its failures by kind, and the games that repeat an earlier one. With two
 // engines it also follows the head-to-head over colour-swapped pairs, which feeds the pair
-// statistics and the sequential test.
+// statistics and the sequential test. It keeps no game: its memory grows only by a few bytes a
+// game (the outcome of each for the pairs, a hash of its moves for the repeats).
 class Tally {
   public:
     // The games between one engine and one opponent, from the engine's side.
@@ -34,14 +34,18 @@ class Tally {
     // Runs a sequential test over the complete pairs, checked after each one (two engines only).
     void EnableSprt(const SprtParams& params) { m_sprt.emplace(params); }
 
-    // Games arrive in game order.
-    // @pre record.xEngine and record.oEngine are below the number of engines
+    // Games may arrive in any order; every count comes out as in game order, apart from the
+    // sequential test's decision, which is taken as the games come: in game order for a run.
+    // After games out of order, SettleSprt takes it again in game order.
+    // @pre record.xEngine and record.oEngine are below the number of engines; no game comes twice
     void Add(const GameRecord& record);
+    // Takes the sequential test's decision again as if the games had come in game order.
+    void SettleSprt();
 
     int Engines() const { return static_cast<int>(m_versus.size()); }
     int Finished() const { return m_finished; }
     // Games whose moves repeat those of an earlier game move for move.
-    int Repeats() const { return m_repeats; }
+    int Repeats() const;
 
     const HeadToHead& Versus(int engine, int opponent) const { return m_versus[engine][opponent]; }
     // Games and points of `engine` against all its opponents.
@@ -58,8 +62,8 @@ class Tally {
     const std::array<int, game::kGameEndCount>& Failures(int engine) const {
         return m_failures[engine];
     }
-    // The reason of the first game `engine` lost through each failure; empty where none was
-    // given.
+    // The reason of the first game (in game order) `engine` lost through each failure; empty
+    // where none was given.
     const std::array<std::string, game::kGameEndCount>& FirstReasons(int engine) const {
         return m_firstReasons[engine];
     }
@@ -94,10 +98,12 @@ class Tally {
 
     std::vector<std::array<int, game::kGameEndCount>> m_failures;  // [engine][end kind]
     std::vector<std::array<std::string, game::kGameEndCount>> m_firstReasons;
-    std::vector<int> m_moveLimits;  // 0: none
+    std::vector<std::array<int, game::kGameEndCount>> m_firstReasonGames;  // the game of each
+    std::vector<int> m_moveLimits;                                         // 0: none
     std::vector<MoveTimes> m_times;
-    std::unordered_set<std::uint64_t> m_seenMoves;  // a hash of each game's moves
-    int m_repeats = 0;
+    // A hash of each game's moves, 8 bytes a game: sorted and rid of repeats when they are counted.
+    mutable std::vector<std::uint64_t> m_moveHashes;
+    mutable int m_repeats = 0;  // repeats taken out of m_moveHashes
     PairTally m_pairs;
     std::optional<Sprt> m_sprt;
     Sprt::Decision m_decision = Sprt::Decision::Continue;

@@ -157,8 +157,8 @@ TEST(TournamentRun, InterruptedAndResumedEqualsUninterrupted) {
     EXPECT_EQ(MatchProcess::ReadFile(json), after);
 }
 
-// Records that do not belong to the schedule are refused before any game, with the file and
-// line, exit status 2, and the file left exactly as it was.
+// Records that do not belong to the schedule, or lines that are not records, are refused before
+// any game, with the file and line, exit status 2, and the file left exactly as it was.
 TEST(TournamentRun, ResumeRefusesRecordsOfAnotherSchedule) {
     ScratchDir dir;
     const Args engines = {SampleEngine(), TrivialEngine(), EnginePath("guide/guide-c")};
@@ -167,6 +167,11 @@ TEST(TournamentRun, ResumeRefusesRecordsOfAnotherSchedule) {
     const std::string records = MatchProcess::ReadFile(json);
     const std::string bad = dir.Path() + "bad.jsonl";
     std::ofstream(bad) << records.substr(0, records.find('\n') + 1) << "not json\n";
+    // A write cut short in the middle, other records after it: refused too, since the run would
+    // append after it and the line would stay.
+    const std::string cut = dir.Path() + "cut.jsonl";
+    const std::size_t second = records.find('\n') + 1;
+    std::ofstream(cut) << records.substr(0, second + 20) << "\n" << records.substr(second);
     const struct {
         Args args;
         std::string message;
@@ -184,6 +189,7 @@ TEST(TournamentRun, ResumeRefusesRecordsOfAnotherSchedule) {
         {With({"--shard", "2/3", "--json", json}, engines),
          json + ":1: game 1 is not among the games 3 to 4 played here"},
         {With({"--json", bad}, engines), bad + ":2: not a game record of quintor-match"},
+        {With({"--json", cut}, engines), cut + ":2: not a game record of quintor-match"},
     };
     for (const auto& c : cases) {
         const std::string file = c.args[c.args.size() - 4];

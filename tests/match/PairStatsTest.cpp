@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "match/stats/PairStats.h"
 #include "match/stats/PairTally.h"
@@ -112,6 +114,24 @@ TEST(PairTally, CountsCompletePairsOnly) {
     EXPECT_TRUE(tally.Add(10, 1));   // DD
     EXPECT_FALSE(tally.Add(11, 0));  // the match ended
     EXPECT_EQ(tally.Counts().counts, (std::array<int, 5>{0, 0, 2, 1, 0}));
+}
+
+// Games from several record files come in any order: a pair counts once both are there, and going
+// over the pairs again in game order gives the games up to each pair as in a run.
+TEST(PairTally, TakesGamesInAnyOrder) {
+    PairTally tally;
+    EXPECT_FALSE(tally.Add(6, 0));
+    EXPECT_FALSE(tally.Add(2, 2));
+    EXPECT_FALSE(tally.Add(3, 1));  // its partner never comes
+    EXPECT_TRUE(tally.Add(5, 2));   // WL
+    EXPECT_TRUE(tally.Add(1, 1));   // DW
+    EXPECT_EQ(tally.Counts().counts, (std::array<int, 5>{0, 0, 1, 1, 0}));
+    std::vector<std::pair<int, int>> seen;  // games so far, pairs so far
+    tally.InGameOrder([&](int games, const Pentanomial& soFar) {
+        seen.emplace_back(games, soFar.Pairs());
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 1}, {5, 2}}));
 }
 
 TEST(Sprt, BoundsDecisionsAndParameters) {

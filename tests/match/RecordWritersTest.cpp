@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "cmdline/Escape.h"
 #include "match/records/JsonWriter.h"
+#include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
 #include "match/schedule/ScheduleTag.h"
 #include "tests/support/RecordParsers.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace quintor::game;
 using namespace quintor::cmdline;
@@ -211,6 +216,97 @@ TEST(RecordWriters, RuleBoardAndCause) {
     EXPECT_FALSE(RecordReader::ParseLine(unknown));
     const std::string tiny = std::string(R"({"board_size":9,)") + old.substr(1);
     EXPECT_FALSE(RecordReader::ParseLine(tiny));
+}
+
+// ForEach reads a file a line at a time: records in file order with their lines; a bad line goes
+// to its callback and the reading goes on, or without one ends it with "FILE:LINE: reason"; a
+// last line without its line end is left unread and said; a callback's failure ends the reading.
+TEST(RecordReader, ForEachStreamsLinesAndNamesBadOnes) {
+    ScratchDir dir;
+    const std::string path = dir.Path() + "r.jsonl";
+    const std::string schedule =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 4, 1}, "")
+            .Json();
+    std::string lines[4];
+    for (int n = 1; n <= 4; ++n) {
+        GameRecord record = SampleRecord(n % 2 == 1 ? "a" : "b", n % 2 == 1 ? "b" : "a");
+        record.game = n;
+        lines[n - 1] = JsonWriter::Format(record, schedule);
+    }
+    const std::string cut = lines[3].substr(0, 20);
+    std::ofstream(path, std::ios::binary) << lines[0] << lines[1].substr(0, 30) << "\n"
+                                          << lines[2] << "\n"
+                                          << cut;
+    std::vector<int> games, seenLines;
+    std::vector<std::string> bad;
+    const auto take = [&](RecordReader::Entry& e) {
+        games.push_back(e.record.game);
+        seenLines.push_back(e.line);
+        return Success();
+    };
+    const Result<RecordReader::FileEnd> end =
+        RecordReader::ForEach(path, false, take, [&](const Error& error) {
+            bad.push_back(error.message);
+            return Success();
+        });
+    ASSERT_TRUE(end) << end.Message();
+    EXPECT_EQ(games, (std::vector<int>{1, 3}));
+    EXPECT_EQ(seenLines, (std::vector<int>{1, 3}));
+    ASSERT_EQ(bad.size(), 2u);
+    EXPECT_EQ(bad[0].rfind(path + ":2: not a game record of quintor-match: ", 0), 0u) << bad[0];
+    EXPECT_EQ(bad[1].rfind(path + ":4: not a game record", 0), 0u) << "an empty line: " << bad[1];
+    EXPECT_TRUE(end->cutShort);
+    EXPECT_EQ(end->lines, 4);
+    EXPECT_EQ(end->badLines, 2);
+    EXPECT_EQ(end->wholeSize, lines[0].size() + 31 + lines[2].size() + 1);
+
+    games.clear();
+    const Result<RecordReader::FileEnd> strict = RecordReader::ForEach(path, false, take);
+    ASSERT_FALSE(strict);
+    EXPECT_EQ(strict.Message().rfind(path + ":2: not a game record", 0), 0u) << strict.Message();
+    EXPECT_EQ(games, (std::vector<int>{1}));
+
+    const Result<RecordReader::FileEnd> stopped = RecordReader::ForEach(
+        path, false, [](RecordReader::Entry&) -> Result<void> { return Fail("enough"); },
+        [](const Error&) { return Success(); });
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.Message(), "enough");
+
+    EXPECT_EQ(RecordReader::ForEach(dir.Path() + "none", true, take)->lines, 0);
+    const Result<RecordReader::FileEnd> missing =
+        RecordReader::ForEach(dir.Path() + "none", false, take);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Message().rfind("cannot read " + dir.Path() + "none: ", 0), 0u);
+}
+
+// A last line without its line end is cut off, however far back the line before it ended; a
+// file that ends with a line end, or is empty, stays as it is.
+TEST(RecordFile, DropCutShortLine) {
+    ScratchDir dir;
+    const std::string path = dir.Path() + "r.jsonl";
+    const std::string longLine = std::string(10000, 'x') + "\n";
+    const struct {
+        std::string before, after;
+    } cases[] = {
+        {"", ""},
+        {"a\n", "a\n"},
+        {"a\nbc", "a\n"},
+        {"abc", ""},
+        {longLine + std::string(9000, 'y'), longLine},
+        {"a\n" + std::string(9000, 'y'), "a\n"},
+        {std::string(9000, 'y'), ""},
+        {longLine, longLine},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.before;
+        const Result<bool> dropped = RecordFile::DropCutShortLine(path);
+        ASSERT_TRUE(dropped) << dropped.Message();
+        EXPECT_EQ(*dropped, c.before != c.after) << c.before.size();
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(after, c.after) << c.before.size();
+    }
+    EXPECT_FALSE(*RecordFile::DropCutShortLine(dir.Path() + "none"));
 }
 
 }  // namespace

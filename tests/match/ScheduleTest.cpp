@@ -51,22 +51,22 @@ TEST(Schedule, PairingsPlayTheSameSlotsAsSwappedPairs) {
         const int perPairing = c.shape.gamesPerPairing * c.shape.rounds;
         ASSERT_EQ(s.Size(), perPairing * static_cast<int>(c.pairings.size()));
         EXPECT_EQ(Schedule::CountGames(c.shape, 1000000), s.Size());
-        std::map<int, std::vector<const ScheduledGame*>> byPairing;
+        std::map<int, std::vector<ScheduledGame>> byPairing;
         int lastSlot = 0;
         for (int n = 1; n <= s.Size(); ++n) {
-            const ScheduledGame& g = s.Game(n);
+            const ScheduledGame g = s.Game(n);
             EXPECT_EQ(g.number, n);
             EXPECT_GE(g.slot, lastSlot) << "slots run in order";
             lastSlot = g.slot;
-            byPairing[g.pairing].push_back(&g);
+            byPairing[g.pairing].push_back(g);
         }
         for (const auto& [p, games] : byPairing) {
             ASSERT_EQ(static_cast<int>(games.size()), perPairing);
             const auto [a, b] = c.pairings[p];
             for (int t = 0; t < perPairing; ++t) {
-                EXPECT_EQ(games[t]->slot, t / 2);
-                EXPECT_EQ(games[t]->xEngine, t % 2 == 0 ? a : b);
-                EXPECT_EQ(games[t]->oEngine, t % 2 == 0 ? b : a);
+                EXPECT_EQ(games[t].slot, t / 2);
+                EXPECT_EQ(games[t].xEngine, t % 2 == 0 ? a : b);
+                EXPECT_EQ(games[t].oEngine, t % 2 == 0 ? b : a);
             }
         }
     }
