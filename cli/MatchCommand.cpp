@@ -390,7 +390,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     ProgressMeter meter(static_cast<int>(config.games.size()));
     const bool progress = m_progress && !options.quiet;
     const bool logProgress = !m_progress && !options.quiet;
-    const LogProgress progressLog(options.progressEvery, tally, games.Tag().engines,
+    const LogProgress progressLog(options.progressEvery, games.GetTally(), games.Tag().engines,
                                   games.Planned());
     std::optional<HtmlReport> report = StartReport(options, games);
     Match match(std::move(config), [&](const GameRecord& record) {
@@ -458,8 +458,19 @@ std::optional<HtmlReport> MatchCommand::StartReport(const MatchOptions& options,
     }
     std::optional<HtmlReport> report(std::in_place, games.Tag(), games.Planned(),
                                      HtmlReport::Settings{options.sprt});
-    for (const GameRecord& record : games.Sorted()) {  // the games read back by --resume
-        report->Add(record);
+    if (games.Count() == 0) {
+        return report;
+    }
+    // The file was read and checked by --resume a moment ago: its records are this schedule's.
+    const quintor::Result<RecordReader::FileEnd> read =
+        RecordReader::ForEach(options.jsonPath, true, [&](RecordReader::Entry& entry) {
+            report->Add(entry.record);
+            return quintor::Success();
+        });
+    if (!read) {
+        m_err << kProgram << ": warning: " << cmdline::Escape::Printable(read.Message())
+              << "; the report leaves out the games recorded before this run\n"
+              << std::flush;
     }
     return report;
 }

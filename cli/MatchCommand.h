@@ -72,10 +72,10 @@ class MatchCommand {
     quintor::Result<void> Report(const quintor::match::RecordSet& games, bool interrupted,
                                  const MatchOptions& options);
 
-    // The HTML report of --report with the games already recorded (--resume); nothing without
-    // --report.
-    static std::optional<quintor::match::HtmlReport> StartReport(
-        const MatchOptions& options, const quintor::match::RecordSet& games);
+    // The HTML report of --report with the games already recorded (--resume), read back from
+    // the --json file a line at a time; nothing without --report.
+    std::optional<quintor::match::HtmlReport> StartReport(const MatchOptions& options,
+                                                          const quintor::match::RecordSet& games);
     // Rewrites the --report file; says once when it cannot.
     void WriteReport(const MatchOptions& options, const quintor::match::HtmlReport& report);
 
