@@ -344,6 +344,10 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
          "engine not found: '" + dir.Path() + "no-such-engine*'"},
         {{"--openings", dir.Path() + "bad.txt", QUINTOR_MATCH, QUINTOR_MATCH},
          "quintor-match: " + dir.Path() + "bad.txt:3: move 1 (k21) is outside the board\n"},
+        {{"--openings", dir.Path() + "empty.txt", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: " + dir.Path() + "empty.txt: no opening in the file (it is empty)\n"},
+        {{"--openings", dir.Path() + "either.txt", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: " + dir.Path() + "either.txt:1: '0,0 1,1' reads both as x,y pairs"},
         {{"--openings", dir.Path() + "missing.txt", QUINTOR_MATCH, QUINTOR_MATCH},
          "quintor-match: cannot read " + dir.Path() + "missing.txt: No such file"},
         {{"--openings=default", "--openings-start=1000", QUINTOR_MATCH, QUINTOR_MATCH},
@@ -358,6 +362,8 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
          "dir " + dir.Path() + "nowhere is not a directory"},
     };
     std::ofstream(dir.Path() + "bad.txt") << "j10k11\n# next\nk21\n";
+    std::ofstream(dir.Path() + "empty.txt").flush();
+    std::ofstream(dir.Path() + "either.txt") << "0,0 1,1\n";
     for (const auto& c : cases) {
         const MatchProcess::Result r = RunMatch(c.args, dir.Path());
         EXPECT_EQ(r.status, 2) << c.message;
