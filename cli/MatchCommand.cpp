@@ -182,6 +182,9 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
     RecordSet games(tag, first, last);
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
+    if (const quintor::Result<void> locked = LockRecords(options); !locked) {
+        return Failed(locked.Failure(), kExitError);
+    }
     if (options.resume) {
         if (const quintor::Result<void> resumed = TakeRecorded(options, games); !resumed) {
             return Failed(resumed.Failure(), kExitUsage);
@@ -337,6 +340,22 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
         std::in_place, std::make_shared<const OpeningBook>(std::move(*book)), order, seed, start);
 }
 
+quintor::Result<void> MatchCommand::LockRecords(const MatchOptions& options) {
+    if (options.jsonPath.empty()) {
+        return quintor::Success();
+    }
+    quintor::Result<platform::FileLock> lock = platform::FileLock::Take(options.jsonPath);
+    if (lock) {
+        m_recordsLock = std::move(*lock);
+    } else if (lock.Message() == platform::FileLock::kHeldElsewhere) {
+        return quintor::Fail(std::string(kProgram) + ": " +
+                             cmdline::Escape::Printable(options.jsonPath) +
+                             ": another run is writing to it (the file is locked)\n");
+    }
+    // Any other failure is the record file's own open's to tell, with its reason.
+    return quintor::Success();
+}
+
 quintor::Result<void> MatchCommand::TakeRecorded(const MatchOptions& options, RecordSet& games) {
     const quintor::Result<RecordReader::File> file = RecordReader::ReadFile(options.jsonPath, true);
     if (!file) {
@@ -380,6 +399,9 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     config.games = games.Missing();
     const std::vector<int> limits = MoveLimits(options, config.engines);
     Tally tally = RunSummary::TallyOf(games, options.sprt, limits);
+    if (tally.SprtDecision() != Sprt::Decision::Continue) {
+        config.games.clear();  // the recorded games have decided the test: a resume plays nothing
+    }
     const std::vector<EngineSpec> engines = config.engines;
     StartWatch starts(engines);
     int recorded = 0;

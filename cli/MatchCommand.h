@@ -10,6 +10,7 @@
 #include "cli/MatchOptions.h"
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
+#include "platform/FileLock.h"
 
 namespace quintor::cli {
 
@@ -56,6 +57,9 @@ class MatchCommand {
     // Reads the openings and sets their order; nothing without --openings (bad usage on failure).
     quintor::Result<std::optional<quintor::match::OpeningSchedule>> LoadOpenings(
         const MatchOptions& options);
+    // Locks the JSON record file for the whole run, so that a second run on it is refused before
+    // it reads or writes a byte (an error on failure).
+    quintor::Result<void> LockRecords(const MatchOptions& options);
     // With --resume: takes the games already in the JSON records into `games`, after checking
     // them (bad usage on failure).
     quintor::Result<void> TakeRecorded(const MatchOptions& options,
@@ -74,6 +78,7 @@ class MatchCommand {
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_progress;
+    platform::FileLock m_recordsLock;  // held on the JSON record file while the run lasts
 };
 
 }  // namespace quintor::cli
