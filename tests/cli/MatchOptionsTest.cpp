@@ -376,7 +376,9 @@ TEST(MatchCommandLine, HelpAndVersion) {
     ScratchDir dir;
     const MatchProcess::Result version = RunMatch({"--version"}, dir.Path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quintor-match 1.0\n");
+    EXPECT_EQ(version.out,
+              "quintor-match 1.0\nCopyright (c) 2026 The Quintor developers\nMIT License: free to "
+              "use, copy, modify and distribute, without warranty.\n");
     const MatchProcess::Result help = RunMatch({"--help"}, dir.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2 [ENGINE...]\n", 0),
