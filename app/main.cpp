@@ -1,7 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "app/ManagerApp.h"
+#include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
 #include "platform/ChildGroups.h"
 #include "platform/StopSignals.h"
@@ -19,9 +22,38 @@ bool HasDisplay() {
     return false;
 }
 
+constexpr const char* kHelp =
+    "Usage: quintor [--help | --version]\n"
+    "Opens the Quintor window: five-in-a-row on a 20 x 20 board between people and engines\n"
+    "(outside programs). It needs a display; without one, start it as: xvfb-run -a quintor\n"
+    "Matches without a window: quintor-match. An engine examined: quintor-doctor.\n"
+    "\n"
+    "  -h, --help     this help\n"
+    "  -V, --version  the version and the licence\n";
+
+// The exit status after answering --help or --version (read before anything else: they need no
+// display and open no window); nothing for any other command line, which goes to the window.
+std::optional<int> AnswerInformation(int argc, char** argv) {
+    if (argc != 2) {
+        return std::nullopt;
+    }
+    const char* arg = argv[1];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+        std::fputs(kHelp, stdout);
+    } else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+        std::fputs(quintor::cmdline::ToolText::VersionLine("quintor").c_str(), stdout);
+    } else {
+        return std::nullopt;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerInformation(argc, argv)) {
+        return *answered;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "%s: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "

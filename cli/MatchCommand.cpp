@@ -189,6 +189,9 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
     RecordSet games(tag, first, last, options.sprt, MoveLimits(options, config.engines));
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
+    if (const quintor::Result<void> locked = LockRecords(options); !locked) {
+        return Failed(locked.Failure(), kExitError);
+    }
     if (options.resume) {
         if (const quintor::Result<void> resumed = TakeRecorded(options, games); !resumed) {
             return Failed(resumed.Failure(), kExitUsage);
@@ -344,6 +347,22 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
         std::in_place, std::make_shared<const OpeningBook>(std::move(*book)), order, seed, start);
 }
 
+quintor::Result<void> MatchCommand::LockRecords(const MatchOptions& options) {
+    if (options.jsonPath.empty()) {
+        return quintor::Success();
+    }
+    quintor::Result<platform::FileLock> lock = platform::FileLock::Take(options.jsonPath);
+    if (lock) {
+        m_recordsLock = std::move(*lock);
+    } else if (lock.Message() == platform::FileLock::kHeldElsewhere) {
+        return quintor::Fail(std::string(kProgram) + ": " +
+                             cmdline::Escape::Printable(options.jsonPath) +
+                             ": another run is writing to it (the file is locked)\n");
+    }
+    // Any other failure is the record file's own open's to tell, with its reason.
+    return quintor::Success();
+}
+
 quintor::Result<void> MatchCommand::TakeRecorded(const MatchOptions& options, RecordSet& games) {
     // A bad line is refused, not skipped: the run would append after it, and its game would be
     // played again while the line stayed in the file.
@@ -384,6 +403,9 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     }
     std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
+    if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
+        config.games.clear();  // the recorded games have decided the test: a resume plays nothing
+    }
     const std::vector<EngineSpec> engines = config.engines;
     StartWatch starts(engines);
     int recorded = 0;

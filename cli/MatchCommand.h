@@ -11,6 +11,7 @@
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
 #include "match/report/HtmlReport.h"
+#include "platform/FileLock.h"
 
 namespace quintor::cli {
 
@@ -58,6 +59,9 @@ class MatchCommand {
     // Reads the openings and sets their order; nothing without --openings (bad usage on failure).
     quintor::Result<std::optional<quintor::match::OpeningSchedule>> LoadOpenings(
         const MatchOptions& options);
+    // Locks the JSON record file for the whole run, so that a second run on it is refused before
+    // it reads or writes a byte (an error on failure).
+    quintor::Result<void> LockRecords(const MatchOptions& options);
     // With --resume: takes the games already in the JSON records into `games`, after checking
     // them, reading the file one line at a time (bad usage on failure, the first bad line named).
     quintor::Result<void> TakeRecorded(const MatchOptions& options,
@@ -82,7 +86,8 @@ class MatchCommand {
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_progress;
-    bool m_reportFailed = false;  // the last write of the report failed, and it was said
+    bool m_reportFailed = false;       // the last write of the report failed, and it was said
+    platform::FileLock m_recordsLock;  // held on the JSON record file while the run lasts
 };
 
 }  // namespace quintor::cli

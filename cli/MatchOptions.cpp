@@ -396,13 +396,15 @@ the record). A full board without five is a draw.
 
 Opening files: blank lines and lines starting with # are skipped; every other
 line is one opening, its moves alternating from X, in one of three formats:
-  offset  dx,dy from the centre, separated by commas: 8,-3, 6,-4, 5,-4
+  offset  dx,dy from the centre, separated by commas or blanks: 8,-3, 6,-4, 5,-4
           (x = dx + 10, y = dy + 10, on N x N boards dx + N/2; the format of
           c-gomoku-cli's files)
-  pos     column letter a..t (x 0..19) and row 1..20 (y 0..19): d3e5f6
+  pos     column letter a..t or A..T (x 0..19) and row 1..20 (y 0..19): d3e5f6
   xy      x,y from 0 separated by blanks, as in tah.dat: 10,10 11,11 9,11
 A file is pos when its first opening starts with a letter, xy when a line has
-two or more x,y moves separated by blanks, and offset otherwise. A move off
+two or more x,y moves separated by blanks and the file cannot be read as
+offsets, and offset otherwise; a file that reads both ways (0,0 1,1) is
+refused: name its format with --openings-format. A move off
 the board or on a taken cell, an opening with five in a row (under the rule),
 or under renju a forbidden move of X, is refused with FILE:LINE before any
 game is played.

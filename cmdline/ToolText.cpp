@@ -22,7 +22,8 @@ std::string UsageError(std::string_view program, std::string_view error) {
 }
 
 std::string VersionLine(std::string_view program) {
-    return std::string(program) + " " + game::kQuintorVersion + "\n";
+    return std::string(program) + " " + game::kQuintorVersion + "\n" + game::kQuintorCopyright +
+           "\n" + game::kQuintorLicense + "\n";
 }
 
 std::string UsageLine(std::string_view program, std::string_view operands) {

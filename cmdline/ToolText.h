@@ -11,7 +11,7 @@ namespace ToolText {
 
 // "PROGRAM: ERROR" and a hint to --help, for bad usage. `error` is one printable line.
 std::string UsageError(std::string_view program, std::string_view error);
-// "PROGRAM VERSION", for --version.
+// "PROGRAM VERSION", then the copyright and licence lines, for --version.
 std::string VersionLine(std::string_view program);
 // "Usage: PROGRAM [OPTIONS] OPERANDS", the first line of --help.
 std::string UsageLine(std::string_view program, std::string_view operands);

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian package given (a path to quintor_<version>_<arch>.deb) with apt-get, runs
-# the installed programs and removes the package again: quintor-match plays 2 games between two
-# installed sample engines, quintor-doctor examines it, and the window starts offscreen.
+# Checks the Debian package given (a path to quintor_<version>_<arch>.deb) with lintian, which
+# must report no error and no warning, then installs it with apt-get, runs the installed programs
+# and removes the package again: quintor-match plays 2 games between the installed sample engines,
+# quintor-doctor examines one, and the window starts offscreen.
 set -euo pipefail
 deb="$(realpath "$1")"
+command -v lintian >/dev/null || { echo "FAIL: lintian is not installed (scripts/deps.sh)" >&2; exit 1; }
+if ! lintian --fail-on error,warning "$deb"; then
+    echo "FAIL: lintian reports errors or warnings on $deb" >&2
+    exit 1
+fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 scratch="$(mktemp -d)"
@@ -16,7 +22,7 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "$deb" >/dev/null
 engine=/usr/bin/quintor-sample-engine
 cd "$scratch"
-TMPDIR="$scratch" /usr/bin/quintor-match -q -n 2 --settle-ms 0 "$engine" "$engine"
+TMPDIR="$scratch" /usr/bin/quintor-match -q -n 2 --settle-ms 0 "$engine" "$engine-easy"
 TMPDIR="$scratch" /usr/bin/quintor-doctor -q "$engine" | tail -n 3
 # The window: started offscreen, it must still run once it has made its exchange directory.
 TMPDIR="$scratch" QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch" /usr/bin/quintor &

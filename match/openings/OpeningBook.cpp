@@ -67,43 +67,55 @@ std::string Quoted(std::string_view text) {
     return "'" + cmdline::Escape::Printable(cmdline::Escape::ValidUtf8(text)) + "'";
 }
 
-// "8,-3, 6,-4": numbers separated by commas, blanks allowed around them, taken in pairs.
+// "8,-3, 6,-4" or "8,-3 6,-4": numbers separated by commas or blanks, taken in pairs, as
+// c-gomoku-cli reads them.
 LineMoves ParseOffset(std::string_view line, game::CellPos centre) {
-    std::vector<int> numbers;
     std::vector<std::string_view> texts;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = line.find(',', start);
-        const std::string_view item = Trim(line.substr(start, comma - start));
-        const std::optional<int> n = WholeNumber(item, true);
-        if (!n) {
-            return Fail((item.empty() ? std::string("a number is missing")
-                                      : Quoted(item) + " is not a whole number") +
-                        " (offset format: dx,dy pairs separated by commas)");
+    for (std::size_t i = SkipBlanks(line, 0); i < line.size();) {
+        std::size_t end = i;
+        while (end < line.size() && line[end] != ',' && !IsBlank(line[end])) {
+            ++end;
         }
-        numbers.push_back(*n);
+        const std::string_view item = line.substr(i, end - i);
+        if (item.empty()) {
+            return Fail("a number is missing (offset format: dx,dy pairs separated by commas)");
+        }
+        if (!WholeNumber(item, true)) {
+            return Fail(Quoted(item) +
+                        " is not a whole number (offset format: dx,dy pairs separated by commas)");
+        }
         texts.push_back(item);
-        if (comma == std::string_view::npos) {
-            break;
+        i = SkipBlanks(line, end);
+        if (i < line.size() && line[i] == ',') {
+            i = SkipBlanks(line, i + 1);
+            if (i == line.size()) {
+                return Fail("a number is missing (offset format: dx,dy pairs separated by commas)");
+            }
         }
-        start = comma + 1;
     }
-    if (numbers.size() % 2 != 0) {
+    if (texts.size() % 2 != 0) {
         return Fail("the last move has no dy (offset format: dx,dy pairs separated by commas)");
     }
     std::vector<ReadMove> moves;
-    for (std::size_t i = 0; i < numbers.size(); i += 2) {
-        moves.push_back({{numbers[i] + centre.x, numbers[i + 1] + centre.y},
-                         std::string(texts[i]) + "," + std::string(texts[i + 1])});
+    for (std::size_t i = 0; i < texts.size(); i += 2) {
+        moves.push_back(
+            {{*WholeNumber(texts[i], true) + centre.x, *WholeNumber(texts[i + 1], true) + centre.y},
+             std::string(texts[i]) + "," + std::string(texts[i + 1])});
     }
     return moves;
 }
 
-// "d3e5": a column letter a..t and a row number 1..20 per move, blanks allowed between moves.
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// "d3e5" or "D3E5": a column letter a..t (either case) and a row number 1..20 per move, blanks
+// allowed between moves.
 LineMoves ParsePos(std::string_view line) {
     std::vector<ReadMove> moves;
     for (std::size_t i = SkipBlanks(line, 0); i < line.size(); i = SkipBlanks(line, i)) {
         const std::size_t start = i;
-        if (line[i] < 'a' || line[i] > 'z') {
+        if (!IsLetter(line[i])) {
             return Fail("unexpected " + Quoted(line.substr(i, 1)) +
                         " (pos format: a column letter a to t and a row number 1 to 20 per move)");
         }
@@ -116,7 +128,8 @@ LineMoves ParsePos(std::string_view line) {
         if (!row) {
             return Fail("move " + Quoted(text) + " has no row number");
         }
-        moves.push_back({{text[0] - 'a', *row - 1}, std::string(text)});
+        const int column = text[0] >= 'a' ? text[0] - 'a' : text[0] - 'A';
+        moves.push_back({{column, *row - 1}, std::string(text)});
     }
     return moves;
 }
@@ -219,15 +232,37 @@ bool LooksLikeXy(std::string_view line) {
     return moves && moves->size() >= 2;
 }
 
-OpeningFormat Detect(const std::vector<std::pair<int, std::string_view>>& lines) {
-    if (!lines.empty() && lines.front().second.front() >= 'a' &&
-        lines.front().second.front() <= 'z') {
+using NumberedLines = std::vector<std::pair<int, std::string_view>>;
+
+// True when every line reads as offsets whose stones can be placed under `rules`.
+bool ReadsAsOffsets(const NumberedLines& lines, const game::Rules& rules) {
+    for (const auto& [number, line] : lines) {
+        const LineMoves read = ParseOffset(line, game::CentreOf(rules.size));
+        if (!read || !Place(*read, rules)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The format of `lines`. Pairs separated only by blanks read both as xy and as offsets
+// ("0,0 1,1"): such a file is xy when it cannot be offsets, and refused with its first such line
+// when it can be either, rather than guessed.
+Result<OpeningFormat> Detect(const NumberedLines& lines, const std::string& name,
+                             const game::Rules& rules) {
+    if (!lines.empty() && IsLetter(lines.front().second.front())) {
         return OpeningFormat::Pos;
     }
     for (const auto& [number, line] : lines) {
-        if (LooksLikeXy(line)) {
+        if (!LooksLikeXy(line)) {
+            continue;
+        }
+        if (!ReadsAsOffsets(lines, rules)) {
             return OpeningFormat::Xy;
         }
+        return Fail(name + ":" + std::to_string(number) + ": " + Quoted(line) +
+                    " reads both as x,y pairs and as dx,dy offsets from the centre; "
+                    "name the format with --openings-format xy or offset");
     }
     return OpeningFormat::Offset;
 }
@@ -291,14 +326,25 @@ Result<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat for
 
 Result<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string& name,
                                        OpeningFormat format, const game::Rules& rules) {
+    // A byte order mark, as some editors write at the start of a UTF-8 file, is no part of it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     const auto lines = OpeningLines(text);
     if (lines.empty()) {
         return Fail(name + ": no opening in the file (" +
                     (text.empty() ? "it is empty" : "only blank lines and comments") + ")");
     }
+    const Result<OpeningFormat> detected = format == OpeningFormat::Detect
+                                               ? Detect(lines, name, rules)
+                                               : Result<OpeningFormat>(format);
+    if (!detected) {
+        return detected.Failure();
+    }
     OpeningBook book;
     book.m_name = name;
-    book.m_format = format == OpeningFormat::Detect ? Detect(lines) : format;
+    book.m_format = *detected;
     for (const auto& [number, line] : lines) {
         const LineMoves read = ParseLine(line, book.m_format, rules.size);
         const Result<void> placed = read ? Place(*read, rules) : Result<void>(read.Failure());

@@ -14,8 +14,8 @@ namespace quintor::match {
 // How the moves of an opening line are written.
 enum class OpeningFormat {
     Detect,  // decided from the file's lines, see OpeningBook::Parse
-    Offset,  // "8,-3, 6,-4, 5,-4": dx,dy from the centre (c-gomoku-cli's opening files)
-    Pos,     // "d3e5f6": column letter a..t (x 0..19) and row number 1..20 (y 0..19)
+    Offset,  // "8,-3, 6,-4, 5,-4" (or "8,-3 6,-4"): dx,dy from the centre (c-gomoku-cli's files)
+    Pos,     // "d3e5f6" or "D3E5F6": column letter a..t (x 0..19) and row number 1..20 (y 0..19)
     Xy,      // "10,10 11,11 9,11": absolute x,y pairs separated by blanks
 };
 
@@ -45,10 +45,12 @@ class OpeningBook {
     static Result<OpeningBook> Load(const std::string& path, OpeningFormat format,
                                     const game::Rules& rules = {});
 
-    // Reads openings from `text`, named `name` in the messages. With OpeningFormat::Detect the
-    // format is pos when the first opening line starts with a letter, xy when some line holds
-    // two or more moves x,y separated only by blanks (digits and commas, no sign), and offset
-    // otherwise (so a file of one-move lines is offset unless forced).
+    // Reads openings from `text`, named `name` in the messages; a UTF-8 byte order mark at the
+    // start is skipped. With OpeningFormat::Detect the format is pos when the first opening line
+    // starts with a letter (either case), xy when some line holds two or more moves x,y
+    // separated only by blanks (digits and commas, no sign) and the file cannot be read as
+    // offsets, and offset otherwise (so a file of one-move lines is offset unless forced). A file
+    // that reads both as xy and as offsets ("0,0 1,1") is refused with its first such line.
     static Result<OpeningBook> Parse(std::string_view text, const std::string& name,
                                      OpeningFormat format, const game::Rules& rules = {});
 

@@ -352,6 +352,10 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
          "engine not found: '" + dir.Path() + "no-such-engine*'"},
         {{"--openings", dir.Path() + "bad.txt", QUINTOR_MATCH, QUINTOR_MATCH},
          "quintor-match: " + dir.Path() + "bad.txt:3: move 1 (k21) is outside the board\n"},
+        {{"--openings", dir.Path() + "empty.txt", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: " + dir.Path() + "empty.txt: no opening in the file (it is empty)\n"},
+        {{"--openings", dir.Path() + "either.txt", QUINTOR_MATCH, QUINTOR_MATCH},
+         "quintor-match: " + dir.Path() + "either.txt:1: '0,0 1,1' reads both as x,y pairs"},
         {{"--openings", dir.Path() + "missing.txt", QUINTOR_MATCH, QUINTOR_MATCH},
          "quintor-match: cannot read " + dir.Path() + "missing.txt: No such file"},
         {{"--openings=default", "--openings-start=1000", QUINTOR_MATCH, QUINTOR_MATCH},
@@ -366,6 +370,8 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
          "dir " + dir.Path() + "nowhere is not a directory"},
     };
     std::ofstream(dir.Path() + "bad.txt") << "j10k11\n# next\nk21\n";
+    std::ofstream(dir.Path() + "empty.txt").flush();
+    std::ofstream(dir.Path() + "either.txt") << "0,0 1,1\n";
     for (const auto& c : cases) {
         const MatchProcess::Result r = RunMatch(c.args, dir.Path());
         EXPECT_EQ(r.status, 2) << c.message;
@@ -378,7 +384,9 @@ TEST(MatchCommandLine, HelpAndVersion) {
     ScratchDir dir;
     const MatchProcess::Result version = RunMatch({"--version"}, dir.Path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quintor-match 1.0\n");
+    EXPECT_EQ(version.out,
+              "quintor-match 1.0\nCopyright (c) 2026 The Quintor developers\nMIT License: free to "
+              "use, copy, modify and distribute, without warranty.\n");
     const MatchProcess::Result help = RunMatch({"--help"}, dir.Path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quintor-match [OPTIONS] ENGINE1 ENGINE2 [ENGINE...]\n", 0),

@@ -233,14 +233,14 @@ std::size_t RecordCount(const std::string& path) {
 }
 
 // A sequential test between a clearly stronger and a weaker engine stops early with H1 after a
-// complete pair; the games that were running finish and are recorded and counted.
+// complete pair; the games that were running finish and are recorded and counted. Resuming the
+// decided run plays nothing more and prints the same summary, however often it is resumed.
 TEST(MatchRun, SprtStopsEarlyWhenTheAnswerIsKnown) {
     ScratchDir dir;
     const std::string json = dir.Path() + "s.json";
-    const MatchProcess::Result r =
-        RunMatch(Fast({"-n", "400", "-j", "2", "--openings", "default", "--json", json, "--sprt",
-                       "elo0=0", "elo1=100", SampleEngine(), TrivialEngine()}),
-                 dir.Path());
+    const Args args = Fast({"-n", "400", "-j", "2", "--openings", "default", "--json", json,
+                            "--sprt", "elo0=0", "elo1=100", SampleEngine(), TrivialEngine()});
+    const MatchProcess::Result r = RunMatch(args, dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
     const std::smatch m = [&] {
         std::smatch found;
@@ -262,6 +262,16 @@ TEST(MatchRun, SprtStopsEarlyWhenTheAnswerIsKnown) {
     const int decidedAt = std::stoi(decided[1]);
     EXPECT_EQ(decidedAt % 2, 0) << "decided after a complete pair";
     EXPECT_LE(games - decidedAt, 2) << "at most the running games were added";
+
+    const std::string records = MatchProcess::ReadFile(json);
+    Args resume = args;
+    resume.insert(resume.begin(), "--resume");
+    for (int again = 0; again < 2; ++again) {
+        const MatchProcess::Result resumed = RunMatch(resume, dir.Path());
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(resumed.out, r.out);
+        EXPECT_EQ(MatchProcess::ReadFile(json), records) << "a decided test played on";
+    }
 }
 
 // An engine against a copy of itself never makes the test accept H1, however the openings fall.
@@ -652,6 +662,32 @@ TEST(MatchRun, UnwritableRecordFileExitsOne) {
     EXPECT_NE(r.err.find("cannot open " + dir.Path() + "missing/m.json"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// A second run on the JSON record file of a run still playing is refused at once, with the file
+// named and nothing written; the first run goes on undisturbed.
+TEST(MatchRun, SecondRunOnARecordFileIsRefused) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "l.json";
+    MatchProcess first(Fast({"--games", "1000", "--json", json, SampleEngine(), TrivialEngine()}),
+                       dir.Path());
+    ASSERT_TRUE(WaitFor([&] { return RecordCount(json) >= 1; }));
+    const MatchProcess::Result second =
+        RunMatch(Fast({"-n", "2", "--json", json, SampleEngine(), TrivialEngine()}), dir.Path());
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err,
+              "quintor-match: " + json + ": another run is writing to it (the file is locked)\n");
+    first.Signal(SIGINT);
+    const MatchProcess::Result stopped = first.Wait();
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    const std::vector<std::string> lines = Lines(MatchProcess::ReadFile(json));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(ParseJson(lines[i])->at("game").get<int>(), static_cast<int>(i) + 1);
+    }
+    // Once the first run has ended, the file is free again.
+    const MatchProcess::Result resumed = RunMatch(
+        Fast({"--resume", "-n", "2", "--json", json, SampleEngine(), TrivialEngine()}), dir.Path());
+    EXPECT_NE(resumed.err.find("cannot resume"), std::string::npos) << "not refused as locked";
 }
 
 bool ProcessGone(pid_t pid) {

@@ -25,8 +25,9 @@ Result<OpeningBook> Read(const std::string& text, OpeningFormat format) {
     return OpeningBook::Parse(text, "f.txt", format);
 }
 
-// Each format, detected or forced, reads to the same cells; comments, blank lines and CR LF line
-// ends are skipped, and each opening keeps its line number.
+// Each format, detected or forced, reads to the same cells; comments, blank lines, CR LF line
+// ends and a byte order mark are skipped, and each opening keeps its line number. Offset pairs
+// may be separated by blanks alone and pos letters may be capitals, as c-gomoku-cli reads them.
 TEST(OpeningBook, ReadsEachFormat) {
     const Cells expected{{18, 7}, {16, 6}, {15, 6}};
     const struct {
@@ -38,6 +39,11 @@ TEST(OpeningBook, ReadsEachFormat) {
         {"s8q7p7\n", OpeningFormat::Pos},
         {"\r\n  # pos\r\ns8 q7 p7\r\n", OpeningFormat::Pos},
         {"18,7 16,6\t15,6\n", OpeningFormat::Xy},
+        {"\xEF\xBB\xBF# offset\n\n8,-3, 6,-4, 5,-4\n", OpeningFormat::Offset},
+        {"\xEF\xBB\xBF" "8,-3, 6,-4, 5,-4\n", OpeningFormat::Offset},
+        {"8,-3 6,-4\t 5,-4\n", OpeningFormat::Offset},
+        {"S8Q7P7\n", OpeningFormat::Pos},
+        {"s8 Q7 p7\n", OpeningFormat::Pos},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,6 +63,9 @@ TEST(OpeningBook, ReadsEachFormat) {
     // One move a line reads as offset unless xy is forced.
     EXPECT_EQ(Read("1,2\n3,4\n", OpeningFormat::Detect)->At(1).moves, (Cells{{13, 14}}));
     EXPECT_EQ(Read("1,2\n3,4\n", OpeningFormat::Xy)->At(1).moves, (Cells{{3, 4}}));
+    // Pairs separated by blanks that read either way are taken in the format named.
+    EXPECT_EQ(Read("0,0 1,1", OpeningFormat::Offset)->At(0).moves, (Cells{{10, 10}, {11, 11}}));
+    EXPECT_EQ(Read("0,0 1,1", OpeningFormat::Xy)->At(0).moves, (Cells{{0, 0}, {1, 1}}));
 }
 
 // Every refusal names the file, the line and the reason; the first bad line stops the reading.
@@ -81,10 +90,15 @@ TEST(OpeningBook, RefusesBadLinesWithTheirNumbers) {
         {"0,0, 1\n", OpeningFormat::Detect, "f.txt:1: the last move has no dy"},
         {"0,0,, 1,1\n", OpeningFormat::Detect, "f.txt:1: a number is missing"},
         {"j10 k\n", OpeningFormat::Detect, "f.txt:1: move 'k' has no row number"},
-        {"j10 K10\n", OpeningFormat::Detect, "f.txt:1: unexpected 'K'"},
+        {"j10 !10\n", OpeningFormat::Detect, "f.txt:1: unexpected '!'"},
+        {"# either\n0,0 1,1\n", OpeningFormat::Detect,
+         "f.txt:2: '0,0 1,1' reads both as x,y pairs and as dx,dy offsets from the centre; name "
+         "the format with --openings-format xy or offset"},
+        {"0,0 1,\n", OpeningFormat::Offset, "f.txt:1: a number is missing"},
         {"1,1 2,2\n3,3;4,4\n", OpeningFormat::Detect, "f.txt:2: '3,3;4,4' is not a move"},
         {"j10\n", OpeningFormat::Offset, "f.txt:1: 'j10' is not a whole number"},
         {"", OpeningFormat::Detect, "f.txt: no opening in the file (it is empty)"},
+        {"\xEF\xBB\xBF", OpeningFormat::Detect, "f.txt: no opening in the file (it is empty)"},
         {"# only\n\n  \n", OpeningFormat::Detect,
          "f.txt: no opening in the file (only blank lines and comments)"},
     };
