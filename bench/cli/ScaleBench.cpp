@@ -5,11 +5,9 @@
 // the empty board), from the shipped openings, with the JSON and SGF records written, and the
 // bench prints the wall time, the games per second and the largest resident size of the runner
 // (its own peak: the engines are other processes). Then `quintor-match merge` reads the record of
-// the largest run, with the same figures. The sizes should stay flat as the games grow: neither
-// the runner nor merge keeps the games.
-//
-// `quintor-match report` (an HTML report over the same record) is to join the merge here once it
-// exists: add it to the tools timed after the runs.
+// the largest run, and `quintor-match report` makes the HTML report of it, with the same figures.
+// The sizes should stay flat as the games grow: neither the runner nor merge nor report keeps the
+// games.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +107,9 @@ int main(int argc, char** argv) {
     }
     if (!largest.empty()) {
         Print("merge", largestGames, Run({QUINTOR_MATCH, "merge", largest}, dir + "merge.log"));
+        Print("report", largestGames,
+              Run({QUINTOR_MATCH, "report", "-o", dir + "report.html", largest},
+                  dir + "report.log"));
     }
     std::printf("records kept in %s\n", dir.c_str());
     return 0;
