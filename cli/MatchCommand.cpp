@@ -404,12 +404,12 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
     if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
-        config.games.clear();  // the recorded games have decided the test: a resume plays nothing
+        config.games.Clear();  // the recorded games have decided the test: a resume plays nothing
     }
     const std::vector<EngineSpec> engines = config.engines;
     StartWatch starts(engines);
     int recorded = 0;
-    ProgressMeter meter(static_cast<int>(config.games.size()));
+    ProgressMeter meter(config.games.Size());
     const bool progress = m_progress && !options.quiet;
     const bool logProgress = !m_progress && !options.quiet;
     const LogProgress progressLog(options.progressEvery, games.GetTally(), games.Tag().engines,

@@ -23,8 +23,7 @@ Match::Match(MatchConfig config, Sink sink)
     : m_config(std::move(config)), m_sink(std::move(sink)) {}
 
 Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
-    const int workers =
-        std::max(1, std::min(m_config.concurrency, static_cast<int>(m_config.games.size())));
+    const int workers = std::max(1, std::min(m_config.concurrency, m_config.games.Size()));
     m_runningWorkers = workers;
     std::vector<std::jthread> pool;
     for (int i = 0; i < workers; ++i) {
@@ -57,7 +56,7 @@ void Match::Work() {
         std::vector<std::unique_ptr<engine::EnginePlayer>> lines(m_config.engines.size());
         while (!m_stop) {
             const int index = m_nextGame.fetch_add(1);
-            if (index >= static_cast<int>(m_config.games.size())) {
+            if (index >= m_config.games.Size()) {
                 break;
             }
             if (m_noNewGames) {
@@ -105,7 +104,7 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
     }
     std::optional<GameRecord> record;
     if (!dir.empty()) {
-        const ScheduledGame& game = m_config.games[index];
+        const ScheduledGame game = m_config.games.At(index);
         const EngineSpec& x = m_config.engines[game.xEngine];
         const EngineSpec& o = m_config.engines[game.oEngine];
         engine::EngineRunner runner(dir, m_config.timing);
@@ -137,7 +136,7 @@ void Match::Deliver(int index, std::optional<GameRecord> record) {
         if (node.mapped() && !m_sinkFailed && !m_sink(*node.mapped())) {
             m_sinkFailed = true;
             FailLocked("cannot write the record of game " +
-                       std::to_string(m_config.games[node.key()].number));
+                       std::to_string(m_config.games.At(node.key()).number));
         }
     }
 }

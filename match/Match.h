@@ -15,13 +15,14 @@
 #include "match/MatchHost.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/records/GameRecord.h"
+#include "match/schedule/GameList.h"
 #include "match/schedule/Schedule.h"
 
 namespace quintor::match {
 
 struct MatchConfig {
-    std::vector<EngineSpec> engines;   // resolved, in command-line order
-    std::vector<ScheduledGame> games;  // the games to play, in the order they are delivered
+    std::vector<EngineSpec> engines;  // resolved, in command-line order
+    GameList games;                   // the games to play, in the order they are delivered
     int concurrency = 1;
     engine::EngineTiming timing{};
     std::string exchangeParent;  // every game gets a fresh private directory inside it
@@ -30,7 +31,7 @@ struct MatchConfig {
     // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
     std::vector<std::shared_ptr<engine::EngineLog>> logs{};
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
-    game::Rules rules{};  // of every game; file engines only on the default board
+    game::Rules rules{};       // of every game; file engines only on the default board
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game

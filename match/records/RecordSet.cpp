@@ -125,31 +125,18 @@ void RecordSet::Add(const GameRecord& record) {
     m_tally.Add(record);
 }
 
-std::vector<ScheduledGame> RecordSet::Missing() const {
-    std::vector<ScheduledGame> missing;
+GameList RecordSet::Missing() const {
+    GameList missing(m_schedule);
     for (int n = m_first; n <= m_last; ++n) {
         if (!Has(n)) {
-            missing.push_back(m_schedule.Game(n));
+            missing.Append(n);
         }
     }
     return missing;
 }
 
 std::string RecordSet::MissingText() const {
-    std::string out;
-    const std::vector<ScheduledGame> missing = Missing();
-    for (std::size_t i = 0; i < missing.size();) {
-        std::size_t j = i;
-        while (j + 1 < missing.size() && missing[j + 1].number == missing[j].number + 1) {
-            ++j;
-        }
-        out += (out.empty() ? "" : ", ") + std::to_string(missing[i].number);
-        if (j > i) {
-            out += "-" + std::to_string(missing[j].number);
-        }
-        i = j + 1;
-    }
-    return out;
+    return Missing().Text();
 }
 
 std::string RecordSet::Describe(const ScheduleTag& tag) {

@@ -8,6 +8,7 @@
 #include "match/openings/OpeningSchedule.h"
 #include "match/records/GameRecord.h"
 #include "match/records/RecordReader.h"
+#include "match/schedule/GameList.h"
 #include "match/schedule/Schedule.h"
 #include "match/schedule/ScheduleTag.h"
 #include "match/stats/Sprt.h"
@@ -59,7 +60,7 @@ class RecordSet {
     bool Has(int number) const { return m_taken[number - m_first]; }
 
     // The games of the slice not taken yet, in schedule order.
-    std::vector<ScheduledGame> Missing() const;
+    GameList Missing() const;
 
     // "4, 7-9, 12": the numbers of the games not taken yet.
     std::string MissingText() const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/EngineNames.h"
+#include "match/schedule/GameList.h"
 #include "match/schedule/Schedule.h"
 #include "match/stats/RatingFit.h"
 #include "match/stats/Standings.h"
@@ -88,6 +89,30 @@ TEST(Schedule, ShardsCoverEveryGameOnce) {
         }
     }
     EXPECT_EQ(Schedule({3, TournamentKind::RoundRobin, 4, 1}).Shard(2, 4), std::make_pair(4, 6));
+}
+
+// The list of games to play keeps runs of numbers, and gives each game as the schedule does,
+// across the gaps a resumed run leaves.
+TEST(Schedule, GameListGivesTheScheduledGamesAcrossGaps) {
+    const Schedule s({3, TournamentKind::RoundRobin, 4, 1});
+    GameList list(s);
+    const std::vector<int> numbers = {2, 3, 4, 7, 9, 10, 12};
+    for (const int n : numbers) {
+        list.Append(n);
+    }
+    ASSERT_EQ(list.Size(), static_cast<int>(numbers.size()));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const ScheduledGame got = list.At(static_cast<int>(i));
+        const ScheduledGame want = s.Game(numbers[i]);
+        EXPECT_EQ(got.number, want.number);
+        EXPECT_EQ(got.xEngine, want.xEngine);
+        EXPECT_EQ(got.oEngine, want.oEngine);
+        EXPECT_EQ(got.slot, want.slot);
+    }
+    EXPECT_EQ(list.Text(), "2-4, 7, 9-10, 12");
+    list.Clear();
+    EXPECT_EQ(list.Size(), 0);
+    EXPECT_EQ(list.Text(), "");
 }
 
 TEST(Schedule, CountGamesSaturatesHugeSchedules) {
