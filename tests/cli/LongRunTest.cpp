@@ -26,6 +26,14 @@ using namespace quintor::game;
 
 namespace {
 
+// Under the sanitizers the resident size is the sanitizer's: freed memory waits in its quarantine
+// and every allocation has shadow memory. There the runs and merges are checked, not their sizes.
+#ifdef QUINTOR_SANITIZED
+constexpr bool kSizesMeasure = false;
+#else
+constexpr bool kSizesMeasure = true;
+#endif
+
 using Args = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -138,7 +146,9 @@ TEST(LongRun, MergeOfALargeRecordInAnyOrder) {
     const long grown = PeakKb("self") - before;
     ASSERT_EQ(inOrder.status, 0) << inOrder.err;
     EXPECT_EQ(inOrder.out.rfind("Games: 40000 of 40000 finished\n", 0), 0u) << inOrder.out;
-    EXPECT_LT(grown, 8 * 1024) << "kB more while merging " << kGames << " games";
+    if (kSizesMeasure) {
+        EXPECT_LT(grown, 8 * 1024) << "kB more while merging " << kGames << " games";
+    }
 
     const Merged shuffled = Merge({late, early}, dir.Path() + "shuffled.json");
     EXPECT_EQ(shuffled.status, 0) << shuffled.err;
@@ -231,8 +241,10 @@ TEST(LongRun, RunnerMemoryStaysFlat) {
     EXPECT_EQ(FileLines(json).size(), static_cast<std::size_t>(kGames));
     EXPECT_NE(r.out.find("\nGames: 4000 of 4000 finished\n"), std::string::npos) << r.out;
     ASSERT_GT(early, 0) << "never saw the run at a tenth of its games";
-    EXPECT_LT(last - early, 2 * 1024)
-        << "kB more from game ~400 to game 4000 (" << early << " kB then)";
+    if (kSizesMeasure) {
+        EXPECT_LT(last - early, 2 * 1024)
+            << "kB more from game ~400 to game 4000 (" << early << " kB then)";
+    }
 }
 
 }  // namespace
