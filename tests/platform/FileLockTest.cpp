@@ -19,7 +19,7 @@ namespace {
 TEST(FileLockTest, RefusesASecondHolderAndLeavesTheFileUsable) {
     ScratchDir dir;
     const std::string path = dir.Path() + "records.jsonl";
-    std::ofstream(path) << "kept\n";
+    std::ofstream(path, std::ios::binary) << "kept\n";
     quintor::Result<FileLock> first = FileLock::Take(path);
     ASSERT_TRUE(first) << first.Message();
     EXPECT_TRUE(first->IsHeld());
