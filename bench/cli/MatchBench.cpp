@@ -66,8 +66,9 @@ double PlayMatch(const std::string& engine, int games, int concurrency, long lon
                        std::nullopt,
                        LineTiming{30000, 0},
                        {}};
+    config.games = GameList(schedule);
     for (int n = 1; n <= schedule.Size(); ++n) {
-        config.games.push_back(schedule.Game(n));
+        config.games.Append(n);
     }
     moves = 0;
     Match match(config, [&moves](const GameRecord& r) {
