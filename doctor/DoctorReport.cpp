@@ -41,6 +41,12 @@ std::string RunJson(const RunRecord& r) {
     for (const std::string& name : run.otherFiles) {
         files += (files.empty() ? "" : ",") + cmdline::Escape::JsonString(name);
     }
+    std::string escaped;
+    for (const platform::Descendants::Process& p : run.escaped) {
+        escaped += std::string(escaped.empty() ? "" : ",") + "{" +
+                   Field("pid", std::to_string(p.id)) + "," +
+                   Field("command", cmdline::Escape::JsonString(p.command)) + "}";
+    }
     return "{" + Field("position", cmdline::Escape::JsonString(r.position)) + "," +
            Field("mark", cmdline::Escape::JsonString(std::string(1, game::SYMBOLS[r.stone]))) +
            "," + Field("outcome", cmdline::Escape::JsonString(engine::OutcomeName(a.outcome))) +
@@ -54,7 +60,8 @@ std::string RunJson(const RunRecord& r) {
            Field("board_changed", Bool(run.boardChanged)) + "," +
            Field("directory_opened", Bool(run.dirOpened)) + "," +
            Field("modes_changed", Bool(run.modesChanged)) + "," +
-           Field("other_files", "[" + files + "]") + "}";
+           Field("other_files", "[" + files + "]") + "," + Field("killed", Bool(run.killed)) +
+           "," + Field("escaped", "[" + escaped + "]") + "}";
 }
 
 // A check's board under its line, rows numbered on the left and columns by their last digit.
@@ -104,9 +111,12 @@ std::string DoctorReport::Text() const {
     for (const Check& c : checks) {
         width = std::max(width, c.name.size());
     }
+    const game::Rules& rules = m_examination.Probe().Rules();
     std::string out = "Engine " + cmdline::Escape::Printable(m_name) + " (" +
-                      cmdline::Escape::Printable(m_path) + "), time limit " +
-                      std::to_string(m_examination.Probe().Timing().waitMs) + " ms\n";
+                      cmdline::Escape::Printable(m_path) + "), " + game::RuleName(rules.rule) +
+                      " on " + std::to_string(rules.size) + " x " + std::to_string(rules.size) +
+                      ", time limit " + std::to_string(m_examination.Probe().Timing().waitMs) +
+                      " ms\n";
     std::string group;
     for (const Check& c : checks) {
         if (c.group != group) {
@@ -139,6 +149,9 @@ std::string DoctorReport::Json() const {
            Field("path", cmdline::Escape::JsonString(m_path)) + "," +
            Field("timeout_ms", std::to_string(timing.waitMs)) + "," +
            Field("settle_ms", std::to_string(timing.settleMs)) + "," +
+           Field("rule", cmdline::Escape::JsonString(
+                             game::RuleName(m_examination.Probe().Rules().rule))) +
+           "," + Field("board_size", std::to_string(m_examination.Probe().Rules().size)) + "," +
            Field("verdict", cmdline::Escape::JsonString(VerdictName(worst))) + "," +
            Field("pass", std::to_string(Count(Verdict::Pass))) + "," +
            Field("warn", std::to_string(Count(Verdict::Warn))) + "," +

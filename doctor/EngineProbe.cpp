@@ -44,7 +44,14 @@ bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
            board.Cell(answer.x, answer.y) == game::CELL_EMPTY;
 }
 
+// What "INFO time_left" says without a game budget: the largest value of a 32-bit int.
+constexpr long long kNoBudgetTimeLeft = 2147483647;
+
 }  // namespace
+
+std::string MoveRequest(const std::string& request) {
+    return engine::LineProtocol::Info(engine::LineProtocol::kTimeLeft, kNoBudgetTimeLeft) + request;
+}
 
 EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent,
                          engine::EngineTiming timing, cmdline::EngineLink link, game::Rules rules)
@@ -71,6 +78,7 @@ ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
         engine::EngineRunner runner(dir, m_timing);
         runner.SetCountLeftovers(true);
         run.answer = runner.Run(m_enginePath, board, stone);
+        run.killed = run.answer.timedOut;
         run.legal = IsLegal(run.answer, board);
         Inspect(dir, board, run);
     }
@@ -87,7 +95,7 @@ std::string EngineProbe::HeldBack() const {
     if (!made) {
         return {};
     }
-    std::string found = HeldOutput::Find(m_enginePath, *made, StartWaitMs());
+    std::string found = HeldOutput::Find(m_enginePath, *made, StartWaitMs(), m_rules.size);
     platform::FileSystem::RemoveDir(*made);
     return found;
 }
@@ -114,14 +122,20 @@ void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int 
     }
     engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
     // The first move of the process, with the time the match runner allows it for loading.
-    run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
+    run.answer = engine.Ask(MoveRequest(engine::LineProtocol::Position(board, stone)),
+                            m_timing.waitMs,
                             engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
     run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
     run.moveSize = static_cast<long long>(engine.AnswerLine().size());
+    // While it runs: once it has ended, what left its group is hard to tell from the rest.
+    run.escaped = platform::Descendants::Escaped();
     if (engine.Running()) {
-        engine.End(engine::kLineEndGraceMs);
+        run.killed = !engine.End(engine::kLineEndGraceMs);
         run.answer.exit = engine.Exit();
         run.answer.leftoverProcesses = engine.Leftovers();
+    } else {
+        // Killed after an answer that failed, unless it ended by itself.
+        run.killed = run.answer.outcome != engine::TurnOutcome::Crashed;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/EngineRunner.h"
 #include "game/Board.h"
 #include "game/Rules.h"
+#include "platform/Descendants.h"
 
 namespace quintor::doctor {
 
@@ -24,16 +25,26 @@ struct ProbeRun {
     bool line = false;  // a line engine's run: no exchange files, its answer line in moveBytes
     // A line engine that started but did not take START: what it did instead (empty otherwise).
     std::string startFailure;
+    // The doctor ended it: at the time limit, after an answer that failed, or still running after
+    // END and its grace period. Its exit status is then not its own.
+    bool killed = false;
+    // Processes it started that had left its process group, seen after its answer (line engines).
+    std::vector<platform::Descendants::Process> escaped;
 
     // True when the engine was started (a run that could not start shows nothing else).
     bool Started() const { return setUp && answer.outcome != engine::TurnOutcome::LaunchFailed; }
 };
 
+// A move request of a line engine as the match runner sends it: "INFO time_left" first (without
+// a game budget its largest value), then `request` (BEGIN, TURN or BOARD ... DONE).
+std::string MoveRequest(const std::string& request);
+
 // Runs an engine through the real engine link, each time in a fresh private exchange directory
 // inside `exchangeParent`, and inspects what the run left there before removing it. A line
-// engine is started for each run (START 20, the limits by INFO), shown the position (BEGIN on the
-// empty board, else BOARD with the stones in reading order) and ended (END); its answer line
-// stands for the move file's bytes, and its exit after END for its exit status.
+// engine is started for each run (START with the board's size, the limits by INFO), shown the
+// position (BEGIN on the empty board, else BOARD with the stones in a playable order from black,
+// after INFO time_left) and ended (END); its answer line stands for the move file's bytes, and
+// its exit after END for its exit status.
 class EngineProbe {
   public:
     static constexpr std::size_t kMoveBytesShown = 64;

@@ -139,12 +139,12 @@ std::string Examination::CrLfOnly() const {
         return {};
     }
     // Briefly: an engine that waits for a CR it never gets is silent, as one that never answers.
-    const Result<std::string> crlf =
+    const ProtocolChecks::CrLfResult crlf =
         ProtocolChecks::CrLfGame(m_probe, std::min(m_probe.StartWaitMs(), HeldOutput::kQuietMs));
-    return crlf ? "; with commands ended by CR LF, " + *crlf +
-                      ": it takes CR LF line ends only, and Quintor ends its commands with LF "
-                      "alone"
-                : std::string();
+    return crlf.started ? "; with commands ended by CR LF, " + crlf.words +
+                              ": it takes CR LF line ends only, and Quintor ends its commands "
+                              "with LF alone"
+                        : std::string();
 }
 
 std::vector<const ProbeRun*> Examination::RunsOf(const Position& position) const {

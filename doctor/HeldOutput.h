@@ -9,8 +9,8 @@ namespace quintor::doctor {
 // buffered unless flushed). Such an engine writes OK to START, but nothing arrives until it exits,
 // and the runner would wait the whole start-up time for it.
 //
-// One process is started and sent START 20. When it says nothing for a short while, a second
-// one is started, sent START 20 and END, and its input closed: a buffering engine then exits,
+// One process is started and sent START with the board's size. When it says nothing for a short
+// while, a second one is started, sent the same START and END, and its input closed: a buffering engine then exits,
 // and its OK arrives with the exit. When the second says OK while the first, which had START
 // longer, still said nothing, the output is held back. Anything else (the first says OK, neither
 // does, the second says nothing) leaves the question to the normal start-up wait: an engine
@@ -23,8 +23,9 @@ inline constexpr int kQuietMs = 2000;
 inline constexpr int kExitMs = 1000;
 
 // The finding in words when the engine at `path` (run in `dir`, a private directory) holds its
-// output back; empty otherwise. `waitMs` caps the first process's silence.
-std::string Find(const std::string& path, const std::string& dir, int waitMs);
+// output back; empty otherwise. `waitMs` caps the first process's silence; `boardSize` is what
+// START says.
+std::string Find(const std::string& path, const std::string& dir, int waitMs, int boardSize);
 
 }  // namespace HeldOutput
 

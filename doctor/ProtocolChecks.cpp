@@ -1,6 +1,7 @@
 #include "doctor/ProtocolChecks.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "base/Result.h"
@@ -9,6 +10,7 @@
 #include "engine/LineEngine.h"
 #include "engine/LineEnginePlayer.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 
 namespace quintor::doctor {
 
@@ -17,6 +19,12 @@ namespace {
 constexpr const char* kProtocol = "protocol";
 // The moves after the first that the turn check asks for.
 constexpr int kLaterMoves = 3;
+// How long after a move a command that failed when sent at once is sent again.
+constexpr int kRacePauseMs = 1000;
+constexpr const char* kRace =
+    "the word-dropping race: it reads its commands as a stream of words and drops the first one "
+    "that reaches it just after it printed its move; read commands line by line, and drop no "
+    "input";
 
 // One session, step by step; every step records its check.
 class Session {
@@ -51,13 +59,39 @@ class Session {
         FirstMove(ms);
     }
 
+    // After a command sent the instant a move arrived failed: a new process, its first move, a
+    // pause, then `again` (given the board after that move) sends the same kind of command. True
+    // when that succeeded: the first failure was the engine's race with its own move.
+    bool SucceedsAfterPause(const std::function<bool(game::Board&)>& again) {
+        m_engine.Kill();
+        m_ok = false;
+        if (!Ready()) {
+            return false;
+        }
+        const engine::EngineAnswer first =
+            m_engine.Ask(MoveRequest(engine::LineProtocol::Command(engine::LineProtocol::kBegin)),
+                         m_limitMs, m_marginMs + engine::kFirstMoveExtraMs);
+        game::Board board(m_rules.size);
+        if (first.outcome != engine::TurnOutcome::Answered || !board.Inside(first.x, first.y)) {
+            m_ok = false;
+            return false;
+        }
+        board.SetCell(first.x, first.y, game::CELL_X);
+        platform::System::Sleep(kRacePauseMs);
+        if (!again(board)) {
+            m_ok = false;
+            return false;
+        }
+        return true;
+    }
+
     // The first move after START against the later ones, from the times of Turns.
     void FirstMove(std::vector<long long> ms) {
         const long long first = ms.front();
         ms.erase(ms.begin());
         std::sort(ms.begin(), ms.end());
-        std::string evidence = "the first move after " + engine::LineProtocol::kStartGame +
-                               " took " + std::to_string(first) + " ms; the " +
+        std::string evidence = "the first move after " +
+                               engine::LineProtocol::StartGame(m_rules.size) + " took " + std::to_string(first) + " ms; the " +
                                std::to_string(ms.size()) + " later ones a median of " +
                                std::to_string(ms[ms.size() / 2]) + " ms, at most " +
                                std::to_string(ms.back()) + " ms, against the " +
@@ -69,9 +103,11 @@ class Session {
                 "; the first move went past the limit: the match runner gives the first "
                 "move of a process " +
                 std::to_string(engine::kFirstMoveExtraMs) + " ms more, for loading, but no more";
-        } else if (ms.back() * 2 >= m_limitMs) {
+        } else if (ms.back() > m_limitMs) {
             verdict = Verdict::Warn;
-            evidence += "; a later move took half the limit or more";
+            evidence += "; a later move went past the limit, within the runner's " +
+                        std::to_string(m_marginMs) +
+                        " ms margin, which is meant for the pipe and a busy machine";
         }
         Add("first move", verdict, evidence);
     }
@@ -80,6 +116,8 @@ class Session {
         if (!Ready()) {
             return;
         }
+        const bool afterMove = m_afterMove;
+        const std::string before = m_engine.LastLine();
         switch (m_engine.Restart(m_waitMs)) {
             case engine::LineEngine::Ack::Ok:
                 Add("restart", Verdict::Pass, "OK to RESTART: a new game in the same process");
@@ -95,18 +133,35 @@ class Session {
                 return;
             case engine::LineEngine::Ack::Failed:
             case engine::LineEngine::Ack::NotStarted:  // RESTART starts nothing: never
-                Add("restart", Verdict::Fail,
-                    "no OK, UNKNOWN or ERROR to RESTART" + LastLineNote());
-                m_ok = false;
-                return;
+                break;
         }
+        const std::string note = LastLineNote(before);
+        const std::string failure = "no OK, UNKNOWN or ERROR to RESTART" + note;
+        m_ok = false;
+        if (afterMove && SucceedsAfterPause([this](game::Board&) {
+                return m_engine.Restart(m_waitMs) == engine::LineEngine::Ack::Ok;
+            })) {
+            m_afterMove = false;
+            m_raced = true;
+            Add("restart", Verdict::Warn,
+                "sent the instant its move arrived, RESTART got no OK, UNKNOWN or ERROR within " +
+                    std::to_string(m_waitMs) + " ms" + note + "; sent " +
+                    std::to_string(kRacePauseMs) + " ms after its move, it got OK: " + kRace +
+                    "; the match runner waits " + std::to_string(engine::kLineStartWaitMs) +
+                    " ms for that OK, then ends the process and starts a new one");
+            return;
+        }
+        Add("restart", Verdict::Fail, failure);
     }
 
+    // Two stones of each side, x (black) to move: listed from black, as they could have been
+    // played.
     void BoardRequest() {
         game::Board board(m_rules.size);
-        board.SetCell(9, 9, game::CELL_O);
-        board.SetCell(10, 10, game::CELL_X);
-        board.SetCell(10, 9, game::CELL_O);
+        board.SetCell(9, 9, game::CELL_X);
+        board.SetCell(10, 10, game::CELL_O);
+        board.SetCell(10, 9, game::CELL_X);
+        board.SetCell(11, 9, game::CELL_O);
         std::string evidence;
         std::vector<long long> ms;
         if (Move(engine::LineProtocol::Position(board, game::CELL_X), board,
@@ -119,11 +174,28 @@ class Session {
         if (!Ready()) {
             return;
         }
-        const Result<std::string> about = m_engine.About(m_waitMs);
+        const bool afterMove = m_afterMove;
+        const std::string before = m_engine.LastLine();
+        Result<std::string> about = m_engine.About(m_waitMs);
         if (!about) {
+            const std::string failure = "no key=\"value\" line to ABOUT" + LastLineNote(before);
+            Result<std::string> again = Fail("");
+            m_ok = false;
+            if (afterMove && SucceedsAfterPause([&](game::Board&) {
+                    again = m_engine.About(m_waitMs);
+                    return static_cast<bool>(again);
+                })) {
+                m_raced = true;
+                Add("about", Verdict::Warn,
+                    "sent the instant its move arrived, ABOUT got no key=\"value\" line" +
+                        LastLineNote(before) + " within " + std::to_string(m_waitMs) + " ms; sent " +
+                        std::to_string(kRacePauseMs) + " ms after its move, it got " +
+                        Evidence::Bytes(*again, static_cast<long long>(again->size())) + ": " +
+                        kRace);
+                return;
+            }
             Add("about", Verdict::Warn,
-                "no key=\"value\" line to ABOUT" + LastLineNote() +
-                    "; the engine was killed, and the session goes on in a new process");
+                failure + "; the engine was killed, and the session goes on in a new process");
             m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok;
             return;
         }
@@ -162,13 +234,23 @@ class Session {
     // The INFO keys the engine rejected with ERROR or UNKNOWN over the whole session.
     void Info() {
         std::set<std::string> keys;
+        std::vector<std::string> rejections;
         for (const std::string& rejection : m_engine.Rejections()) {
             const std::size_t start = engine::LineProtocol::kInfo.size() + 1;
-            keys.insert(rejection.substr(start, rejection.find(' ', start) - start));
+            const std::string key = rejection.substr(start, rejection.find(' ', start) - start);
+            // With the race, the INFO time_left sent the instant a move arrived lost its first
+            // word, and the rest was read as commands: no rejection of the key.
+            if (!(m_raced && key == engine::LineProtocol::kTimeLeft)) {
+                keys.insert(key);
+                rejections.push_back(rejection);
+            }
         }
         if (keys.empty()) {
             Add("info", Verdict::Pass,
-                "took the game's INFO lines (" + InfoKeys() + ") without an answer");
+                "took the game's INFO lines (" + InfoKeys() + ") without an answer" +
+                    (m_raced ? "; the ERROR lines to the words of an INFO time_left that lost "
+                               "its first word to the race are not counted"
+                             : ""));
             return;
         }
         std::string names;
@@ -177,7 +259,7 @@ class Session {
         }
         Add("info", Verdict::Warn,
             "it rejected INFO " + names + ", e.g. " +
-                Evidence::Bytes(m_engine.Rejections().front(), 0) +
+                Evidence::Bytes(rejections.front(), 0) +
                 "; the match runner logs such answers and plays on, but an INFO key an engine "
                 "does not know is best ignored without an answer");
     }
@@ -185,15 +267,22 @@ class Session {
     std::vector<Check> Checks() && { return std::move(m_checks); }
 
   private:
-    // True when a process is there that took START 20 and the limits; after a failed step the
+    // True when a process is there that took START and the limits; after a failed step the
     // engine was killed, and the next step gets a new process, so every step is judged.
     bool Ready() {
         if (!m_ok) {
             m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok &&
                    m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
+            m_afterMove = false;
         }
         return m_ok;
     }
+
+  public:
+    // True when the first move of the session (BEGIN) was answered with a legal move.
+    bool BeganWell() const { return m_beganWell; }
+
+  private:
 
     // The first empty cell from the centre outwards along the row, for the opponent's move.
     static game::CellPos Opponent(game::Board& board) {
@@ -229,11 +318,33 @@ class Session {
                     " and the limits");
             return false;
         }
-        const engine::EngineAnswer answer = m_engine.Ask(request, m_limitMs, m_marginMs + extraMs);
+        const bool afterMove = m_afterMove;
+        const engine::EngineAnswer answer =
+            m_engine.Ask(MoveRequest(request), m_limitMs, m_marginMs + extraMs);
         m_messages += m_engine.LoggedLines();
         if (answer.outcome != engine::TurnOutcome::Answered) {
             m_ok = false;
-            Add(check, Verdict::Fail, "to " + command + ": " + Why(answer));
+            const std::string why = Why(answer, m_limitMs + m_marginMs + extraMs);
+            std::string cell;
+            if (afterMove && answer.outcome != engine::TurnOutcome::Crashed &&
+                SucceedsAfterPause([&](game::Board& again) {
+                    const std::string repeated = command == engine::LineProtocol::kTurn
+                                                     ? engine::LineProtocol::Turn(Opponent(again))
+                                                     : request;
+                    const engine::EngineAnswer a =
+                        m_engine.Ask(MoveRequest(repeated), m_limitMs, m_marginMs);
+                    cell = Evidence::Cell(a.x, a.y);
+                    return a.outcome == engine::TurnOutcome::Answered;
+                })) {
+                m_raced = true;
+                Add(check, Verdict::Fail,
+                    "to " + command + ", sent the instant its move arrived: " + why + "; the same "
+                    "request sent " + std::to_string(kRacePauseMs) + " ms after its move was "
+                    "answered " + cell + ": " + kRace);
+                m_ok = false;
+                return false;
+            }
+            Add(check, Verdict::Fail, "to " + command + ": " + why);
             return false;
         }
         if (!board.Inside(answer.x, answer.y) ||
@@ -245,9 +356,11 @@ class Session {
                     Evidence::Bytes(line, static_cast<long long>(line.size())) + " -> " +
                     Evidence::Cell(answer.x, answer.y) +
                     (board.Inside(answer.x, answer.y) ? ", a cell already taken"
-                                                             : ", off the board"));
+                                                      : ", off the board"));
             return false;
         }
+        m_afterMove = true;
+        m_beganWell = m_beganWell || command == engine::LineProtocol::kBegin;
         board.SetCell(answer.x, answer.y, game::CELL_X);
         ms.push_back(answer.runMs);
         evidence += (evidence.empty() ? "" : ", ") + command + " answered " +
@@ -256,16 +369,23 @@ class Session {
         return true;
     }
 
-    std::string Why(const engine::EngineAnswer& answer) const {
+    // Why `answer`, awaited for `waitedMs`, is no move.
+    std::string Why(const engine::EngineAnswer& answer, int waitedMs) const {
         switch (answer.outcome) {
             case engine::TurnOutcome::TimedOut:
-                return "no answer within " + std::to_string(m_waitMs) + " ms";
+                return "no answer within " + std::to_string(waitedMs) + " ms";
             case engine::TurnOutcome::Crashed:
                 return "it ended" + (Evidence::Exit(answer.exit).empty()
                                          ? std::string()
                                          : ": " + Evidence::Exit(answer.exit));
             default:
-                return "answered " + LastLineText() + ", which is not \"x,y\"";
+                return "answered " + LastLineText() + ", which is not \"x,y\"" +
+                       (engine::LineProtocol::ParseReply(m_engine.LastLine()).kind ==
+                                engine::LineProtocol::ReplyKind::Other
+                            ? "; text on standard output that is no answer (debug printing?): "
+                              "send it as \"MESSAGE text\" or \"DEBUG text\", or on standard "
+                              "error"
+                            : "");
         }
     }
 
@@ -273,8 +393,12 @@ class Session {
         const std::string& line = m_engine.LastLine();
         return Evidence::Bytes(line, static_cast<long long>(line.size()));
     }
-    std::string LastLineNote() const {
-        return m_engine.LastLine().empty() ? "" : " (it sent " + LastLineText() + ")";
+    // What the engine sent in place of an answer, when it sent anything since `before` was its
+    // last such line.
+    std::string LastLineNote(const std::string& before) const {
+        return m_engine.LastLine().empty() || m_engine.LastLine() == before
+                   ? ""
+                   : " (it sent " + LastLineText() + ")";
     }
 
     void Add(const std::string& name, Verdict verdict, const std::string& evidence) {
@@ -288,6 +412,9 @@ class Session {
     int m_marginMs;
     int m_waitMs;
     bool m_ok = false;
+    bool m_afterMove = false;  // the last thing the process sent was a move
+    bool m_raced = false;      // the word-dropping race was seen
+    bool m_beganWell = false;
     int m_messages = 0;
     std::vector<Check> m_checks;
 };
@@ -301,14 +428,21 @@ std::string CrLf(const std::string& commands) {
     return out;
 }
 
-// The line-end check from the result of CrLfGame.
-Check LineEnds(const Result<std::string>& crlf) {
-    if (crlf) {
+// The line-end check from the result of CrLfGame; `begins` says whether BEGIN, ended by LF
+// alone, got a move.
+Check LineEnds(const ProtocolChecks::CrLfResult& crlf, bool begins) {
+    if (crlf.played) {
         return {kProtocol, "line ends", Verdict::Pass,
-                "takes commands ending in CR LF as well as in LF: with CR LF, " + *crlf};
+                "takes commands ending in CR LF as well as in LF: with CR LF, " + crlf.words};
+    }
+    if (crlf.started && !begins) {
+        // BEGIN fails with either line end: no matter of line ends (the turn check has it).
+        return {kProtocol, "line ends", Verdict::Pass,
+                "took START ended by CR LF as ended by LF; with CR LF, " + crlf.words +
+                    ", as it did with LF alone (see turn)"};
     }
     return {kProtocol, "line ends", Verdict::Warn,
-            "takes commands ending in LF only: with CR LF, " + crlf.Message() +
+            "takes commands ending in LF only: with CR LF, " + crlf.words +
                 "; Quintor ends its commands with LF alone, but other managers send CR LF: "
                 "read a CR before the LF as part of the line end"};
 }
@@ -317,37 +451,40 @@ Check LineEnds(const Result<std::string>& crlf) {
 
 namespace ProtocolChecks {
 
-Result<std::string> CrLfGame(const EngineProbe& probe, int startWaitMs) {
+CrLfResult CrLfGame(const EngineProbe& probe, int startWaitMs) {
     const Result<std::string> made = engine::ExchangeDir::MakeGameDir(probe.ExchangeParent());
     if (!made) {
-        return Fail("no private directory could be made");
+        return {false, false, "no private directory could be made"};
     }
-    Result<std::string> played = Fail("");
+    CrLfResult result;
     {
         engine::LineEngine engine(probe.EnginePath(), nullptr);
         const int limitMs = probe.Timing().waitMs;
+        const std::string start = engine::LineProtocol::StartGame(probe.Rules().size);
         if (engine.Start(*made, startWaitMs, probe.Rules().size, "\r\n") !=
             engine::LineEngine::Ack::Ok) {
-            played = Fail(engine.Reason());
+            result.words = engine.Reason();
         } else {
+            result.started = true;
             engine.Send(
                 CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
-            const engine::EngineAnswer answer =
-                engine.Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)),
-                           limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
+            const engine::EngineAnswer answer = engine.Ask(
+                CrLf(MoveRequest(engine::LineProtocol::Command(engine::LineProtocol::kBegin))),
+                limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
             const std::string cell = Evidence::Cell(answer.x, answer.y);
             if (answer.outcome != engine::TurnOutcome::Answered) {
-                played = Fail("to BEGIN: " + answer.reason);
-            } else if (!game::Board().Inside(answer.x, answer.y)) {
-                played = Fail("BEGIN was answered " + cell + ", off the board");
+                result.words = start + " got OK, but to BEGIN: " + answer.reason;
+            } else if (!game::Board(probe.Rules().size).Inside(answer.x, answer.y)) {
+                result.words = start + " got OK, but BEGIN was answered " + cell + ", off the board";
             } else {
-                played = engine::LineProtocol::kStartGame + " got OK and BEGIN " + cell;
+                result.played = true;
+                result.words = start + " got OK and BEGIN " + cell;
             }
             engine.End(engine::kLineEndGraceMs);
         }
     }
     platform::FileSystem::RemoveDir(*made);
-    return played;
+    return result;
 }
 
 std::vector<Check> Examine(const EngineProbe& probe) {
@@ -357,9 +494,11 @@ std::vector<Check> Examine(const EngineProbe& probe) {
     }
     const std::string& dir = *made;
     std::vector<Check> checks;
+    bool begins = false;
     {
         Session session(probe, dir);
         session.Turns();
+        begins = session.BeganWell();
         session.Restart();
         session.BoardRequest();
         session.About();
@@ -368,7 +507,7 @@ std::vector<Check> Examine(const EngineProbe& probe) {
         session.Info();
         checks = std::move(session).Checks();
     }
-    checks.push_back(LineEnds(CrLfGame(probe, probe.StartWaitMs())));
+    checks.push_back(LineEnds(CrLfGame(probe, probe.StartWaitMs()), begins));
     platform::FileSystem::RemoveDir(dir);
     return checks;
 }

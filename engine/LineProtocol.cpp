@@ -1,5 +1,6 @@
 #include "engine/LineProtocol.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/SignedNumber.h"
@@ -72,16 +73,32 @@ std::string Board(const std::vector<game::CellPos>& moves, int stone) {
 }
 
 std::string Position(const game::Board& board, int stone) {
-    std::string stones;
+    // A played order, as far as the stones allow: x's and o's by turns from x (black), each side's
+    // in reading order, then the rest of the side that has more.
+    std::vector<game::CellPos> sides[2];
     for (int y = 0; y < board.Size(); ++y) {
         for (int x = 0; x < board.Size(); ++x) {
             if (const int cell = board.Cell(x, y); cell != game::CELL_EMPTY) {
-                stones += Command(std::to_string(x) + "," + std::to_string(y) + "," +
-                                  (cell == stone ? "1" : "2"));
+                sides[cell == game::CELL_X ? 0 : 1].push_back({x, y});
             }
         }
     }
-    return stones.empty() ? Command(kBegin) : Command(kBoard) + stones + Command(kDone);
+    if (sides[0].empty() && sides[1].empty()) {
+        return Command(kBegin);
+    }
+    std::string out = Command(kBoard);
+    const std::size_t turns = std::max(sides[0].size(), sides[1].size());
+    for (std::size_t i = 0; i < turns; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            if (i < sides[side].size()) {
+                const game::CellPos c = sides[side][i];
+                const int placedBy = side == 0 ? game::CELL_X : game::CELL_O;
+                out += Command(std::to_string(c.x) + "," + std::to_string(c.y) + "," +
+                               (placedBy == stone ? "1" : "2"));
+            }
+        }
+    }
+    return out + Command(kDone);
 }
 
 std::string Info(std::string_view key, long long value) {

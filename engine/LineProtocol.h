@@ -25,7 +25,9 @@ std::string Turn(game::CellPos move);
 // placing `stone`, 2 for the opponent's; X placed the first stone), then "DONE\n".
 std::string Board(const std::vector<game::CellPos>& moves, int stone);
 // The request for a move of the side placing `stone` on `board` when the order of play is not
-// known: "BEGIN\n" on the empty board, else BOARD with the stones in reading order.
+// known: "BEGIN\n" on the empty board, else BOARD with the stones in an order that could have
+// been played: x's (black's) and o's by turns from x, each side's in reading order, the surplus
+// of one side last. Engines take the first stone for black's.
 std::string Position(const game::Board& board, int stone);
 // "INFO key value\n".
 std::string Info(std::string_view key, long long value);

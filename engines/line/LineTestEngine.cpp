@@ -24,6 +24,9 @@
 //   swap        completes its own four or blocks the opponent's, else plays the first empty
 //               cell, but writes every move as "y,x"
 //   one-based   chooses as swap does, but counts both coordinates from 1
+//   mute        takes START, then never answers a move nor ends
+//   debug-print plays well, but prints a line of its search on standard output before every
+//               move ("depth 4 score +12 pv 9,9"), as a person debugging it would
 //   first       misbehaves in no way: two of them play the quickest games there are (X makes a
 //               five down the first column at its 41st move), for long runs of many games
 // The same source builds for Linux and Windows.
@@ -177,6 +180,12 @@ int main(int argc, char** argv) {
         }
         if (kMode == "occupied" && sent == 1) {
             return FirstOccupied(cells);
+        }
+        if (kMode == "mute") {
+            SleepForever();
+        }
+        if (kMode == "debug-print") {
+            Send("depth 4 score +12 pv 9,9");
         }
         if ((kMode == "hang" || kMode == "crash") && sent == 2) {
             if (kMode == "crash") {

@@ -19,7 +19,6 @@ namespace quintor::platform {
 
 namespace {
 
-constexpr const char* kMarkName = "QUINTOR_ENGINE_MARK";
 constexpr std::size_t kReadChunk = 4096;
 
 // waitid's id type for a pidfd (Linux 5.4); glibc 2.36 does not name it.

@@ -29,6 +29,9 @@ class PosixProcess final : public SystemProcess {
         std::function<bool(const std::string& commandLine)> spared;
     };
 
+    // The name of the environment variable that carries the mark.
+    static constexpr const char* kMarkName = "QUINTOR_ENGINE_MARK";
+
     // A fresh mark for the environment of a process to be started ("NAME=value"), unique in
     // this program.
     static std::string NewMark();

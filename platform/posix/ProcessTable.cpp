@@ -82,6 +82,35 @@ std::string CommandLine(pid_t pid) {
     return ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
 }
 
+bool Read(pid_t pid, Entry& entry) {
+    // After the name's ')': state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+    // utime stime cutime cstime priority nice threads itrealvalue starttime.
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    char state = 0;
+    long parent = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1,
+                    " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &state, &parent, &entry.group, &entry.startTime) != 4) {
+        return false;
+    }
+    entry.pid = pid;
+    entry.live = state != 'Z' && state != 'X';
+    return true;
+}
+
+std::string EnvironmentValue(pid_t pid, const std::string& name) {
+    const std::string environment = ReadAll("/proc/" + std::to_string(pid) + "/environ");
+    const std::string needle = std::string(1, '\0') + name + '=';
+    const size_t at = ('\0' + environment).find(needle);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t start = at + needle.size() - 1;
+    return environment.substr(start, environment.find('\0', start) - start);
+}
+
 int LiveMembersOf(long group, long except) {
     int count = 0;
     for (const pid_t pid : All()) {

@@ -26,6 +26,21 @@ bool HasEnvironmentEntry(pid_t pid, const std::string& entry);
 // be read.
 std::string CommandLine(pid_t pid);
 
+// What the process table says of one process.
+struct Entry {
+    pid_t pid = 0;
+    long group = 0;
+    bool live = false;                 // neither a zombie nor dead
+    unsigned long long startTime = 0;  // clock ticks after the boot
+};
+
+// Reads the entry of process `pid` into `entry`; false when it has ended.
+bool Read(pid_t pid, Entry& entry);
+
+// The value of variable `name` in the environment process `pid` was started with; empty when it
+// has none or cannot be read.
+std::string EnvironmentValue(pid_t pid, const std::string& name);
+
 // How many processes other than `except` are alive (not zombies) in process group `group`.
 int LiveMembersOf(long group, long except);
 

@@ -57,52 +57,104 @@ TEST(ContractChecksTest, AnswerBytes) {
     }
 }
 
-// A signal fails, a non-zero status warns; runs killed at the time limit say nothing about it.
+// A line engine's answers: debug printing in place of a move says how to send it instead; an
+// engine that never sent an answer line shows no bytes, and nothing is claimed of them.
+TEST(ContractChecksTest, LineAnswerBytes) {
+    const struct {
+        std::vector<std::string> lines;
+        TurnOutcome outcome;
+        Verdict verdict;
+        const char* evidence;
+    } cases[] = {
+        {{"depth 4 score +12"},
+         TurnOutcome::BadAnswer,
+         Verdict::Fail,
+         "send it as \"MESSAGE text\" or \"DEBUG text\", or on standard error"},
+        {{"", ""}, TurnOutcome::TimedOut, Verdict::Warn, "not known: no answer came on any run"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RunRecord> runs;
+        for (const std::string& line : c.lines) {
+            runs.push_back(Answered(line, c.outcome));
+            runs.back().run.line = true;
+        }
+        const Check check = ContractChecks::AnswerBytes(runs);
+        EXPECT_EQ(check.verdict, c.verdict) << c.evidence;
+        EXPECT_NE(check.evidence.find(c.evidence), std::string::npos) << check.evidence;
+    }
+}
+
+// A signal fails, a non-zero status warns; runs in which the doctor killed the engine say nothing
+// about it, and the evidence says that it killed it and why.
 TEST(ContractChecksTest, ExitStatus) {
     const struct {
         ChildProcess::ExitStatus second;
+        bool secondKilled;
         bool secondTimedOut;
         Verdict verdict;
         const char* evidence;
     } cases[] = {
-        {{Kind::Exited, 0}, false, Verdict::Pass, "status 0 on all 2 runs"},
-        {{Kind::Exited, 3}, false, Verdict::Warn, "exited with status 3 on 1 of 2 runs"},
-        {{Kind::Signaled, SIGSEGV}, false, Verdict::Fail, "killed by SIGSEGV on 1 of 2 runs"},
-        {{Kind::Unknown, 0}, true, Verdict::Pass, "on all 1 runs that ended before the time limit"},
+        {{Kind::Exited, 0}, false, false, Verdict::Pass, "status 0 on all 2 runs"},
+        {{Kind::Exited, 3}, false, false, Verdict::Warn, "exited with status 3 on 1 of 2 runs"},
+        {{Kind::Signaled, SIGSEGV}, false, false, Verdict::Fail, "killed by SIGSEGV on 1 of 2"},
+        {{Kind::Unknown, 0},
+         true,
+         true,
+         Verdict::Pass,
+         "on all 1 runs in which it ended by itself; the doctor killed it on 1 of 2 runs (at the "
+         "time limit)"},
+        {{Kind::Unknown, 0},
+         true,
+         false,
+         Verdict::Pass,
+         "the doctor killed it on 1 of 2 runs (still running 1000 ms after END)"},
     };
     for (const auto& c : cases) {
         std::vector<RunRecord> runs{Answered("9,9"), Answered("9,9")};
         runs[1].run.answer.exit = c.second;
+        runs[1].run.killed = c.secondKilled;
         runs[1].run.answer.timedOut = c.secondTimedOut;
         const Check check = ContractChecks::ExitStatus(runs);
         EXPECT_EQ(check.verdict, c.verdict) << c.evidence;
         EXPECT_NE(check.evidence.find(c.evidence), std::string::npos) << check.evidence;
     }
+    // Killed on every run: nothing is known of how it ends, and no status 0 is claimed.
     std::vector<RunRecord> hung{Answered("9,9")};
-    hung[0].run.answer.timedOut = true;
-    EXPECT_EQ(ContractChecks::ExitStatus(hung).verdict, Verdict::Warn) << "not known";
-    EXPECT_EQ(ContractChecks::ProcessesLeft(hung).verdict, Verdict::Warn) << "not known";
+    hung[0].run.answer.exit = {};
+    hung[0].run.killed = true;
+    for (const Check& check : {ContractChecks::ExitStatus(hung), ContractChecks::ProcessesLeft(hung)}) {
+        EXPECT_EQ(check.verdict, Verdict::Warn) << check.name;
+        EXPECT_NE(check.evidence.find("not known: it never ended by itself; the doctor killed it"),
+                  std::string::npos)
+            << check.evidence;
+    }
 }
 
-// Time per move: a move at the limit fails, half the limit or more warns.
+// Time per move: within the limit passes however close to it; a line engine's move past the
+// limit warns within the runner's margin and fails beyond it; a move still running when the wait
+// ended fails.
 TEST(ContractChecksTest, TimePerMove) {
     const EngineTiming timing{1000, 0};
     const struct {
         std::vector<long long> ms;
+        bool line;
         bool lastTimedOut;
         Verdict verdict;
         const char* evidence;
     } cases[] = {
-        {{30, 10, 20}, false, Verdict::Pass, "min 10 ms, median 20 ms, max 30 ms"},
-        {{10, 499}, false, Verdict::Pass, "max 499 ms against the 1000 ms limit"},
-        {{10, 500}, false, Verdict::Warn, "half the limit"},
-        {{10, 1003}, true, Verdict::Fail, "still running at the 1000 ms limit on 1 of 2 runs"},
+        {{30, 10, 20}, false, false, Verdict::Pass, "min 10 ms, median 20 ms, max 30 ms"},
+        {{10, 990}, true, false, Verdict::Pass, "max 990 ms against the 1000 ms limit"},
+        {{10, 1050}, true, false, Verdict::Warn, "past the limit on 1 of 2 runs"},
+        {{10, 1400}, true, false, Verdict::Fail, "past the limit and the runner's 300 ms margin"},
+        {{10, 2400}, true, true, Verdict::Fail, "still running at the 2300 ms wait on 1 of 2"},
+        {{10, 1003}, false, true, Verdict::Fail, "still running at the 1000 ms limit on 1 of 2"},
     };
     for (const auto& c : cases) {
         std::vector<RunRecord> runs;
         for (const long long ms : c.ms) {
             runs.push_back(Answered("9,9"));
             runs.back().run.answer.runMs = ms;
+            runs.back().run.line = c.line;
         }
         runs.back().run.answer.timedOut = c.lastTimedOut;
         const Check check = ContractChecks::TimePerMove(runs, timing);

@@ -132,4 +132,20 @@ TEST(LineProtocolTest, CommandsEndInLf) {
     EXPECT_EQ(LineProtocol::Board({}, CELL_X), "BOARD\nDONE\n");
 }
 
+// A position without its history is listed in an order that could have been played, from black
+// (x), even where an o comes first in reading order: engines take the first stone for black's.
+TEST(LineProtocolTest, APositionListsItsStonesInAPlayableOrderFromBlack) {
+    Board board(15);
+    EXPECT_EQ(LineProtocol::Position(board, CELL_X), "BEGIN\n");
+    board.SetCell(9, 2, CELL_O);
+    board.SetCell(3, 5, CELL_X);
+    board.SetCell(1, 7, CELL_O);
+    board.SetCell(4, 7, CELL_X);
+    EXPECT_EQ(LineProtocol::Position(board, CELL_X),
+              "BOARD\n3,5,1\n9,2,2\n4,7,1\n1,7,2\nDONE\n");
+    board.SetCell(14, 14, CELL_X);  // o to move: x's surplus stone comes last
+    EXPECT_EQ(LineProtocol::Position(board, CELL_O),
+              "BOARD\n3,5,2\n9,2,1\n4,7,2\n1,7,1\n14,14,2\nDONE\n");
+}
+
 }  // namespace
