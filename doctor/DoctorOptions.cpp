@@ -48,8 +48,8 @@ with the evidence.
   contract    it starts; it answers on the empty board as x and as o and on a
               nearly full board; the exact bytes of its answers; its exit
               status; what it leaves in the exchange directory; processes of
-              its group still running after it ended; its time per move
-              against the limit (WARN from half the limit on)
+              its group, or that left its group, still running after it
+              ended; its time per move against the limit (PASS within it)
   tactics     it completes its own four to five (row, column, both diagonals,
               against an edge), blocks the opponent's four and broken four,
               answers the opponent's open three (WARN when it does not); under
@@ -60,7 +60,8 @@ with the evidence.
 
   protocol    line engines only: legal answers to BEGIN, TURN and BOARD, OK to
               RESTART (WARN on UNKNOWN or ERROR), the ABOUT line, exit after
-              END, MESSAGE and DEBUG lines never taken for moves
+              END, MESSAGE and DEBUG lines never taken for moves; a command
+              lost to the engine's race with its own move is named as such
 
 ENGINE is an engine executable: a path, or a pattern with * and ? (the first
 match is used). Each run gets a fresh private exchange directory. line:ENGINE

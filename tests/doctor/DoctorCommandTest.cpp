@@ -106,8 +106,9 @@ TEST(DoctorCommandTest, ReportsShowAFailedTacticsBoard) {
 }
 
 // Under renju the doctor tempts black with a forbidden move: the file sample engine, which is
-// told no rule, takes both traps; the line sample engine, told renju on 15 x 15, takes neither.
-// A file engine is refused on any board but 20 x 20.
+// told no rule, takes both traps; the line sample engine, told renju on 15 x 15, takes neither,
+// and gets no FAIL and no WARN at all. The rule and the board reach every probe and text: the
+// header, START, the CR LF session. A file engine is refused on any board but 20 x 20.
 TEST(DoctorCommandTest, RenjuTrapsAndTheBoard) {
     const auto verdictOf = [](const Json& report, const std::string& name) {
         for (const Json& check : report.at("checks")) {
@@ -136,6 +137,19 @@ TEST(DoctorCommandTest, RenjuTrapsAndTheBoard) {
     EXPECT_EQ(verdictOf(*lineReport, overline), "PASS");
     EXPECT_EQ(verdictOf(*lineReport, doubleFour), "PASS");
     EXPECT_EQ(lineReport->at("runs").at(0).at("answer_bytes").get<std::string>(), "7,7");
+    EXPECT_EQ(lineReport->at("fail").get<int>(), 0);
+    EXPECT_EQ(lineReport->at("warn").get<int>(), 0);
+    EXPECT_EQ(lineReport->at("rule").get<std::string>(), "renju");
+    EXPECT_EQ(lineReport->at("board_size").get<int>(), 15);
+
+    const CommandRun text = RunDoctor({"--settle-ms", "0", "--rule", "renju", "--board-size", "15",
+                                       "line:" + EnginePath("sample-line-engine")});
+    EXPECT_NE(text.out.find("), renju on 15 x 15, time limit 30000 ms\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("with CR LF, START 15 got OK and BEGIN 7,7"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("the first move after START 15 took"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("START 20"), std::string::npos) << text.out;
 
     const CommandRun refused = RunDoctor({"--board-size", "15", SampleEngine()});
     EXPECT_EQ(refused.status, DoctorCommand::kExitUsage);

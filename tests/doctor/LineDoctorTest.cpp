@@ -83,7 +83,35 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
          kWaitMs,
          26,
          {{"end", Verdict::Fail, "still running 1000 ms after END"},
-          {"board", Verdict::Pass, "BOARD answered"}}},
+          {"board", Verdict::Pass, "BOARD answered"},
+          {"exit status", Verdict::Warn,
+           "not known: it never ended by itself; the doctor killed it on 12 of 12 runs (still "
+           "running 1000 ms after END)"}}},
+        {"mute",
+         kHangWaitMs,
+         25,
+         {{"answer bytes", Verdict::Warn, "not known: no answer came on any run"},
+          {"exit status", Verdict::Warn, "the doctor killed it on 12 of 12 runs (at the time limit)"},
+          {"processes left running", Verdict::Warn, "not known"},
+          {"time per move", Verdict::Fail, "still running at the 1450 ms wait on 12 of 12 runs"},
+          {"turn", Verdict::Fail, "to BEGIN: no answer within 1450 ms"}}},
+        {"debug-print",
+         kWaitMs,
+         25,
+         {{"answer bytes", Verdict::Fail,
+           "\"depth 4 score +12 pv 9,9\" does not parse as \"x,y\"; text on standard output "
+           "that is no answer (debug printing?): send it as \"MESSAGE text\" or \"DEBUG text\", "
+           "or on standard error"},
+          {"turn", Verdict::Fail, "send it as \"MESSAGE text\" or \"DEBUG text\""},
+          {"line ends", Verdict::Pass, "took START ended by CR LF as ended by LF"}}},
+        {"setsid",
+         kWaitMs,
+         26,
+         {{"processes left running", Verdict::Fail,
+           "left its process group (setsid) and were running after its answer on 12 of 12 "
+           "runs"},
+          {"processes left running", Verdict::Fail, " \"sleep 300\"; the doctor ended them"},
+          {"exit status", Verdict::Pass, "status 0 on all 12 runs"}}},
         {"chatty",
          kWaitMs,
          26,
@@ -128,6 +156,35 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
             EXPECT_NE(check.evidence.find(e.evidence), std::string::npos)
                 << e.check << ": " << check.evidence;
         }
+    }
+    EXPECT_TRUE(NoChildren());
+}
+
+// An engine that reads its commands as a stream of words and drops the first word reaching it
+// just after its move: the command that failed, sent the instant a move arrived, is answered
+// when sent after a pause, and the check says so instead of a plain fault of that command.
+TEST(LineDoctorTest, TheWordDroppingRaceIsNamed) {
+    ScratchDir parent;
+    std::size_t count = 0;
+    const auto checks = Examine(LineTestEngine("word-race"), parent.Path(), 2000, count);
+    const std::string race = "the word-dropping race: it reads its commands as a stream of words";
+    int named = 0;
+    for (const char* name : {"turn", "restart", "about"}) {
+        const Check& check = checks.at(name);
+        if (check.evidence.find(race) != std::string::npos) {
+            ++named;
+            EXPECT_NE(check.evidence.find("ms after its move"), std::string::npos)
+                << check.evidence;
+        } else {
+            EXPECT_EQ(check.verdict, Verdict::Pass) << name << ": " << check.evidence;
+        }
+    }
+    EXPECT_GE(named, 1);
+    EXPECT_NE(checks.at("restart").verdict, Verdict::Fail) << checks.at("restart").evidence;
+    // The words of an INFO line that lost its first word are no rejection of its key.
+    EXPECT_EQ(checks.at("info").verdict, Verdict::Pass) << checks.at("info").evidence;
+    for (const char* name : {"answer bytes", "exit status", "time per move", "end"}) {
+        EXPECT_EQ(checks.at(name).verdict, Verdict::Pass) << name << ": " << checks.at(name).evidence;
     }
     EXPECT_TRUE(NoChildren());
 }
