@@ -328,13 +328,27 @@ class Session {
             std::string cell;
             if (afterMove && answer.outcome != engine::TurnOutcome::Crashed &&
                 SucceedsAfterPause([&](game::Board& again) {
-                    const std::string repeated = command == engine::LineProtocol::kTurn
-                                                     ? engine::LineProtocol::Turn(Opponent(again))
-                                                     : request;
-                    const engine::EngineAnswer a =
-                        m_engine.Ask(MoveRequest(repeated), m_limitMs, m_marginMs);
-                    cell = Evidence::Cell(a.x, a.y);
-                    return a.outcome == engine::TurnOutcome::Answered;
+                    // As many TURNs as had been answered, each a pause after the move before it:
+                    // an engine that fails at its nth move fails here too.
+                    const std::size_t turns = command == engine::LineProtocol::kTurn ? ms.size() : 1;
+                    for (std::size_t i = 0; i < turns; ++i) {
+                        if (i > 0) {
+                            platform::System::Sleep(kRacePauseMs);
+                        }
+                        const std::string repeated =
+                            command == engine::LineProtocol::kTurn
+                                ? engine::LineProtocol::Turn(Opponent(again))
+                                : request;
+                        const engine::EngineAnswer a =
+                            m_engine.Ask(MoveRequest(repeated), m_limitMs, m_marginMs);
+                        if (a.outcome != engine::TurnOutcome::Answered ||
+                            !again.Inside(a.x, a.y) || again.Cell(a.x, a.y) != game::CELL_EMPTY) {
+                            return false;
+                        }
+                        again.SetCell(a.x, a.y, game::CELL_X);
+                        cell = Evidence::Cell(a.x, a.y);
+                    }
+                    return true;
                 })) {
                 m_raced = true;
                 Add(check, Verdict::Fail,

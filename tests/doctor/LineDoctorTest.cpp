@@ -95,6 +95,11 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
           {"processes left running", Verdict::Warn, "not known"},
           {"time per move", Verdict::Fail, "still running at the 1450 ms wait on 12 of 12 runs"},
           {"turn", Verdict::Fail, "to BEGIN: no answer within 1450 ms"}}},
+        {"hang",  // fails at its third move whenever it is sent: no race with its move
+         kHangWaitMs,
+         25,
+         {{"turn", Verdict::Fail, "to TURN: no answer within 450 ms"},
+          {"empty board as x", Verdict::Pass, ""}}},
         {"debug-print",
          kWaitMs,
          25,
