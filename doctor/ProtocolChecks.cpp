@@ -235,12 +235,15 @@ class Session {
     void Info() {
         std::set<std::string> keys;
         std::vector<std::string> rejections;
+        bool raced = false;
         for (const std::string& rejection : m_engine.Rejections()) {
             const std::size_t start = engine::LineProtocol::kInfo.size() + 1;
             const std::string key = rejection.substr(start, rejection.find(' ', start) - start);
             // With the race, the INFO time_left sent the instant a move arrived lost its first
             // word, and the rest was read as commands: no rejection of the key.
-            if (!(m_raced && key == engine::LineProtocol::kTimeLeft)) {
+            if (m_raced && key == engine::LineProtocol::kTimeLeft) {
+                raced = true;
+            } else {
                 keys.insert(key);
                 rejections.push_back(rejection);
             }
@@ -248,7 +251,7 @@ class Session {
         if (keys.empty()) {
             Add("info", Verdict::Pass,
                 "took the game's INFO lines (" + InfoKeys() + ") without an answer" +
-                    (m_raced ? "; the ERROR lines to the words of an INFO time_left that lost "
+                    (raced ? "; the ERROR lines to the words of an INFO time_left that lost "
                                "its first word to the race are not counted"
                              : ""));
             return;

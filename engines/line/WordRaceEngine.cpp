@@ -4,7 +4,9 @@
 // the search). A word it does not know as a command gets "ERROR Unknown command: WORD". So a
 // TURN sent the instant its move arrived is lost and the cell after it read as a command; after
 // a pause the same TURN is played. It plays the first empty cell in reading order, knows START,
-// RESTART, INFO, BEGIN, TURN, BOARD ... DONE, ABOUT and END, and answers with CR LF. Portable.
+// RESTART, INFO, BEGIN, TURN, BOARD ... DONE, ABOUT and END, and answers with CR LF. With
+// QUINTOR_WORD_RACE_QUIET set it ignores the words it does not know without an answer, as other
+// engines of this kind do. Portable.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -115,6 +117,7 @@ void Put(const std::string& cell, char who) {
 }  // namespace
 
 int main() {
+    const bool quiet = std::getenv("QUINTOR_WORD_RACE_QUIET") != nullptr;
     std::thread(ReadWords).detach();
     for (std::string word, arg; Next(word);) {
         if (word == "START") {
@@ -147,7 +150,7 @@ int main() {
         } else if (word == "END") {
             std::fflush(stdout);
             std::_Exit(0);
-        } else {
+        } else if (!quiet) {
             Send("ERROR Unknown command: " + word);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "doctor/Examination.h"
 #include "tests/support/Probes.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 #include "tests/support/WaitFor.h"
@@ -24,22 +25,6 @@ namespace {
 
 constexpr int kWaitMs = kEngineWaitMs;  // the real limit: reached only by hanging engines
 constexpr int kHangWaitMs = 150;        // for them, to start with (see ExamineUntil)
-
-// Sets one environment variable for the engines started while the object lives.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (!value.empty()) {
-            setenv(name, value.c_str(), 1);
-        }
-    }
-    ~ScopedEnv() { unsetenv(m_name); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* m_name;
-};
 
 struct Expected {
     const char* check;

@@ -7,6 +7,7 @@
 #include "doctor/Examination.h"
 #include "platform/System.h"
 #include "tests/support/Probes.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
@@ -167,29 +168,44 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
 
 // An engine that reads its commands as a stream of words and drops the first word reaching it
 // just after its move: the command that failed, sent the instant a move arrived, is answered
-// when sent after a pause, and the check says so instead of a plain fault of that command.
+// when sent after a pause, and the check says so instead of a plain fault of that command. One
+// that answers ERROR to the words it does not know loses the INFO before a TURN (whether that
+// costs the move is the link's affair); one that ignores them loses the RESTART after a move.
 TEST(LineDoctorTest, TheWordDroppingRaceIsNamed) {
     ScratchDir parent;
-    std::size_t count = 0;
-    const auto checks = Examine(LineTestEngine("word-race"), parent.Path(), 2000, count);
     const std::string race = "the word-dropping race: it reads its commands as a stream of words";
-    int named = 0;
-    for (const char* name : {"turn", "restart", "about"}) {
-        const Check& check = checks.at(name);
-        if (check.evidence.find(race) != std::string::npos) {
-            ++named;
-            EXPECT_NE(check.evidence.find("ms after its move"), std::string::npos)
-                << check.evidence;
-        } else {
-            EXPECT_EQ(check.verdict, Verdict::Pass) << name << ": " << check.evidence;
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "ERROR to unknown words");
+        const ScopedEnv env("QUINTOR_WORD_RACE_QUIET", quiet ? "1" : "");
+        std::size_t count = 0;
+        const auto checks = Examine(LineTestEngine("word-race"), parent.Path(), 2000, count);
+        int named = 0;
+        for (const char* name : {"turn", "restart", "about"}) {
+            const Check& check = checks.at(name);
+            if (check.evidence.find(race) != std::string::npos) {
+                ++named;
+                EXPECT_NE(check.evidence.find("1000 ms after its move"), std::string::npos)
+                    << check.evidence;
+            } else {
+                EXPECT_EQ(check.verdict, Verdict::Pass) << name << ": " << check.evidence;
+            }
         }
-    }
-    EXPECT_GE(named, 1);
-    EXPECT_NE(checks.at("restart").verdict, Verdict::Fail) << checks.at("restart").evidence;
-    // The words of an INFO line that lost its first word are no rejection of its key.
-    EXPECT_EQ(checks.at("info").verdict, Verdict::Pass) << checks.at("info").evidence;
-    for (const char* name : {"answer bytes", "exit status", "time per move", "end"}) {
-        EXPECT_EQ(checks.at(name).verdict, Verdict::Pass) << name << ": " << checks.at(name).evidence;
+        EXPECT_GE(named, 1);
+        const Check& restart = checks.at("restart");
+        EXPECT_NE(restart.verdict, Verdict::Fail) << restart.evidence;
+        if (quiet) {
+            EXPECT_EQ(checks.at("turn").verdict, Verdict::Pass) << checks.at("turn").evidence;
+            EXPECT_EQ(restart.verdict, Verdict::Warn);
+            EXPECT_NE(restart.evidence.find("sent the instant its move arrived, RESTART got no OK"),
+                      std::string::npos)
+                << restart.evidence;
+        }
+        // The words of an INFO line that lost its first word are no rejection of its key.
+        EXPECT_EQ(checks.at("info").verdict, Verdict::Pass) << checks.at("info").evidence;
+        for (const char* name : {"answer bytes", "exit status", "time per move", "end"}) {
+            EXPECT_EQ(checks.at(name).verdict, Verdict::Pass)
+                << name << ": " << checks.at(name).evidence;
+        }
     }
     EXPECT_TRUE(NoChildren());
 }
