@@ -276,7 +276,8 @@ Check ProcessesLeft(const std::vector<RunRecord>& all) {
     const auto left = [](const RunRecord& r) { return r.run.answer.leftoverProcesses > 0; };
     const auto escaped = [](const RunRecord& r) { return !r.run.escaped.empty(); };
     Check check{kContract, "processes left running", Verdict::Fail, {}};
-    const auto away = std::find_if(started.begin(), started.end(), [&](auto* r) { return escaped(*r); });
+    const auto away =
+        std::find_if(started.begin(), started.end(), [&](auto* r) { return escaped(*r); });
     if (away != started.end()) {
         std::string names;
         for (const platform::Descendants::Process& p : (*away)->run.escaped) {

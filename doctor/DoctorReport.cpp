@@ -60,8 +60,8 @@ std::string RunJson(const RunRecord& r) {
            Field("board_changed", Bool(run.boardChanged)) + "," +
            Field("directory_opened", Bool(run.dirOpened)) + "," +
            Field("modes_changed", Bool(run.modesChanged)) + "," +
-           Field("other_files", "[" + files + "]") + "," + Field("killed", Bool(run.killed)) +
-           "," + Field("escaped", "[" + escaped + "]") + "}";
+           Field("other_files", "[" + files + "]") + "," + Field("killed", Bool(run.killed)) + "," +
+           Field("escaped", "[" + escaped + "]") + "}";
 }
 
 // A check's board under its line, rows numbered on the left and columns by their last digit.
@@ -149,8 +149,8 @@ std::string DoctorReport::Json() const {
            Field("path", cmdline::Escape::JsonString(m_path)) + "," +
            Field("timeout_ms", std::to_string(timing.waitMs)) + "," +
            Field("settle_ms", std::to_string(timing.settleMs)) + "," +
-           Field("rule", cmdline::Escape::JsonString(
-                             game::RuleName(m_examination.Probe().Rules().rule))) +
+           Field("rule",
+                 cmdline::Escape::JsonString(game::RuleName(m_examination.Probe().Rules().rule))) +
            "," + Field("board_size", std::to_string(m_examination.Probe().Rules().size)) + "," +
            Field("verdict", cmdline::Escape::JsonString(VerdictName(worst))) + "," +
            Field("pass", std::to_string(Count(Verdict::Pass))) + "," +

@@ -122,9 +122,9 @@ void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int 
     }
     engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
     // The first move of the process, with the time the match runner allows it for loading.
-    run.answer = engine.Ask(MoveRequest(engine::LineProtocol::Position(board, stone)),
-                            m_timing.waitMs,
-                            engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
+    run.answer =
+        engine.Ask(MoveRequest(engine::LineProtocol::Position(board, stone)), m_timing.waitMs,
+                   engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
     run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
     run.moveSize = static_cast<long long>(engine.AnswerLine().size());
     // While it runs: once it has ended, what left its group is hard to tell from the rest.

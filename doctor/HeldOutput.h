@@ -10,11 +10,11 @@ namespace quintor::doctor {
 // and the runner would wait the whole start-up time for it.
 //
 // One process is started and sent START with the board's size. When it says nothing for a short
-// while, a second one is started, sent the same START and END, and its input closed: a buffering engine then exits,
-// and its OK arrives with the exit. When the second says OK while the first, which had START
-// longer, still said nothing, the output is held back. Anything else (the first says OK, neither
-// does, the second says nothing) leaves the question to the normal start-up wait: an engine
-// that loads for a long time is not judged here.
+// while, a second one is started, sent the same START and END, and its input closed: a buffering
+// engine then exits, and its OK arrives with the exit. When the second says OK while the first,
+// which had START longer, still said nothing, the output is held back. Anything else (the first
+// says OK, neither does, the second says nothing) leaves the question to the normal start-up wait:
+// an engine that loads for a long time is not judged here.
 namespace HeldOutput {
 
 // How long the first process may stay silent before the second is started, at most.

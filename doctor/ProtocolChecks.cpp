@@ -91,10 +91,10 @@ class Session {
         ms.erase(ms.begin());
         std::sort(ms.begin(), ms.end());
         std::string evidence = "the first move after " +
-                               engine::LineProtocol::StartGame(m_rules.size) + " took " + std::to_string(first) + " ms; the " +
-                               std::to_string(ms.size()) + " later ones a median of " +
-                               std::to_string(ms[ms.size() / 2]) + " ms, at most " +
-                               std::to_string(ms.back()) + " ms, against the " +
+                               engine::LineProtocol::StartGame(m_rules.size) + " took " +
+                               std::to_string(first) + " ms; the " + std::to_string(ms.size()) +
+                               " later ones a median of " + std::to_string(ms[ms.size() / 2]) +
+                               " ms, at most " + std::to_string(ms.back()) + " ms, against the " +
                                std::to_string(m_limitMs) + " ms limit";
         Verdict verdict = Verdict::Pass;
         if (first > m_limitMs) {
@@ -188,8 +188,9 @@ class Session {
                 m_raced = true;
                 Add("about", Verdict::Warn,
                     "sent the instant its move arrived, ABOUT got no key=\"value\" line" +
-                        LastLineNote(before) + " within " + std::to_string(m_waitMs) + " ms; sent " +
-                        std::to_string(kRacePauseMs) + " ms after its move, it got " +
+                        LastLineNote(before) + " within " + std::to_string(m_waitMs) +
+                        " ms; sent " + std::to_string(kRacePauseMs) +
+                        " ms after its move, it got " +
                         Evidence::Bytes(*again, static_cast<long long>(again->size())) + ": " +
                         kRace);
                 return;
@@ -252,8 +253,8 @@ class Session {
             Add("info", Verdict::Pass,
                 "took the game's INFO lines (" + InfoKeys() + ") without an answer" +
                     (raced ? "; the ERROR lines to the words of an INFO time_left that lost "
-                               "its first word to the race are not counted"
-                             : ""));
+                             "its first word to the race are not counted"
+                           : ""));
             return;
         }
         std::string names;
@@ -261,8 +262,7 @@ class Session {
             names += (names.empty() ? "" : ", ") + key;
         }
         Add("info", Verdict::Warn,
-            "it rejected INFO " + names + ", e.g. " +
-                Evidence::Bytes(rejections.front(), 0) +
+            "it rejected INFO " + names + ", e.g. " + Evidence::Bytes(rejections.front(), 0) +
                 "; the match runner logs such answers and plays on, but an INFO key an engine "
                 "does not know is best ignored without an answer");
     }
@@ -286,7 +286,6 @@ class Session {
     bool BeganWell() const { return m_beganWell; }
 
   private:
-
     // The first empty cell from the centre outwards along the row, for the opponent's move.
     static game::CellPos Opponent(game::Board& board) {
         for (int x = 9; x < board.Size(); ++x) {
@@ -333,7 +332,8 @@ class Session {
                 SucceedsAfterPause([&](game::Board& again) {
                     // As many TURNs as had been answered, each a pause after the move before it:
                     // an engine that fails at its nth move fails here too.
-                    const std::size_t turns = command == engine::LineProtocol::kTurn ? ms.size() : 1;
+                    const std::size_t turns =
+                        command == engine::LineProtocol::kTurn ? ms.size() : 1;
                     for (std::size_t i = 0; i < turns; ++i) {
                         if (i > 0) {
                             platform::System::Sleep(kRacePauseMs);
@@ -344,8 +344,8 @@ class Session {
                                 : request;
                         const engine::EngineAnswer a =
                             m_engine.Ask(MoveRequest(repeated), m_limitMs, m_marginMs);
-                        if (a.outcome != engine::TurnOutcome::Answered ||
-                            !again.Inside(a.x, a.y) || again.Cell(a.x, a.y) != game::CELL_EMPTY) {
+                        if (a.outcome != engine::TurnOutcome::Answered || !again.Inside(a.x, a.y) ||
+                            again.Cell(a.x, a.y) != game::CELL_EMPTY) {
                             return false;
                         }
                         again.SetCell(a.x, a.y, game::CELL_X);
@@ -355,9 +355,9 @@ class Session {
                 })) {
                 m_raced = true;
                 Add(check, Verdict::Fail,
-                    "to " + command + ", sent the instant its move arrived: " + why + "; the same "
-                    "request sent " + std::to_string(kRacePauseMs) + " ms after its move was "
-                    "answered " + cell + ": " + kRace);
+                    "to " + command + ", sent the instant its move arrived: " + why +
+                        "; the same request sent " + std::to_string(kRacePauseMs) +
+                        " ms after its move was answered " + cell + ": " + kRace);
                 m_ok = false;
                 return false;
             }
@@ -483,8 +483,7 @@ CrLfResult CrLfGame(const EngineProbe& probe, int startWaitMs) {
             result.words = engine.Reason();
         } else {
             result.started = true;
-            engine.Send(
-                CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
+            engine.Send(CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
             const engine::EngineAnswer answer = engine.Ask(
                 CrLf(MoveRequest(engine::LineProtocol::Command(engine::LineProtocol::kBegin))),
                 limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
@@ -492,7 +491,8 @@ CrLfResult CrLfGame(const EngineProbe& probe, int startWaitMs) {
             if (answer.outcome != engine::TurnOutcome::Answered) {
                 result.words = start + " got OK, but to BEGIN: " + answer.reason;
             } else if (!game::Board(probe.Rules().size).Inside(answer.x, answer.y)) {
-                result.words = start + " got OK, but BEGIN was answered " + cell + ", off the board";
+                result.words =
+                    start + " got OK, but BEGIN was answered " + cell + ", off the board";
             } else {
                 result.played = true;
                 result.words = start + " got OK and BEGIN " + cell;

@@ -90,9 +90,10 @@ bool Read(pid_t pid, Entry& entry) {
     char state = 0;
     long parent = 0;
     if (close == std::string::npos ||
-        std::sscanf(stat.c_str() + close + 1,
-                    " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                    &state, &parent, &entry.group, &entry.startTime) != 4) {
+        std::sscanf(
+            stat.c_str() + close + 1,
+            " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+            &state, &parent, &entry.group, &entry.startTime) != 4) {
         return false;
     }
     entry.pid = pid;

@@ -122,7 +122,8 @@ TEST(ContractChecksTest, ExitStatus) {
     std::vector<RunRecord> hung{Answered("9,9")};
     hung[0].run.answer.exit = {};
     hung[0].run.killed = true;
-    for (const Check& check : {ContractChecks::ExitStatus(hung), ContractChecks::ProcessesLeft(hung)}) {
+    for (const Check& check :
+         {ContractChecks::ExitStatus(hung), ContractChecks::ProcessesLeft(hung)}) {
         EXPECT_EQ(check.verdict, Verdict::Warn) << check.name;
         EXPECT_NE(check.evidence.find("not known: it never ended by itself; the doctor killed it"),
                   std::string::npos)

@@ -141,8 +141,7 @@ TEST(LineProtocolTest, APositionListsItsStonesInAPlayableOrderFromBlack) {
     board.SetCell(3, 5, CELL_X);
     board.SetCell(1, 7, CELL_O);
     board.SetCell(4, 7, CELL_X);
-    EXPECT_EQ(LineProtocol::Position(board, CELL_X),
-              "BOARD\n3,5,1\n9,2,2\n4,7,1\n1,7,2\nDONE\n");
+    EXPECT_EQ(LineProtocol::Position(board, CELL_X), "BOARD\n3,5,1\n9,2,2\n4,7,1\n1,7,2\nDONE\n");
     board.SetCell(14, 14, CELL_X);  // o to move: x's surplus stone comes last
     EXPECT_EQ(LineProtocol::Position(board, CELL_O),
               "BOARD\n3,5,2\n9,2,1\n4,7,2\n1,7,1\n14,14,2\nDONE\n");
