@@ -185,19 +185,34 @@ int Win32Process::EndEscaped() {
     // One whose parent is ended in a round hands the next round its own children.
     for (bool more = true; more;) {
         more = false;
-        std::set<DWORD> live = LiveProcessIds(m_job.Get(), m_id);
-        const std::map<DWORD, DWORD> parents = Parents();
-        for (const DWORD id : live) {
-            const auto parent = parents.find(id);
-            if (parent == parents.end() || parent->second == m_id || live.contains(parent->second)) {
+        // The job's running processes but the program itself and the console host, with their
+        // parents, from a snapshot of all processes: Wine's list of a job's processes misses
+        // those that its members started.
+        std::map<DWORD, std::pair<DWORD, UniqueHandle>> members;
+        std::set<DWORD> live;
+        if (WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+            live.insert(m_id);
+        }
+        for (const auto& [id, parent] : Parents()) {
+            UniqueHandle process(
+                id == m_id ? nullptr
+                           : OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE |
+                                             PROCESS_QUERY_INFORMATION,
+                                         FALSE, id));
+            BOOL inJob = FALSE;
+            if (process.Valid() && IsProcessInJob(process.Get(), m_job.Get(), &inJob) && inJob &&
+                WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT &&
+                !IsConsoleHost(process.Get())) {
+                live.insert(id);
+                members.emplace(id, std::pair(parent, std::move(process)));
+            }
+        }
+        for (auto& [id, member] : members) {
+            if (live.contains(member.first)) {
                 continue;  // its parent still runs: the program's own business
             }
-            UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-            BOOL inJob = FALSE;
-            // The id may have gone to a process outside the job since the list was read.
-            if (process.Valid() && IsProcessInJob(process.Get(), m_job.Get(), &inJob) && inJob &&
-                TerminateProcess(process.Get(), kKilledExitCode)) {
-                WaitForSingleObject(process.Get(), kKillWaitMs);
+            if (TerminateProcess(member.second.Get(), kKilledExitCode)) {
+                WaitForSingleObject(member.second.Get(), kKillWaitMs);
                 ++count;
                 more = true;
             }
