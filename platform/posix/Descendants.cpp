@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "platform/posix/PosixProcess.h"
 #include "platform/posix/ProcessTable.h"
@@ -13,30 +15,36 @@ namespace quintor::platform {
 namespace Descendants {
 
 std::vector<Process> Escaped() {
-    // Every process a start of ours marked, by mark: the earliest of a mark is the child itself
-    // (its descendants start after it), and its group is the child's.
-    const std::string ours = std::to_string(getpid()) + ".";
-    std::map<std::string, std::vector<ProcessTable::Entry>> byMark;
-    for (const pid_t pid : ProcessTable::All()) {
+    // Every live process a start of ours marked, by mark: the earliest of a mark is the child
+    // itself (its descendants start after it), and its group is the child's.
+    struct Marked {
+        pid_t pid;
         ProcessTable::Entry entry;
-        const std::string mark = ProcessTable::EnvironmentValue(pid, PosixProcess::kMarkName);
-        if (mark.rfind(ours, 0) == 0 && ProcessTable::Read(pid, entry) && entry.live) {
-            byMark[mark].push_back(entry);
+    };
+    const std::string ours = std::to_string(getpid()) + ".";
+    std::map<std::string, std::vector<Marked>> byMark;
+    for (const pid_t pid : ProcessTable::All()) {
+        const std::optional<std::string> mark =
+            ProcessTable::EnvironmentValue(pid, PosixProcess::kMarkName);
+        const std::optional<ProcessTable::Entry> entry =
+            mark && mark->starts_with(ours) ? ProcessTable::EntryOf(pid) : std::nullopt;
+        if (entry && entry->state != 'Z' && entry->state != 'X') {
+            byMark[*mark].push_back({pid, *entry});
         }
     }
     std::vector<Process> escaped;
-    for (auto& [mark, entries] : byMark) {
-        const auto child = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
-            return a.startTime < b.startTime;
+    for (const auto& [mark, marked] : byMark) {
+        const auto child = std::min_element(marked.begin(), marked.end(), [](auto& a, auto& b) {
+            return a.entry.start < b.entry.start;
         });
-        for (const ProcessTable::Entry& e : entries) {
-            if (e.group != child->group) {
-                std::string command = ProcessTable::CommandLine(e.pid);
+        for (const Marked& m : marked) {
+            if (m.entry.group != child->entry.group) {
+                std::string command = ProcessTable::CommandLine(m.pid);
                 std::replace(command.begin(), command.end(), '\0', ' ');
                 while (!command.empty() && command.back() == ' ') {
                     command.pop_back();
                 }
-                escaped.push_back({static_cast<long>(e.pid), command});
+                escaped.push_back({static_cast<long>(m.pid), command});
             }
         }
     }

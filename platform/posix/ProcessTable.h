@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,23 +27,31 @@ bool HasEnvironmentEntry(pid_t pid, const std::string& entry);
 // be read.
 std::string CommandLine(pid_t pid);
 
-// What the process table says of one process.
-struct Entry {
-    pid_t pid = 0;
-    long group = 0;
-    bool live = false;                 // neither a zombie nor dead
-    unsigned long long startTime = 0;  // clock ticks after the boot
-};
-
-// Reads the entry of process `pid` into `entry`; false when it has ended.
-bool Read(pid_t pid, Entry& entry);
-
-// The value of variable `name` in the environment process `pid` was started with; empty when it
-// has none or cannot be read.
-std::string EnvironmentValue(pid_t pid, const std::string& name);
-
 // How many processes other than `except` are alive (not zombies) in process group `group`.
 int LiveMembersOf(long group, long except);
+
+// What the process table says of one process.
+struct Entry {
+    char state = 0;               // 'R', 'S', ...; 'Z' for a zombie
+    pid_t parent = 0;             // its parent's id
+    long group = 0;               // its process group
+    unsigned long long start = 0;  // when it started, in clock ticks since boot: with its id,
+                                   // it names the process for good
+};
+
+// The entry of process `pid`; nothing when it has ended and been reaped.
+std::optional<Entry> EntryOf(pid_t pid);
+
+// The ids of the children of process `pid` (of all its threads), zombies included.
+std::vector<pid_t> ChildrenOf(pid_t pid);
+
+// The value of variable `name` in the environment process `pid` was started with; nothing when
+// it has none or the environment cannot be read.
+std::optional<std::string> EnvironmentValue(pid_t pid, const std::string& name);
+
+// True if process `pid` belongs to this program's user and lives in this program's process-id
+// namespace, so that the ids it knows mean what they mean here.
+bool IsOursToJudge(pid_t pid);
 
 }  // namespace ProcessTable
 
