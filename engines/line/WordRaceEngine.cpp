@@ -20,7 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kRaceMs = std::chrono::milliseconds(300);
+constexpr auto kRaceMs = std::chrono::milliseconds(500);
 constexpr int kSize = 20;
 
 struct Word {
@@ -97,9 +97,11 @@ void Move() {
     for (int i = 0; i < kSize * kSize; ++i) {
         if (g_board[i] == 0) {
             g_board[i] = 1;
-            Send(std::to_string(i % kSize) + "," + std::to_string(i / kSize));
+            // Taken before the line goes out: the next command may come back before the write
+            // returns.
             g_movedAt = Clock::now();
             g_justMoved = true;
+            Send(std::to_string(i % kSize) + "," + std::to_string(i / kSize));
             return;
         }
     }
