@@ -105,6 +105,11 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
 }
 
 bool EngineRunner::ReadyDir(EngineAnswer& answer) {
+    if (m_exchangeDir.empty()) {
+        answer.outcome = TurnOutcome::ExchangeFailed;
+        answer.reason = "there is no exchange directory";
+        return false;
+    }
     const bool charged = m_turns++ > 0;
     // A directory that others could enter would let them plant links or forge answers; a link or
     // a FIFO in place of an exchange file would refuse every turn played in it.

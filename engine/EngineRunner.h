@@ -45,7 +45,8 @@ struct EngineAnswer {
 
 class EngineRunner {
   public:
-    // @param exchangeDir the private exchange directory, ending with a path separator
+    // @param exchangeDir the private exchange directory, ending with a path separator; empty:
+    // there is none, and every turn fails as ExchangeFailed
     explicit EngineRunner(std::string exchangeDir, EngineTiming timing = {});
 
     // Called with true just before the wait begins and with false after the settle delay.

@@ -15,7 +15,7 @@ namespace ExchangeDir {
 std::string UserDirPath(const std::string& appName);
 
 // UserDirPath(appName), created when it is missing. Does not judge it (a directory that is
-// unsafe is refused at the first engine turn, which then fails with message 106).
+// unsafe is refused by MakeProcessDir, and by the match runner before its first game).
 std::string Fetch(const std::string& appName);
 
 // True if `dir` is a real directory (not a symbolic link), owned by this user and closed to

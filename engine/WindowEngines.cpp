@@ -37,10 +37,19 @@ class WaitShownPlayer : public EnginePlayer {
 
 }  // namespace
 
+namespace {
+
+// Player `player`'s exchange directory in the window's `exchangeDir`; none without that.
+std::string PlayerDir(const std::string& exchangeDir, int player) {
+    return exchangeDir.empty() ? std::string() : ExchangeDir::PlayerDirPath(exchangeDir, player);
+}
+
+}  // namespace
+
 WindowEngines::WindowEngines(const std::string& exchangeDir, EngineTiming timing)
     : m_exchangeDir(exchangeDir),
-      m_files{EngineRunner(ExchangeDir::PlayerDirPath(exchangeDir, 0), timing),
-              EngineRunner(ExchangeDir::PlayerDirPath(exchangeDir, 1), timing)} {}
+      m_files{EngineRunner(PlayerDir(exchangeDir, 0), timing),
+              EngineRunner(PlayerDir(exchangeDir, 1), timing)} {}
 
 void WindowEngines::SetWaitIndicator(std::function<void(bool waiting)> indicator) {
     for (EngineRunner& runner : m_files) {

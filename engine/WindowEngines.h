@@ -22,8 +22,9 @@ namespace quintor::engine {
 class WindowEngines {
   public:
     // `exchangeDir`: the window's private directory, ending with a path separator; it holds the
-    // players' exchange directories and the line engines' working directories. `timing`: the
-    // file engines'.
+    // players' exchange directories and the line engines' working directories (empty: the window
+    // has none, and every file engine turn fails with message 106). `timing`: the file
+    // engines'.
     explicit WindowEngines(const std::string& exchangeDir, EngineTiming timing = {});
     ~WindowEngines() { End(); }
     WindowEngines(const WindowEngines&) = delete;
