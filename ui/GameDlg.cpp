@@ -259,10 +259,12 @@ void CGameDlg::RunEngineTurn() {
     m_engines.RunTurn(m_flow);
 }
 
-// The line engines end before the message is shown: they have nothing more to do.
+// The line engines end before the message is shown: they have nothing more to do. What was
+// pressed during the game waits until the box has been closed.
 void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
     m_engines.End();
     const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
+    const PaintPump::HoldInput held;
     ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
 }
 

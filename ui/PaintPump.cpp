@@ -40,6 +40,22 @@ class HoldBack : public QObject {
 
 }  // namespace
 
+struct PaintPump::HoldInput::Held {
+    HoldBack events;
+};
+
+PaintPump::HoldInput::HoldInput() : m_held(std::make_unique<Held>()) {
+    // Everything queued is handled now, with the input and close events caught on the way.
+    QCoreApplication::instance()->installEventFilter(&m_held->events);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::instance()->removeEventFilter(&m_held->events);
+}
+
+PaintPump::HoldInput::~HoldInput() {
+    m_held->events.PostAgain();
+}
+
 void PaintPump::Run() {
     HoldBack hold;
     QCoreApplication::instance()->installEventFilter(&hold);

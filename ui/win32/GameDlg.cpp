@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "engine/EngineTiming.h"
 #include "game/StringId.h"
@@ -67,6 +68,43 @@ void PumpPaint() {
         DispatchMessageW(&msg);
     }
 }
+
+// The mouse and keyboard messages waiting for this thread's windows, taken out of the queue in
+// the order they came, while a box is shown that must take only what is pressed while it is up.
+// When the hold ends they are posted again for the dialog's loop. A click on a caption's close
+// box comes back as the close command it starts; other clicks outside a window's client area
+// would start tracking a mouse that is no longer pressed, and are dropped.
+class HeldInput {
+  public:
+    HeldInput() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+            const bool nonClient =
+                msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCXBUTTONDBLCLK;
+            if (msg.message == WM_NCLBUTTONDOWN && msg.wParam == HTCLOSE) {
+                m_held.push_back({msg.hwnd, WM_SYSCOMMAND, SC_CLOSE, msg.lParam});
+            } else if (!nonClient) {
+                m_held.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+            }
+        }
+    }
+    ~HeldInput() {
+        for (const Held& m : m_held) {
+            PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
+        }
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+  private:
+    struct Held {
+        HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Held> m_held;
+};
 
 std::string ControlText(HWND dlg, int id) {
     HWND control = GetDlgItem(dlg, id);
@@ -454,10 +492,12 @@ void CGameDlg::RunEngineTurn() {
     m_engines.RunTurn(m_flow);
 }
 
-// The line engines end before the message is shown: they have nothing more to do.
+// The line engines end before the message is shown: they have nothing more to do. What was
+// pressed during the game waits until the box has been closed.
 void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
     m_engines.End();
     const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
+    const HeldInput held;
     ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
 }
 
