@@ -40,11 +40,11 @@ class HoldBack : public QObject {
 
 }  // namespace
 
-struct PaintPump::HoldInput::Held {
+struct PaintPump::HeldInput::Held {
     HoldBack events;
 };
 
-PaintPump::HoldInput::HoldInput() : m_held(std::make_unique<Held>()) {
+PaintPump::HeldInput::HeldInput() : m_held(std::make_unique<Held>()) {
     // Everything queued is handled now, with the input and close events caught on the way.
     QCoreApplication::instance()->installEventFilter(&m_held->events);
     QCoreApplication::sendPostedEvents();
@@ -52,7 +52,7 @@ PaintPump::HoldInput::HoldInput() : m_held(std::make_unique<Held>()) {
     QCoreApplication::instance()->removeEventFilter(&m_held->events);
 }
 
-PaintPump::HoldInput::~HoldInput() {
+PaintPump::HeldInput::~HeldInput() {
     m_held->events.PostAgain();
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ui/shared/WindowHost.h"
+
 namespace quintor::ui {
 
 // Lets the window system's paints happen while a game's turn chain holds the UI thread: between
@@ -17,12 +19,12 @@ class PaintPump {
     // While it lives, the input and close events that were pending for this thread's windows
     // when it was made are kept aside; when it ends they are posted again, in order, for the
     // event loop. A box shown meanwhile takes only what is pressed while it is shown.
-    class HoldInput {
+    class HeldInput : public InputHold {
       public:
-        HoldInput();
-        ~HoldInput();
-        HoldInput(const HoldInput&) = delete;
-        HoldInput& operator=(const HoldInput&) = delete;
+        HeldInput();
+        ~HeldInput() override;
+        HeldInput(const HeldInput&) = delete;
+        HeldInput& operator=(const HeldInput&) = delete;
 
       private:
         struct Held;
