@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/Result.h"
 #include "engine/EngineLog.h"
 #include "engine/EngineRunner.h"
+#include "engine/ErrorTail.h"
 #include "engine/LineProtocol.h"
 #include "platform/ChildProcess.h"
 
@@ -80,6 +82,14 @@ class LineEngine {
     // Kills the process group and reaps it; harmless when not running.
     void Kill();
 
+    // From the next start on, its standard error goes to the file `path` (in a private
+    // directory), and from there to the log after every exchange, so that ErrorTail can quote
+    // its last lines.
+    void CatchErrors(std::string path) { m_errors.emplace(std::move(path), m_log); }
+    // The last lines of standard error of its last process, as a part of a reason (see
+    // ErrorTail::Quote); empty without CatchErrors.
+    std::string LastErrors() const { return m_errors ? m_errors->Quote() : std::string(); }
+
     // Adds every line sent and read to the log, with its direction and the milliseconds since
     // the process started (--protocol-log).
     void SetProtocolLog(bool on) { m_protocolLog = on; }
@@ -130,6 +140,7 @@ class LineEngine {
 
     std::string m_path;
     EngineLog* m_log;
+    std::optional<engine::ErrorTail> m_errors;  // its standard error, when caught (CatchErrors)
     std::vector<std::string> m_arguments;
     platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;

@@ -25,6 +25,7 @@ Tally::Tally(int engines)
       m_failures(engines),
       m_firstReasons(engines),
       m_firstReasonGames(engines),
+      m_forbidden(engines),
       m_moveLimits(engines, 0),
       m_times(engines) {}
 
@@ -43,6 +44,9 @@ void Tally::Add(const GameRecord& record) {
         ++m_versus[winner][loser].wins;
         ++m_versus[loser][winner].losses;
         halfPoints = loser == 0 ? 0 : 2;
+        if (record.end == game::GameEnd::Forbidden) {
+            ++m_forbidden[loser][record.cause];
+        }
         if (IsFailure(record.end)) {
             const int kind = static_cast<int>(record.end);
             if (m_failures[loser][kind]++ == 0 || record.game < m_firstReasonGames[loser][kind]) {
