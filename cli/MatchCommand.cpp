@@ -79,7 +79,7 @@ class StartWatch {
         for (std::size_t i = record.openingMoves; i < record.moves.size(); ++i) {
             m_moved[i % 2 == 0 ? record.xEngine : record.oEngine] = true;
         }
-        if (record.end != game::GameEnd::LaunchFailed) {
+        if (record.outcome.end != game::GameEnd::LaunchFailed) {
             m_played = true;
             return {};
         }
@@ -90,7 +90,7 @@ class StartWatch {
         m_told[failed] = true;
         const EngineSpec& engine = m_engines[failed];
         return std::string(kProgram) + ": " + cmdline::Escape::Printable(engine.name) +
-               " could not be started: " + cmdline::Escape::Printable(record.reason) + "\n" +
+               " could not be started: " + cmdline::Escape::Printable(record.outcome.cause) + "\n" +
                kProgram + ": check it with: quintor-doctor " +
                cmdline::Escape::Printable(cmdline::OperandPrefix(engine.link, engine.path) +
                                           engine.path) +

@@ -178,15 +178,15 @@ void Match::CountStarts(const GameRecord& record) {
     std::lock_guard lock(m_mutex);
     for (int side = 0; side < 2; ++side) {
         StartCount& count = m_starts[side == 0 ? record.xEngine : record.oEngine];
-        const bool failed = record.end == game::GameEnd::LaunchFailed && loser == side;
+        const bool failed = record.outcome.end == game::GameEnd::LaunchFailed && loser == side;
         // A game that ended before the engine's turn says nothing of its start.
         if (count.games >= 2 || (!failed && !moved[side])) {
             continue;
         }
         if (count.games++ == 0) {
-            count.firstFailure = record.reason;
+            count.firstFailure = record.outcome.cause;
         }
-        count.failedAlike = count.failedAlike && failed && record.reason == count.firstFailure;
+        count.failedAlike = count.failedAlike && failed && record.outcome.cause == count.firstFailure;
         if (count.games == 2 && count.failedAlike) {
             count.givenUp = count.firstFailure;
         }

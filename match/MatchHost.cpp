@@ -76,15 +76,10 @@ void MatchHost::GameEnded(const game::GameOutcome& outcome) {
         m_interrupted = true;
         return;
     }
-    m_record.result = outcome.Result();
-    m_record.end = outcome.end;
-    m_record.message = IsFailure(outcome.end) ? KindOf(outcome.end).message : 0;
-    // An engine's failure has its reason; another ending its cause (the rule a forbidden move
-    // broke).
-    (IsFailure(outcome.end) ? m_record.reason : m_record.cause) = outcome.cause;
+    m_record.outcome = outcome;
     if (outcome.end == game::GameEnd::Crashed) {
         // Which move it died on, and what it said on its way out.
-        m_record.reason = "at move " + std::to_string(m_flow->Moves().size() + 1) + ": " +
+        m_record.outcome.cause = "at move " + std::to_string(m_flow->Moves().size() + 1) + ": " +
                           outcome.cause + m_players[m_flow->Current()].player->ErrorTail();
     }
     m_record.moves = m_flow->Moves();

@@ -44,13 +44,13 @@ void Tally::Add(const GameRecord& record) {
         ++m_versus[winner][loser].wins;
         ++m_versus[loser][winner].losses;
         halfPoints = loser == 0 ? 0 : 2;
-        if (record.end == game::GameEnd::Forbidden) {
-            ++m_forbidden[loser][record.cause];
+        if (record.outcome.end == game::GameEnd::Forbidden) {
+            ++m_forbidden[loser][record.outcome.cause];
         }
-        if (IsFailure(record.end)) {
-            const int kind = static_cast<int>(record.end);
+        if (IsFailure(record.outcome.end)) {
+            const int kind = static_cast<int>(record.outcome.end);
             if (m_failures[loser][kind]++ == 0 || record.game < m_firstReasonGames[loser][kind]) {
-                m_firstReasons[loser][kind] = record.reason;
+                m_firstReasons[loser][kind] = record.outcome.cause;
                 m_firstReasonGames[loser][kind] = record.game;
             }
         }
