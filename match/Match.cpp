@@ -47,8 +47,7 @@ class NotStartedPlayer : public engine::EnginePlayer {
   public:
     explicit NotStartedPlayer(std::string reason) : m_reason(std::move(reason)) {}
 
-    engine::EngineAnswer Move(const game::Board&, int,
-                              const std::vector<game::CellPos>&) override {
+    engine::EngineAnswer Move(const game::Board&, int, const std::vector<game::CellPos>&) override {
         engine::EngineAnswer answer;
         answer.outcome = engine::TurnOutcome::LaunchFailed;
         answer.reason = "not started again: " + m_reason;
@@ -119,13 +118,13 @@ MatchPlayer Match::PlayerFor(int engine, const std::string& dir,
                              std::unique_ptr<engine::EnginePlayer>& file,
                              std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
     const EngineSpec& spec = m_config.engines[engine];
-    std::string givenUp;
+    std::optional<std::string> givenUp;
     {
         std::lock_guard lock(m_mutex);
         givenUp = m_starts[engine].givenUp;
     }
-    if (!givenUp.empty()) {
-        file = std::make_unique<NotStartedPlayer>(givenUp);
+    if (givenUp) {
+        file = std::make_unique<NotStartedPlayer>(*givenUp);
         return {engine, spec.name, file.get()};
     }
     if (spec.link == cmdline::EngineLink::Files) {
@@ -133,9 +132,9 @@ MatchPlayer Match::PlayerFor(int engine, const std::string& dir,
         return {engine, spec.name, file.get()};
     }
     if (!lines[engine]) {
-        auto player = std::make_unique<engine::LineEnginePlayer>(
-            spec.path, m_config.exchangeParent, spec.lineTiming, spec.log.get(), spec.setup,
-            m_config.rules);
+        auto player = std::make_unique<engine::LineEnginePlayer>(spec.path, m_config.exchangeParent,
+                                                                 spec.lineTiming, spec.log.get(),
+                                                                 spec.setup, m_config.rules);
         player->SetProtocolLog(m_config.protocolLog);
         lines[engine] = std::move(player);
     }
@@ -186,7 +185,8 @@ void Match::CountStarts(const GameRecord& record) {
         if (count.games++ == 0) {
             count.firstFailure = record.outcome.cause;
         }
-        count.failedAlike = count.failedAlike && failed && record.outcome.cause == count.firstFailure;
+        count.failedAlike =
+            count.failedAlike && failed && record.outcome.cause == count.firstFailure;
         if (count.games == 2 && count.failedAlike) {
             count.givenUp = count.firstFailure;
         }

@@ -92,10 +92,10 @@ class Match {
     // How each engine started in the first two games that tried it: an engine whose start failed
     // in both for the same reason is not started again, and loses its other games at once.
     struct StartCount {
-        int games = 0;             // games counted, at most two
-        bool failedAlike = true;   // each of them failed its start, for the same reason
-        std::string firstFailure;  // the reason of the first
-        std::string givenUp;       // set: not started again, for this reason
+        int games = 0;                       // games counted, at most two
+        bool failedAlike = true;             // each failed its start, for the same reason
+        std::string firstFailure;            // the reason of the first
+        std::optional<std::string> givenUp;  // not started again, for this reason
     };
     std::vector<StartCount> m_starts;
 };

@@ -70,7 +70,8 @@ bool MatchHost::PlaceOpeningMove() {
 }
 
 void MatchHost::GameEnded(const game::GameOutcome& outcome) {
-    if (m_setting.stop.load() && IsFailure(outcome.end) && outcome.end != game::GameEnd::IllegalMove) {
+    if (m_setting.stop.load() && IsFailure(outcome.end) &&
+        outcome.end != game::GameEnd::IllegalMove) {
         // The failure may be our own doing: the stop kills running engines. A refused move is
         // the engine's own answer.
         m_interrupted = true;
@@ -80,7 +81,7 @@ void MatchHost::GameEnded(const game::GameOutcome& outcome) {
     if (outcome.end == game::GameEnd::Crashed) {
         // Which move it died on, and what it said on its way out.
         m_record.outcome.cause = "at move " + std::to_string(m_flow->Moves().size() + 1) + ": " +
-                          outcome.cause + m_players[m_flow->Current()].player->ErrorTail();
+                                 outcome.cause + m_players[m_flow->Current()].player->ErrorTail();
     }
     m_record.moves = m_flow->Moves();
     m_ended = true;

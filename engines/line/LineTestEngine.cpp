@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
             return FirstOccupied(cells);
         }
         if (kMode == "last-words" && sent == 2) {
-            for (const char* line : {"loading the book", "searching", "depth 7",
-                                     "assertion failed: no legal move"}) {
+            for (const char* line :
+                 {"loading the book", "searching", "depth 7", "assertion failed: no legal move"}) {
                 std::fprintf(stderr, "%s\n", line);
             }
             std::fflush(stderr);

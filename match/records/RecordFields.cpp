@@ -176,9 +176,7 @@ const Field kFields[] = {
          return Success();
      }},
     {"board_size", false,
-     [](const GameRecord& r) {
-         return r.rules.IsDefault() ? std::string() : Number(r.rules.size);
-     },
+     [](const GameRecord& r) { return r.rules.IsDefault() ? std::string() : Number(r.rules.size); },
      [](const json* v, GameRecord& r) -> Result<void> {
          if (v == nullptr) {
              return Success();

@@ -61,8 +61,8 @@ std::string ForbiddenTable(const std::vector<ForbiddenRow>& rows, std::size_t na
         for (const auto& [cause, count] : row.causes) {
             total += count;
             if (!cause.empty()) {
-                causes += (causes.empty() ? "" : ", ") + Printable(cause) + " " +
-                          std::to_string(count);
+                causes +=
+                    (causes.empty() ? "" : ", ") + Printable(cause) + " " + std::to_string(count);
             }
         }
         if (total > 0) {

@@ -66,8 +66,9 @@ std::vector<GameRecord> MadeGames(int games) {
         r.oName = r.oEngine == 0 ? "alpha" : "beta";
         const int kind = (n * 7919) % 11;
         r.outcome.winner = kind < 5 ? CELL_X : kind < 9 ? CELL_O : CELL_EMPTY;
-        r.outcome.end =
-            kind == 9 ? GameEnd::FullBoard : kind == 4 ? GameEnd::Timeout : GameEnd::Five;
+        r.outcome.end = kind == 9   ? GameEnd::FullBoard
+                        : kind == 4 ? GameEnd::Timeout
+                                    : GameEnd::Five;
         if (r.outcome.end == GameEnd::Timeout) {
             r.outcome.cause = "no move within 1000 ms in game " + std::to_string(n);
         }

@@ -513,9 +513,8 @@ TEST(MatchRun, LineEngineFailureKinds) {
             EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
             if (c.end == "crashed") {
                 // It names the move it died on: the one after the last on the board.
-                EXPECT_EQ(reason.rfind("at move " + std::to_string(g.json.at("moves").size() + 1) +
-                                           ": ",
-                                       0),
+                EXPECT_EQ(reason.rfind(
+                              "at move " + std::to_string(g.json.at("moves").size() + 1) + ": ", 0),
                           0u)
                     << reason;
             }
@@ -533,10 +532,10 @@ TEST(MatchRun, FailedStartsAreNotTriedAgain) {
     ScratchDir dir;
     const std::string json = dir.Path() + "s.json", sgf = dir.Path() + "s.sgf";
     const std::string refusal = "START 20 answered \"ERROR cannot play here\"";
-    const MatchProcess::Result r = RunMatch(Fast({"--tc", kAnswerWaitMs, "-n", "6", "--json", json,
-                                                  "--sgf", sgf, TrivialEngine(),
-                                                  "line:" + LineTestEngine("error")}),
-                                            dir.Path());
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--tc", kAnswerWaitMs, "-n", "6", "--json", json, "--sgf", sgf,
+                       TrivialEngine(), "line:" + LineTestEngine("error")}),
+                 dir.Path());
     ExpectNoGamePlayed(r, "test-error");
     const std::vector<Game> games = ReadGames(json, sgf);
     ASSERT_EQ(games.size(), 6u);

@@ -11,8 +11,8 @@
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
 #include "match/schedule/ScheduleTag.h"
-#include "tests/support/RecordParsers.h"
 #include "tests/match/TestGames.h"
+#include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 
 using namespace quintor::game;
