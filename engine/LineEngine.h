@@ -89,6 +89,9 @@ class LineEngine {
     // The last lines of standard error of its last process, as a part of a reason (see
     // ErrorTail::Quote); empty without CatchErrors.
     std::string LastErrors() const { return m_errors ? m_errors->Quote() : std::string(); }
+    // At the end of a game: ends what the engine started that left its process group
+    // (platform::ChildProcess::EndEscapedDescendants); the engine goes on. Returns how many.
+    int EndEscaped() { return m_child.EndEscapedDescendants(); }
 
     // Adds every line sent and read to the log, with its direction and the milliseconds since
     // the process started (--protocol-log).
