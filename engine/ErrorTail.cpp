@@ -21,8 +21,14 @@ constexpr std::uintmax_t kEmptiedAt = 1024 * 1024;
 void ErrorTail::Restart() {
     m_kept.clear();
     std::error_code error;
-    std::filesystem::resize_file(platform::FileSystem::NativePath(m_path), 0, error);
+    const std::filesystem::path path = platform::FileSystem::NativePath(m_path);
+    std::filesystem::resize_file(path, 0, error);
     m_read = 0;
+    if (error) {
+        // What could not be emptied is skipped: it is the last process's.
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        m_read = error ? 0 : size;
+    }
 }
 
 void ErrorTail::Collect(bool ended) {
@@ -67,8 +73,12 @@ void ErrorTail::Collect(bool ended) {
     }
     m_read = from;
     if (ended || m_read > kEmptiedAt) {
+        // Where the file cannot be emptied (a system that refuses while the process holds it),
+        // it is read on from where it was.
         std::filesystem::resize_file(path, 0, error);
-        m_read = 0;
+        if (!error) {
+            m_read = 0;
+        }
     }
 }
 
