@@ -157,8 +157,12 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         const GameSetting setting{
             m_stop, m_config.openings ? &m_config.openings->ForSlot(game.slot) : nullptr,
             m_config.rules};
-        record = PlayMatchGame(game, PlayerFor(game.xEngine, dir, xFile, lines),
-                               PlayerFor(game.oEngine, dir, oFile, lines), setting);
+        // Each player its own exchange directory: what an engine leaves in its own costs nobody
+        // else a turn.
+        record = PlayMatchGame(
+            game, PlayerFor(game.xEngine, engine::ExchangeDir::PlayerDirPath(dir, 0), xFile, lines),
+            PlayerFor(game.oEngine, engine::ExchangeDir::PlayerDirPath(dir, 1), oFile, lines),
+            setting);
         if (record) {
             CountStarts(*record);
         }

@@ -187,6 +187,31 @@ const Field kFields[] = {
          }
          return Success();
      }},
+    // Only when an engine was warned.
+    {"warnings", false,
+     [](const GameRecord& r) {
+         std::string out;
+         for (const EngineWarning& w : r.warnings) {
+             out += (out.empty() ? "[{\"side\":\"" : ",{\"side\":\"") +
+                    std::string(w.side == 0 ? "x" : "o") + "\",\"move\":" + Number(w.move) +
+                    ",\"text\":" + cmdline::Escape::JsonString(w.text) + "}";
+         }
+         return out.empty() ? out : out + "]";
+     },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         for (const json& w : *v) {
+             const std::string side = w.at("side").get<std::string>();
+             if (side != "x" && side != "o") {
+                 return NotARecord("unknown side '" + side + "' of a warning");
+             }
+             r.warnings.push_back(
+                 {side == "x" ? 0 : 1, w.at("move").get<int>(), w.at("text").get<std::string>()});
+         }
+         return Success();
+     }},
 };
 
 }  // namespace

@@ -55,6 +55,12 @@ TEST(Escape, JsonStringAndSgfValue) {
     EXPECT_EQ(Escape::SgfValue("a]b\\c[d:e"), "a\\]b\\\\c[d:e");
 }
 
+// The "schedule" member of the records of a match of `games` games between a and b.
+std::string TwoEngineSchedule(int games) {
+    return ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, games, 1}, "")
+        .Json();
+}
+
 GameRecord SampleRecord(const std::string& xName, const std::string& oName) {
     GameRecord r;
     r.game = 7;
@@ -173,9 +179,7 @@ namespace {
 // move; reading it back gives them to the record and its schedule tag. A record without them was
 // played freestyle on 20 x 20, and the default game writes neither, as records always did.
 TEST(RecordWriters, RuleBoardAndCause) {
-    const std::string schedule =
-        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "")
-            .Json();
+    const std::string schedule = TwoEngineSchedule(2);
     GameRecord record = SampleRecord("a", "b");
     record.game = 1;
     record.outcome = Outcome(GameResult::OWins, GameEnd::Forbidden, "double four");
@@ -216,9 +220,7 @@ TEST(RecordWriters, RuleBoardAndCause) {
 // Records as the runner has always written them read back and are written again byte for byte:
 // each kind of member (a cause, a reason with escapes, a message, an opening, a rule).
 TEST(RecordWriters, RecordsWriteBackByteForByte) {
-    const std::string schedule =
-        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 4, 1}, "")
-            .Json();
+    const std::string schedule = TwoEngineSchedule(4);
     const std::string members[] = {
         R"("game":1,"x":"a","o":"b","first":"x","result":"1-0","end":"five","message":null,)"
         R"("opening":null,"opening_moves":0,"moves":[[9,9],[10,10]],"move_ms":[12,7])",
@@ -245,15 +247,41 @@ TEST(RecordWriters, RecordsWriteBackByteForByte) {
     EXPECT_EQ(missing.Message(), "not a game record of quintor-match: key 'end' not found");
 }
 
+// An engine's warnings are written only when there are any, parse back side by side, and a side
+// that is neither x nor o makes the line no record.
+TEST(RecordWriters, WarningsParseBack) {
+    const std::string schedule = TwoEngineSchedule(2);
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    EXPECT_EQ(JsonWriter::Format(record, schedule).find("warnings"), std::string::npos);
+    record.warnings = {{1, 4, "left its \"directory\"\nspoilt"}, {0, 7, "again"}};
+    const std::string line = JsonWriter::Format(record, schedule);
+    const std::optional<Json> json = ParseJson(line);
+    ASSERT_TRUE(json.has_value()) << line;
+    EXPECT_EQ(json->at("warnings").dump(),
+              R"([{"move":4,"side":"o","text":"left its \"directory\"\nspoilt"},)"
+              R"({"move":7,"side":"x","text":"again"}])");
+    const Result<RecordReader::Entry> read =
+        RecordReader::ParseLine(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read) << read.Message();
+    ASSERT_EQ(read->record.warnings.size(), 2u);
+    EXPECT_EQ(read->record.warnings[0].side, 1);
+    EXPECT_EQ(read->record.warnings[0].move, 4);
+    EXPECT_EQ(read->record.warnings[0].text, record.warnings[0].text);
+    EXPECT_EQ(read->record.warnings[1].side, 0);
+
+    std::string badSide = line.substr(0, line.size() - 1);
+    badSide.replace(badSide.find(R"("side":"o")"), 10, R"("side":"z")");
+    EXPECT_FALSE(RecordReader::ParseLine(badSide));
+}
+
 // ForEach reads a file a line at a time: records in file order with their lines; a bad line goes
 // to its callback and the reading goes on, or without one ends it with "FILE:LINE: reason"; a
 // last line without its line end is left unread and said; a callback's failure ends the reading.
 TEST(RecordReader, ForEachStreamsLinesAndNamesBadOnes) {
     ScratchDir dir;
     const std::string path = dir.Path() + "r.jsonl";
-    const std::string schedule =
-        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 4, 1}, "")
-            .Json();
+    const std::string schedule = TwoEngineSchedule(4);
     std::string lines[4];
     for (int n = 1; n <= 4; ++n) {
         GameRecord record = SampleRecord(n % 2 == 1 ? "a" : "b", n % 2 == 1 ? "b" : "a");
