@@ -38,6 +38,10 @@ MatchHost::MatchHost(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
     m_record.xEngine = m_players[0].engine;
     m_record.oEngine = m_players[1].engine;
     m_record.opening = setting.opening != nullptr ? setting.opening->line : 0;
+    if (setting.opening != nullptr) {
+        m_record.openingMoves = static_cast<int>(setting.opening->moves.size());
+        m_record.moveMs.assign(setting.opening->moves.size(), 0);
+    }
 }
 
 void MatchHost::Attach(game::GameFlow& flow) {
@@ -65,9 +69,6 @@ void MatchHost::RunEngineTurn() {
         m_flow->StopGame();
         return;
     }
-    if (PlaceOpeningMove()) {
-        return;
-    }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
     const int side = m_flow->Current();
@@ -81,19 +82,6 @@ void MatchHost::RunEngineTurn() {
         m_record.moveMs.push_back(
             std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     }
-}
-
-bool MatchHost::PlaceOpeningMove() {
-    const Opening* opening = m_setting.opening;
-    if (opening == nullptr || m_record.openingMoves >= static_cast<int>(opening->moves.size())) {
-        return false;
-    }
-    // A turn of the flow like an engine's: the move passes through PlayMove, which hands the turn
-    // to the other side, so the side to move after the opening follows from its length.
-    const game::CellPos move = opening->moves[m_record.openingMoves++];
-    m_record.moveMs.push_back(0);
-    m_flow->PlayMove(move.x, move.y);
-    return true;
 }
 
 void MatchHost::GameEnded(const game::GameOutcome& outcome) {
@@ -131,7 +119,8 @@ std::optional<GameRecord> PlayMatchGame(const ScheduledGame& game, MatchPlayer x
     MatchHost host(game, std::move(x), std::move(o), setting);
     game::GameFlow flow(host);
     host.Attach(flow);
-    flow.StartGame();
+    flow.StartFrom(setting.opening != nullptr ? setting.opening->moves
+                                              : std::vector<game::CellPos>{});
     xPlayer.GameOver();
     oPlayer.GameOver();
     if (host.Interrupted() || !host.Ended()) {
