@@ -1,11 +1,16 @@
 #include "engine/LineEngine.h"
 
+#include <algorithm>
+
 #include "engine/FailureReason.h"
 #include "platform/System.h"
 
 namespace quintor::engine {
 
 namespace {
+
+// RESTART unanswered this long is sent once more (see AwaitOk).
+constexpr int kRestartAgainMs = 1000;
 
 // Of a line that is no answer (MESSAGE, DEBUG, a rejection), the log keeps this much.
 constexpr std::size_t kLoggedPrefix = 1024;
@@ -42,6 +47,9 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs, int bo
     m_exit = {};
     m_heard = false;
     m_outstanding.clear();
+    m_lastRequest.clear();
+    m_lastMove.clear();
+    m_extraOks = 0;
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     streams.arguments = m_arguments;
@@ -76,13 +84,27 @@ LineEngine::Ack LineEngine::Restart(int waitMs) {
         Kill();
         return Ack::Failed;
     }
-    return AwaitOk(platform::System::MonotonicMs() + waitMs, restart);
+    const long long now = platform::System::MonotonicMs();
+    return AwaitOk(now + waitMs, restart, now + kRestartAgainMs);
 }
 
-LineEngine::Ack LineEngine::AwaitOk(long long deadline, const std::string& command) {
+LineEngine::Ack LineEngine::AwaitOk(long long deadline, const std::string& command,
+                                    long long againAt) {
+    m_logged = 0;
     const long long start = platform::System::MonotonicMs();
     std::string line;
-    if (const Wait wait = NextLine(deadline, line); wait != Wait::Line) {
+    Wait wait = NextLine(againAt > 0 ? std::min(againAt, deadline) : deadline, line);
+    if (wait == Wait::TimedOut && againAt > 0 && againAt < deadline) {
+        // An engine that reads words may have lost it, sent just after its last move. One that
+        // is only slow answers twice; the second OK is set aside (TakeAside).
+        Log("[quintor: no answer to " + std::string(FirstLine(command)) + " within " +
+            std::to_string(againAt - start) + " ms; sent again]");
+        if (Send(command)) {
+            ++m_extraOks;
+            wait = NextLine(deadline, line);
+        }
+    }
+    if (wait != Wait::Line) {
         m_reason = NoAnswerReason(command, wait, deadline - start);
         Kill();
         return Ack::Failed;
@@ -119,15 +141,36 @@ bool LineEngine::Send(const std::string& commands) {
     return m_child.Write(commands, 1000);
 }
 
-EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int marginMs) {
+EngineAnswer LineEngine::Ask(const std::string& request, int limitMs, int marginMs,
+                             long long timeLeftMs) {
     EngineAnswer answer;
-    const long long start = platform::System::MonotonicMs();
+    m_awaited = std::string(FirstLine(request));
+    m_asides.clear();
+    m_logged = 0;
     std::string line;
     bool cut = false;
+    // What the engine sent since its last answer, without waiting: a line that would be taken
+    // for an answer was sent before the request, so it cannot be the answer to it.
+    if (NextLine(platform::System::MonotonicMs(), line, cut) == Wait::Line) {
+        m_awaited.clear();
+        m_lastLine = m_answerLine = line;
+        answer.reason = StaleReason(line, FirstLine(request));
+        m_reason = answer.reason;
+        Kill();
+        return answer;
+    }
+    // The INFO line ends as the request does (the doctor sends CR LF too).
+    const bool crLf = request.size() >= 2 && request.compare(request.size() - 2, 2, "\r\n") == 0;
+    std::string timeLeft = LineProtocol::Info(LineProtocol::kTimeLeft, timeLeftMs);
+    if (crLf) {
+        timeLeft.insert(timeLeft.size() - 1, "\r");
+    }
+    const long long start = platform::System::MonotonicMs();
     Wait wait = Wait::Closed;
-    if (Send(commands)) {
+    if (Send(timeLeft + request)) {
         wait = NextLine(start + limitMs + marginMs, line, cut);
     }
+    m_awaited.clear();
     answer.runMs = answer.wallMs = platform::System::MonotonicMs() - start;
     m_answerLine.clear();
     if (wait == Wait::Line) {
@@ -135,6 +178,8 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int margi
         const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
         if (reply.kind == LineProtocol::ReplyKind::Move && !cut) {
             m_outstanding.clear();  // everything sent before the request has been read
+            m_lastRequest = std::string(FirstLine(request));
+            m_lastMove = line;
             answer.outcome = TurnOutcome::Answered;
             answer.x = reply.x;
             answer.y = reply.y;
@@ -160,12 +205,39 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int margi
         m_exit = answer.exit = m_child.Status();
         answer.reason = FailureReason::Crash(m_exit, m_heard);
     }
+    answer.reason += AsideNote();
     m_reason = answer.reason;
     Kill();
     return answer;
 }
 
+std::string LineEngine::AsideNote() const {
+    if (m_asides.empty()) {
+        return {};
+    }
+    constexpr std::size_t kQuotedLines = 3;
+    std::string quoted;
+    for (std::size_t i = 0; i < m_asides.size() && i < kQuotedLines; ++i) {
+        quoted += (i == 0 ? "" : ", ") + FailureReason::Quoted(m_asides[i]);
+    }
+    if (m_asides.size() > kQuotedLines) {
+        quoted += " and " + std::to_string(m_asides.size() - kQuotedLines) + " more";
+    }
+    return "; while its move was awaited it sent " + quoted + ", which answer no move";
+}
+
+std::string LineEngine::StaleReason(const std::string& line, std::string_view request) const {
+    if (m_lastMove.empty()) {
+        return "sent " + FailureReason::Quoted(line) + " before " + std::string(request) +
+               " was sent, an answer to no request";
+    }
+    return "answered its last request twice: " + FailureReason::Quoted(line) +
+           " came after its move " + FailureReason::Quoted(m_lastMove) + " to " + m_lastRequest +
+           ", before " + std::string(request) + " was sent";
+}
+
 quintor::Result<std::string> LineEngine::About(int waitMs) {
+    m_logged = 0;
     std::string line;
     if (!Send(LineProtocol::Command(LineProtocol::kAbout)) ||
         NextLine(platform::System::MonotonicMs() + waitMs, line) != Wait::Line) {
@@ -221,6 +293,14 @@ std::string LineEngine::NoAnswerReason(const std::string& command, Wait wait, lo
 bool LineEngine::TakeAside(const std::string& line, bool cut) {
     const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
     switch (reply.kind) {
+        case LineProtocol::ReplyKind::Ok:
+            if (m_extraOks == 0 || m_awaited.empty()) {
+                return false;
+            }
+            --m_extraOks;
+            Log("[quintor: set aside while the move to " + m_awaited +
+                " was awaited: OK, the second answer to RESTART sent twice]");
+            return true;
         case LineProtocol::ReplyKind::Message:
         case LineProtocol::ReplyKind::Debug:
             ++m_logged;
@@ -229,7 +309,14 @@ bool LineEngine::TakeAside(const std::string& line, bool cut) {
         case LineProtocol::ReplyKind::Error:
         case LineProtocol::ReplyKind::Unknown:
             if (m_outstanding.empty()) {
-                return false;
+                if (m_awaited.empty()) {
+                    return false;
+                }
+                // Not the move: engines that lost a word answer what they read instead.
+                m_asides.push_back(line.substr(0, kLoggedPrefix));
+                Log("[quintor: set aside while the move to " + m_awaited +
+                    " was awaited: " + LogText(line, cut) + "]");
+                return true;
             }
             {
                 const auto rejected = Rejected(reply.text);
@@ -255,7 +342,6 @@ std::deque<std::string>::iterator LineEngine::Rejected(const std::string& text) 
 }
 
 LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line, bool& cut) {
-    m_logged = 0;
     for (;;) {
         while (m_lines.Next(line)) {
             cut = m_lines.LastCut();

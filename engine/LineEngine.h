@@ -23,8 +23,9 @@ namespace quintor::engine {
 // Lines that are not answers never end anything: MESSAGE and DEBUG lines of any length go to the
 // engine log (a long one cut to a prefix), and so do ERROR and UNKNOWN lines while commands that
 // expect no answer (INFO) are outstanding: they are taken for the engine's rejections of those
-// commands, oldest first, and logged with the command (Rejections()). An answer to a move
-// request settles every command sent before it.
+// commands, oldest first, and logged with the command (Rejections()). While a move is awaited,
+// any ERROR or UNKNOWN line is logged and waited past (see Ask). An answer to a move request
+// settles every command sent before it.
 class LineEngine {
   public:
     // `path`: the executable; `log`: where its standard error and MESSAGE/DEBUG lines go, or null
@@ -57,17 +58,26 @@ class LineEngine {
     Ack Start(const std::string& workDir, int waitMs, int boardSize = game::BOARD_SIZE,
               std::string_view lineEnd = "\n");
     // Sends "RESTART" and waits at most `waitMs` for OK. Failed kills the engine; Refused leaves
-    // it running (the caller ends it).
+    // it running (the caller ends it). RESTART follows a move at once, and engines that read
+    // words lose the first word just after their move: after a second of silence it is sent
+    // again, and a second OK that comes later is set aside.
     Ack Restart(int waitMs);
 
     // Sends INFO lines; no answer is awaited. False when the engine no longer reads.
     bool Send(const std::string& commands);
 
-    // Sends `commands` (BEGIN, TURN or BOARD...DONE, INFO lines before them) and waits at most
-    // `limitMs` + `marginMs` for the move. Answered with x, y; TimedOut, Crashed or BadAnswer
-    // otherwise, with the reason, after which the engine has been killed. runMs and wallMs are
-    // the time from the send to the answer; exit is set for Crashed.
-    EngineAnswer Ask(const std::string& commands, int limitMs, int marginMs);
+    // Sends "INFO time_left `timeLeftMs`", then `request` (BEGIN, TURN or BOARD...DONE, INFO
+    // lines before them), and waits at most `limitMs` + `marginMs` for the move. Answered with
+    // x, y; TimedOut, Crashed or BadAnswer otherwise, with the reason, after which the engine has
+    // been killed. runMs and wallMs are the time from the send to the answer; exit is set for
+    // Crashed. The time_left line goes first because engines that read words drop the first one
+    // that reaches them just after their move: what they lose then is that INFO.
+    //
+    // While the move is awaited, ERROR and UNKNOWN lines are not answers: they are logged with
+    // the request and the wait goes on; a failure's reason quotes them. A line the engine sent
+    // before the request (a second answer to the previous one) fails the move as BadAnswer.
+    EngineAnswer Ask(const std::string& request, int limitMs, int marginMs,
+                     long long timeLeftMs = LineProtocol::kNoBudgetLeftMs);
 
     // Sends "ABOUT" and waits at most `waitMs` for a line; fails (and the engine is killed) when
     // none came or it was not an ABOUT line of key="value" pairs.
@@ -119,10 +129,16 @@ class LineEngine {
     // (engines usually echo the key or the line), else the oldest.
     // @pre m_outstanding is not empty
     std::deque<std::string>::iterator Rejected(const std::string& text);
-    // Waits until `deadline` for OK to `command`; Failed kills the engine.
-    Ack AwaitOk(long long deadline, const std::string& command);
+    // Waits until `deadline` for OK to `command`; Failed kills the engine. When `againAt` (> 0)
+    // passes in silence, `command` is sent once more.
+    Ack AwaitOk(long long deadline, const std::string& command, long long againAt = 0);
     // Why the wait of `waitMs` for an answer to `command` ended without one (`wait`).
     std::string NoAnswerReason(const std::string& command, Wait wait, long long waitMs);
+    // What the lines set aside during the last move's wait were, for a failure's reason; empty
+    // when there were none.
+    std::string AsideNote() const;
+    // Why a line found waiting before `request` was sent fails the move.
+    std::string StaleReason(const std::string& line, std::string_view request) const;
     // Writes `text` to the log, when there is one.
     void Log(const std::string& text);
     // Writes one protocol line to the log when the protocol is logged.
@@ -137,6 +153,13 @@ class LineEngine {
     long long m_startedAt = 0;              // when the process started (monotonic ms)
     bool m_heard = false;                   // the process has written a line
     std::deque<std::string> m_outstanding;  // INFO commands sent and not yet settled
+    // While a move is awaited: its request's first line, and the ERROR and UNKNOWN lines set
+    // aside meanwhile, as read.
+    std::string m_awaited;
+    std::vector<std::string> m_asides;
+    std::string m_lastRequest;  // the first line of the last request answered with a move
+    std::string m_lastMove;     // that move's line
+    int m_extraOks = 0;         // OKs that may still come to RESTARTs sent twice
     std::vector<std::string> m_rejections;
     std::string m_reason;
     std::string m_refusal;

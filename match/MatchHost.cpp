@@ -1,11 +1,33 @@
 #include "match/MatchHost.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/EngineTurn.h"
 #include "platform/FileSearch.h"
 
 namespace quintor::match {
+
+namespace {
+
+// A player whose last answer is kept, for the times of the move.
+class AnswerKept : public engine::EnginePlayer {
+  public:
+    explicit AnswerKept(engine::EnginePlayer& player) : m_player(player) {}
+
+    engine::EngineAnswer Move(const game::Board& board, int stone,
+                              const std::vector<game::CellPos>& moves) override {
+        answer = m_player.Move(board, stone, moves);
+        return answer;
+    }
+
+    engine::EngineAnswer answer;
+
+  private:
+    engine::EnginePlayer& m_player;
+};
+
+}  // namespace
 
 MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
                      engine::EnginePlayer& o, const std::atomic<bool>& stop, const Opening* opening)
@@ -45,11 +67,16 @@ void MatchHost::RunEngineTurn() {
     }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
-    engine::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
+    const int side = m_flow->Current();
+    AnswerKept player(*m_players[side]);
+    engine::RunEngineTurn(*m_flow, player);
+    // A line engine's start is no part of its first move: it is kept beside it.
+    m_record.startMs[side] += player.answer.startMs;
     if (m_flow->Moves().size() > placed) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        m_record.moveMs.push_back(
-            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        m_record.moveMs.push_back(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
+                   player.answer.startMs));
     }
 }
 

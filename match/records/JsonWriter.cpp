@@ -45,6 +45,10 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
     out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
     out += ",\"moves\":" + Moves(record);
     out += ",\"move_ms\":" + Times(record);
+    if (record.startMs[0] != 0 || record.startMs[1] != 0) {
+        out += ",\"start_ms\":[" + std::to_string(record.startMs[0]) + "," +
+               std::to_string(record.startMs[1]) + "]";
+    }
     if (!record.rules.IsDefault()) {
         // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
         out += std::string(",\"rule\":\"") + RuleName(record.rules.rule) + "\"";

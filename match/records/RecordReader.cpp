@@ -115,6 +115,9 @@ Result<RecordReader::Entry> EntryOf(const json& j) {
         r.moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
     }
     r.moveMs = j.at("move_ms").get<std::vector<long long>>();
+    if (j.contains("start_ms")) {  // absent in records made before it, and for file engines
+        r.startMs = j.at("start_ms").get<std::array<long long, 2>>();
+    }
     r.cause = j.value("cause", std::string());
     const Result<game::Rules> rules = RulesOf(j);
     if (!rules) {

@@ -4,10 +4,12 @@
 # plays five in row 4 by mouse while the engine answers along row 0, the winner box comes and
 # goes. Then player 1 becomes the sample line engine, named "line:" and its full path (longer than
 # the name box), and player 2 the sample engine: their game runs to the winner box with the line
-# engine started once, and no engine process is left. Then Esc asks to leave and Yes ends the
-# program, which leaves the 20 remembered-name values and the time per move in the registry.
+# engine started once, and no engine process is left. Then both players become the line engine
+# that loses the first word after its move, and their game too runs to the winner box. Then Esc
+# asks to leave and Yes ends the program, which leaves the 20 remembered-name values and the time
+# per move in the registry.
 #   window_under_wine.sh <quintor.exe> <trivial-engine.exe> <sample-line-engine.exe>
-#                        <sample-engine.exe>
+#                        <sample-engine.exe> <line/test-race.exe>
 set -euo pipefail
 work="$(mktemp -d)"
 pid=""
@@ -19,7 +21,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$1" "$2" "$3" "$4" "$work/"
+cp "$1" "$2" "$3" "$4" "$5" "$work/"
 cd "$work"
 # Short engine games: the sample engines search few nodes.
 export QUINTOR_SAMPLE_NODES=3000
@@ -142,6 +144,21 @@ watch_line() {
 wait_for 120 watch_line || fail "no winner box after the line engine's game"
 [ "$(sort -u "$seen" | wc -l)" -eq 1 ] || fail "the line engine was started $(sort -u "$seen" | wc -l) times"
 wait_for 20 no_engines || fail "an engine process was left after the line engine's game"
+xdotool key Return
+wait_for 20 box_closed || fail "the winner box did not close"
+
+# Both players: the engine that loses the first word after its move (test-race), by its full
+# path; their game runs to the winner box all the same.
+race_name="line:Z:$(tr / '\\' <<<"$work/test-race.exe")"
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --delay 100 alt+u Tab End shift+Home
+xdotool type --delay 10 "$race_name"
+xdotool key --delay 100 alt+m Tab End shift+Home
+xdotool type --delay 10 "$race_name"
+xdotool key --delay 100 Tab Tab space
+wait_for 120 box_open || fail "no winner box after the game of the engines that lose a word"
+race_pids() { pgrep -f '[\\]test-race[.]exe' || true; }
+wait_for 20 eval '[ -z "$(race_pids)" ]' || fail "an engine process was left after the race game"
 xdotool key Return
 wait_for 20 box_closed || fail "the winner box did not close"
 
