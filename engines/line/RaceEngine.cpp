@@ -139,8 +139,8 @@ struct Board {
     char& At(int x, int y) { return cells[static_cast<std::size_t>(y * size + x)]; }
 
     bool MakesFive(int x, int y, char who) {
-        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1},
-                                     std::pair{1, -1}}) {
+        for (const auto& [dx, dy] :
+             {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
             int count = 1;
             for (const int sign : {1, -1}) {
                 for (int i = 1; Inside(x + sign * i * dx, y + sign * i * dy) &&

@@ -30,7 +30,7 @@ struct GameRecord {
     // What getting each side (X, O) ready for the game took before its first move (a line
     // engine's START or RESTART); not in that move's time. 0 for file engines.
     std::array<long long, 2> startMs{};
-    game::Rules rules{};               // the rule and the board the game was played under
+    game::Rules rules{};  // the rule and the board the game was played under
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.

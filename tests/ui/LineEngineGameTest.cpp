@@ -203,8 +203,7 @@ TEST_F(LineDialogTest, AbortDuringLineEngineMove) {
     EXPECT_NE(commands.find("START 20"), std::string::npos) << commands;
     EXPECT_NE(commands.find("INFO timeout_turn 7000"), std::string::npos) << commands;
     EXPECT_NE(commands.find("INFO game_type 0"), std::string::npos) << commands;  // a person
-    EXPECT_NE(commands.find("INFO time_left 2147483647\nTURN 5,5"), std::string::npos)
-        << commands;
+    EXPECT_NE(commands.find("INFO time_left 2147483647\nTURN 5,5"), std::string::npos) << commands;
     EXPECT_NE(commands.find("END"), std::string::npos) << commands;
 }
 
