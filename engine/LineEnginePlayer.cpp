@@ -36,17 +36,14 @@ std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule
 std::string LineEnginePlayer::SetupInfo(const LineEngineSetup& setup) {
     std::string lines;
     for (const auto& [key, value] : setup.info) {
-        lines += LineProtocol::Command(std::string(LineProtocol::kInfo) + " " + key + " " + value);
+        lines += LineProtocol::Info(key, value);
     }
     return lines;
 }
 
 quintor::Result<void> LineEnginePlayer::Launch() {
-    if (m_engine.Running()) {
-        const LineEngine::Ack ack = m_engine.Restart(m_timing.startMs);
-        if (ack == LineEngine::Ack::Refused) {
-            m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
-        }
+    if (m_engine.Running() && m_engine.Restart(m_timing.startMs).ack == LineEngine::Ack::Refused) {
+        m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
     }
     if (m_engine.Running()) {
         return quintor::Success();
@@ -58,9 +55,10 @@ quintor::Result<void> LineEnginePlayer::Launch() {
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs, m_rules.size) !=
-        LineEngine::Ack::Ok) {
-        return quintor::Fail(m_engine.Reason());
+    const LineEngine::AckReply started =
+        m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs, m_rules.size);
+    if (started.ack != LineEngine::Ack::Ok) {
+        return quintor::Fail(started.reason);
     }
     m_firstMove = true;
     return quintor::Success();
@@ -126,7 +124,7 @@ EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
     }
     const int margin = m_timing.marginMs + (m_firstMove ? kFirstMoveExtraMs : 0);
     m_firstMove = false;
-    answer = m_engine.Ask(Request(stone, moves), limit, margin, left);
+    answer = m_engine.Ask(Request(stone, moves), limit, margin, left).answer;
     answer.startMs = startMs;
     m_usedMs += answer.runMs;
     m_known = moves.size() + 1;

@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "game/Board.h"
-
 namespace quintor::engine {
 
 // The words of the line protocol, each spelled once: what Quintor sends, what an engine answers,
@@ -47,9 +45,6 @@ inline constexpr int kGameTypeEngine = 1;
 inline std::string StartGame(int size) {
     return std::string(kStart) + " " + std::to_string(size);
 }
-
-// The start of every game on the default board: START with its size ("START 20").
-inline const std::string kStartGame = StartGame(game::BOARD_SIZE);
 
 }  // namespace LineProtocol
 

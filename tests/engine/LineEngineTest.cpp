@@ -144,12 +144,11 @@ TEST(LineEngineTest, EndWaitsTheGraceThenKills) {
          {EnginePath("line-fill-engine"), LineTestEngine("ignore-end")}) {
         SCOPED_TRACE(engine);
         LineEngine line(engine, nullptr);
-        ASSERT_EQ(line.Start(dir.Path(), 2000), LineEngine::Ack::Ok);
-        const quintor::Result<std::string> about = line.About(2000);
-        ASSERT_TRUE(about) << about.Message();
-        EXPECT_TRUE(LineProtocol::ParseAbout(*about));
+        ASSERT_EQ(line.Start(dir.Path(), 2000, BOARD_SIZE).ack, LineEngine::Ack::Ok);
+        const LineEngine::AboutReply about = line.About(2000);
+        EXPECT_TRUE(about.ok) << about.line;
         const long long start = System::MonotonicMs();
-        const bool exited = line.End(300);
+        const bool exited = line.End(300).exited;
         const long long took = System::MonotonicMs() - start;
         EXPECT_EQ(exited, engine.find("ignore") == std::string::npos);
         EXPECT_GE(took, exited ? 0 : 300);
@@ -229,11 +228,11 @@ TEST(LineEngineTest, WordDroppingEnginePlaysOn) {
 TEST(LineEngineTest, ErrorsInPlaceOfAMoveEndInATimeout) {
     ScratchDir dir;
     LineEngine line(LineTestEngine("race"), nullptr);
-    ASSERT_EQ(line.Start(dir.Path(), 5000), LineEngine::Ack::Ok);
-    ASSERT_EQ(line.Ask(LineProtocol::Command(LineProtocol::kBegin), 5000, 300).outcome,
+    ASSERT_EQ(line.Start(dir.Path(), 5000, BOARD_SIZE).ack, LineEngine::Ack::Ok);
+    ASSERT_EQ(line.Ask(LineProtocol::Command(LineProtocol::kBegin), 5000, 300).answer.outcome,
               TurnOutcome::Answered);
     // As if TURN had been lost: the cell alone, the word it then reads as a command.
-    const EngineAnswer answer = line.Ask("9,7\n", 300, 100);
+    const EngineAnswer answer = line.Ask("9,7\n", 300, 100).answer;
     EXPECT_EQ(answer.outcome, TurnOutcome::TimedOut);
     EXPECT_NE(answer.reason.find("no move within 300 ms"), std::string::npos) << answer.reason;
     EXPECT_NE(answer.reason.find("\"ERROR Unknown command: 9,7\""), std::string::npos)
