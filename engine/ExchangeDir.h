@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 
@@ -30,6 +31,14 @@ bool IsSafe(const std::string& dir);
 // name (left by an ended process whose id this one now has). Fails when `parent` is not private
 // or the directory cannot be made.
 quintor::Result<std::string> MakeProcessDir(const std::string& parent);
+
+// Ends what processes of this user that are no longer running left in `parent`: for each of
+// their process directories (only directories of this user, never following a link), the
+// processes that such a process started and that still run (platform::ChildProcess::
+// EndLeftoversOf: found by their marks, never those of a running program), then the directory
+// with its whole content. Returns one line for each process ended and each directory removed,
+// saying what it was, for standard error. MakeProcessDir does the same without a word.
+std::vector<std::string> EndLeftovers(const std::string& parent);
 
 // The path MakeProcessDir gives in `parent`; nothing is created.
 std::string ProcessDirPath(const std::string& parent);

@@ -128,6 +128,24 @@ long EndedProcessId() {
     return pid;
 }
 
+// What an ended process left is named as it goes: its folder with the number of entries it
+// held; a running process's folder stays and is not named.
+TEST_F(ExchangeDirTest, EndLeftoversNamesWhatItRemoves) {
+    const std::string parent = ExchangeDir::Fetch("quintor");
+    const long ended = EndedProcessId();
+    const std::string dead = parent + "pid-" + std::to_string(ended);
+    std::filesystem::create_directories(dead + "/game-a");
+    std::filesystem::create_directories(dead + "/game-b");
+    const std::string alive = parent + "pid-" + std::to_string(getppid());
+    std::filesystem::create_directories(alive);
+    EXPECT_EQ(ExchangeDir::EndLeftovers(parent),
+              std::vector<std::string>{"removed the folder " + dead + "/ (2 entries) left by process " +
+                                       std::to_string(ended) + ", which has ended"});
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
+    EXPECT_TRUE(ExchangeDir::EndLeftovers(parent).empty());
+}
+
 // A process directory: "pid-<id>/" in the parent, private, removed with its content by
 // RemoveProcessDir. Making it clears what ended processes left: their directories go (a leftover
 // under this process's own id too), while a running process's directory, a link under a
