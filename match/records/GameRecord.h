@@ -10,6 +10,13 @@
 
 namespace quintor::match {
 
+// What an engine of a game was warned of (an exchange directory it left spoilt, made afresh).
+struct EngineWarning {
+    int side = 0;  // the engine's side: 0 = X, 1 = O
+    int move = 0;  // the 1-based number of the move whose turn found it
+    std::string text;
+};
+
 // One finished game of a match.
 struct GameRecord {
     int game = 0;       // 1-based number in the match
@@ -30,7 +37,8 @@ struct GameRecord {
     // What getting each side (X, O) ready for the game took before its first move (a line
     // engine's START or RESTART); not in that move's time. 0 for file engines.
     std::array<long long, 2> startMs{};
-    game::Rules rules{};  // the rule and the board the game was played under
+    game::Rules rules{};                  // the rule and the board the game was played under
+    std::vector<EngineWarning> warnings;  // in the order of the turns that found them
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.
