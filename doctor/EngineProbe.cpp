@@ -44,14 +44,7 @@ bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
            board.Cell(answer.x, answer.y) == game::CELL_EMPTY;
 }
 
-// What "INFO time_left" says without a game budget: the largest value of a 32-bit int.
-constexpr long long kNoBudgetTimeLeft = 2147483647;
-
 }  // namespace
-
-std::string MoveRequest(const std::string& request) {
-    return engine::LineProtocol::Info(engine::LineProtocol::kTimeLeft, kNoBudgetTimeLeft) + request;
-}
 
 EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent,
                          engine::EngineTiming timing, cmdline::EngineLink link, game::Rules rules)
@@ -107,32 +100,34 @@ int EngineProbe::StartWaitMs() const {
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
-    const engine::LineEngine::Ack ack = engine.Start(dir, StartWaitMs(), m_rules.size);
-    if (ack != engine::LineEngine::Ack::Ok) {
+    const engine::LineEngine::AckReply started = engine.Start(dir, StartWaitMs(), m_rules.size);
+    if (started.ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
-        run.answer.reason = engine.Reason();
-        if (ack != engine::LineEngine::Ack::NotStarted) {
-            run.startFailure = ack == engine::LineEngine::Ack::Refused
+        run.answer.reason = started.reason;
+        if (started.ack != engine::LineEngine::Ack::NotStarted) {
+            run.startFailure = started.ack == engine::LineEngine::Ack::Refused
                                    ? "it answered " +
                                          engine::LineProtocol::StartGame(m_rules.size) +
-                                         " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
-                                   : engine.Reason();
+                                         " with ERROR or UNKNOWN \"" + started.refusal + "\""
+                                   : started.reason;
         }
         return;
     }
     engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
     // The first move of the process, with the time the match runner allows it for loading.
-    run.answer =
-        engine.Ask(MoveRequest(engine::LineProtocol::Position(board, stone)), m_timing.waitMs,
+    const engine::LineEngine::MoveReply reply =
+        engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
                    engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
-    run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
-    run.moveSize = static_cast<long long>(engine.AnswerLine().size());
+    run.answer = reply.answer;
+    run.moveBytes = reply.line.substr(0, kMoveBytesShown);
+    run.moveSize = static_cast<long long>(reply.line.size());
     // While it runs: once it has ended, what left its group is hard to tell from the rest.
     run.escaped = platform::Descendants::Escaped();
     if (engine.Running()) {
-        run.killed = !engine.End(engine::kLineEndGraceMs);
-        run.answer.exit = engine.Exit();
-        run.answer.leftoverProcesses = engine.Leftovers();
+        const engine::LineEngine::EndReply ended = engine.End(engine::kLineEndGraceMs);
+        run.killed = !ended.exited;
+        run.answer.exit = ended.exit;
+        run.answer.leftoverProcesses = ended.leftovers;
     } else {
         // Killed after an answer that failed, unless it ended by itself.
         run.killed = run.answer.outcome != engine::TurnOutcome::Crashed;

@@ -35,15 +35,11 @@ struct ProbeRun {
     bool Started() const { return setUp && answer.outcome != engine::TurnOutcome::LaunchFailed; }
 };
 
-// A move request of a line engine as the match runner sends it: "INFO time_left" first (without
-// a game budget its largest value), then `request` (BEGIN, TURN or BOARD ... DONE).
-std::string MoveRequest(const std::string& request);
-
 // Runs an engine through the real engine link, each time in a fresh private exchange directory
 // inside `exchangeParent`, and inspects what the run left there before removing it. A line
 // engine is started for each run (START with the board's size, the limits by INFO), shown the
-// position (BEGIN on the empty board, else BOARD with the stones in a playable order from black,
-// after INFO time_left) and ended (END); its answer line stands for the move file's bytes, and
+// position (INFO time_left, then BEGIN on the empty board, else BOARD with the stones in a
+// playable order from black) and ended (END); its answer line stands for the move file's bytes, and
 // its exit after END for its exit status.
 class EngineProbe {
   public:

@@ -69,8 +69,10 @@ class Session {
             return false;
         }
         const engine::EngineAnswer first =
-            m_engine.Ask(MoveRequest(engine::LineProtocol::Command(engine::LineProtocol::kBegin)),
-                         m_limitMs, m_marginMs + engine::kFirstMoveExtraMs);
+            m_engine
+                .Ask(engine::LineProtocol::Command(engine::LineProtocol::kBegin), m_limitMs,
+                     m_marginMs + engine::kFirstMoveExtraMs)
+                .answer;
         game::Board board(m_rules.size);
         if (first.outcome != engine::TurnOutcome::Answered || !board.Inside(first.x, first.y)) {
             m_ok = false;
@@ -117,14 +119,14 @@ class Session {
             return;
         }
         const bool afterMove = m_afterMove;
-        const std::string before = m_engine.LastLine();
-        switch (m_engine.Restart(m_waitMs)) {
+        const engine::LineEngine::AckReply restart = m_engine.Restart(m_waitMs);
+        switch (restart.ack) {
             case engine::LineEngine::Ack::Ok:
                 Add("restart", Verdict::Pass, "OK to RESTART: a new game in the same process");
                 return;
             case engine::LineEngine::Ack::Refused:
                 Add("restart", Verdict::Warn,
-                    "RESTART refused (\"" + m_engine.Refusal() +
+                    "RESTART refused (\"" + restart.refusal +
                         "\"): the match runner ends the process and starts a new one for every "
                         "game");
                 // As the runner does: the rest of the session runs in a new process.
@@ -135,11 +137,11 @@ class Session {
             case engine::LineEngine::Ack::NotStarted:  // RESTART starts nothing: never
                 break;
         }
-        const std::string note = LastLineNote(before);
+        const std::string note = LineNote(restart.line);
         const std::string failure = "no OK, UNKNOWN or ERROR to RESTART" + note;
         m_ok = false;
         if (afterMove && SucceedsAfterPause([this](game::Board&) {
-                return m_engine.Restart(m_waitMs) == engine::LineEngine::Ack::Ok;
+                return m_engine.Restart(m_waitMs).ack == engine::LineEngine::Ack::Ok;
             })) {
             m_afterMove = false;
             m_raced = true;
@@ -175,35 +177,35 @@ class Session {
             return;
         }
         const bool afterMove = m_afterMove;
-        const std::string before = m_engine.LastLine();
-        Result<std::string> about = m_engine.About(m_waitMs);
-        if (!about) {
-            const std::string failure = "no key=\"value\" line to ABOUT" + LastLineNote(before);
-            Result<std::string> again = Fail("");
+        const engine::LineEngine::AboutReply about = m_engine.About(m_waitMs);
+        if (!about.ok) {
+            const std::string failure = "no key=\"value\" line to ABOUT" + LineNote(about.line);
+            engine::LineEngine::AboutReply again;
             m_ok = false;
             if (afterMove && SucceedsAfterPause([&](game::Board&) {
                     again = m_engine.About(m_waitMs);
-                    return static_cast<bool>(again);
+                    return again.ok;
                 })) {
                 m_raced = true;
                 Add("about", Verdict::Warn,
                     "sent the instant its move arrived, ABOUT got no key=\"value\" line" +
-                        LastLineNote(before) + " within " + std::to_string(m_waitMs) +
+                        LineNote(about.line) + " within " + std::to_string(m_waitMs) +
                         " ms; sent " + std::to_string(kRacePauseMs) +
                         " ms after its move, it got " +
-                        Evidence::Bytes(*again, static_cast<long long>(again->size())) + ": " +
+                        Evidence::Bytes(again.line, static_cast<long long>(again.line.size())) +
+                        ": " +
                         kRace);
                 return;
             }
             Add("about", Verdict::Warn,
                 failure + "; the engine was killed, and the session goes on in a new process");
-            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok;
+            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size).ack == engine::LineEngine::Ack::Ok;
             return;
         }
-        const auto pairs = engine::LineProtocol::ParseAbout(*about);
+        const auto pairs = engine::LineProtocol::ParseAbout(about.line);
         const auto name = pairs->find("name");
         Add("about", Verdict::Pass,
-            Evidence::Bytes(*about, static_cast<long long>(about->size())) +
+            Evidence::Bytes(about.line, static_cast<long long>(about.line.size())) +
                 (name == pairs->end() ? ", without a name" : ""));
     }
 
@@ -211,17 +213,18 @@ class Session {
         if (!Ready()) {
             return;
         }
-        if (!m_engine.End(engine::kLineEndGraceMs)) {
+        const engine::LineEngine::EndReply ended = m_engine.End(engine::kLineEndGraceMs);
+        if (!ended.exited) {
             Add("end", Verdict::Fail,
                 "still running " + std::to_string(engine::kLineEndGraceMs) +
                     " ms after END; its process group was killed");
             return;
         }
-        const std::string exit = Evidence::Exit(m_engine.Exit());
-        Add("end", m_engine.Leftovers() > 0 ? Verdict::Fail : Verdict::Pass,
+        const std::string exit = Evidence::Exit(ended.exit);
+        Add("end", ended.leftovers > 0 ? Verdict::Fail : Verdict::Pass,
             exit + " after END" +
-                (m_engine.Leftovers() > 0
-                     ? ", leaving " + std::to_string(m_engine.Leftovers()) + " processes running"
+                (ended.leftovers > 0
+                     ? ", leaving " + std::to_string(ended.leftovers) + " processes running"
                      : ""));
     }
 
@@ -237,16 +240,15 @@ class Session {
         std::set<std::string> keys;
         std::vector<std::string> rejections;
         bool raced = false;
-        for (const std::string& rejection : m_engine.Rejections()) {
-            const std::size_t start = engine::LineProtocol::kInfo.size() + 1;
-            const std::string key = rejection.substr(start, rejection.find(' ', start) - start);
+        for (const engine::LineEngine::Rejection& rejection : m_engine.Rejections()) {
+            const std::string& key = rejection.key;
             // With the race, the INFO time_left sent the instant a move arrived lost its first
             // word, and the rest was read as commands: no rejection of the key.
             if (m_raced && key == engine::LineProtocol::kTimeLeft) {
                 raced = true;
             } else {
                 keys.insert(key);
-                rejections.push_back(rejection);
+                rejections.push_back(rejection.Text());
             }
         }
         if (keys.empty()) {
@@ -274,8 +276,9 @@ class Session {
     // engine was killed, and the next step gets a new process, so every step is judged.
     bool Ready() {
         if (!m_ok) {
-            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok &&
-                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
+            m_ok =
+                m_engine.Start(m_dir, m_waitMs, m_rules.size).ack == engine::LineEngine::Ack::Ok &&
+                m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
             m_afterMove = false;
         }
         return m_ok;
@@ -321,12 +324,13 @@ class Session {
             return false;
         }
         const bool afterMove = m_afterMove;
-        const engine::EngineAnswer answer =
-            m_engine.Ask(MoveRequest(request), m_limitMs, m_marginMs + extraMs);
-        m_messages += m_engine.LoggedLines();
+        const engine::LineEngine::MoveReply reply =
+            m_engine.Ask(request, m_limitMs, m_marginMs + extraMs);
+        const engine::EngineAnswer& answer = reply.answer;
+        m_messages += reply.logged;
         if (answer.outcome != engine::TurnOutcome::Answered) {
             m_ok = false;
-            const std::string why = Why(answer, m_limitMs + m_marginMs + extraMs);
+            const std::string why = Why(answer, m_limitMs + m_marginMs + extraMs, reply.line);
             std::string cell;
             if (afterMove && answer.outcome != engine::TurnOutcome::Crashed &&
                 SucceedsAfterPause([&](game::Board& again) {
@@ -343,7 +347,7 @@ class Session {
                                 ? engine::LineProtocol::Turn(Opponent(again))
                                 : request;
                         const engine::EngineAnswer a =
-                            m_engine.Ask(MoveRequest(repeated), m_limitMs, m_marginMs);
+                            m_engine.Ask(repeated, m_limitMs, m_marginMs).answer;
                         if (a.outcome != engine::TurnOutcome::Answered || !again.Inside(a.x, a.y) ||
                             again.Cell(a.x, a.y) != game::CELL_EMPTY) {
                             return false;
@@ -367,7 +371,7 @@ class Session {
         if (!board.Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != game::CELL_EMPTY) {
             m_ok = false;
-            const std::string& line = m_engine.AnswerLine();
+            const std::string& line = reply.line;
             Add(check, Verdict::Fail,
                 "to " + command + ": answered " +
                     Evidence::Bytes(line, static_cast<long long>(line.size())) + " -> " +
@@ -386,8 +390,9 @@ class Session {
         return true;
     }
 
-    // Why `answer`, awaited for `waitedMs`, is no move.
-    std::string Why(const engine::EngineAnswer& answer, int waitedMs) const {
+    // Why `answer`, awaited for `waitedMs`, with `line` taken for it, is no move.
+    static std::string Why(const engine::EngineAnswer& answer, int waitedMs,
+                           const std::string& line) {
         switch (answer.outcome) {
             case engine::TurnOutcome::TimedOut:
                 return "no answer within " + std::to_string(waitedMs) + " ms";
@@ -396,8 +401,8 @@ class Session {
                                          ? std::string()
                                          : ": " + Evidence::Exit(answer.exit));
             default:
-                return "answered " + LastLineText() + ", which is not \"x,y\"" +
-                       (engine::LineProtocol::ParseReply(m_engine.LastLine()).kind ==
+                return "answered " + LineText(line) + ", which is not \"x,y\"" +
+                       (engine::LineProtocol::ParseReply(line).kind ==
                                 engine::LineProtocol::ReplyKind::Other
                             ? "; text on standard output that is no answer (debug printing?): "
                               "send it as \"MESSAGE text\" or \"DEBUG text\", or on standard "
@@ -406,16 +411,12 @@ class Session {
         }
     }
 
-    std::string LastLineText() const {
-        const std::string& line = m_engine.LastLine();
+    static std::string LineText(const std::string& line) {
         return Evidence::Bytes(line, static_cast<long long>(line.size()));
     }
-    // What the engine sent in place of an answer, when it sent anything since `before` was its
-    // last such line.
-    std::string LastLineNote(const std::string& before) const {
-        return m_engine.LastLine().empty() || m_engine.LastLine() == before
-                   ? ""
-                   : " (it sent " + LastLineText() + ")";
+    // What the engine sent in place of an answer, when it sent anything.
+    static std::string LineNote(const std::string& line) {
+        return line.empty() ? "" : " (it sent " + LineText(line) + ")";
     }
 
     void Add(const std::string& name, Verdict verdict, const std::string& evidence) {
@@ -478,15 +479,18 @@ CrLfResult CrLfGame(const EngineProbe& probe, int startWaitMs) {
         engine::LineEngine engine(probe.EnginePath(), nullptr);
         const int limitMs = probe.Timing().waitMs;
         const std::string start = engine::LineProtocol::StartGame(probe.Rules().size);
-        if (engine.Start(*made, startWaitMs, probe.Rules().size, "\r\n") !=
-            engine::LineEngine::Ack::Ok) {
-            result.words = engine.Reason();
+        const engine::LineEngine::AckReply started =
+            engine.Start(*made, startWaitMs, probe.Rules().size, "\r\n");
+        if (started.ack != engine::LineEngine::Ack::Ok) {
+            result.words = started.reason;
         } else {
             result.started = true;
             engine.Send(CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
-            const engine::EngineAnswer answer = engine.Ask(
-                CrLf(MoveRequest(engine::LineProtocol::Command(engine::LineProtocol::kBegin))),
-                limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
+            const engine::EngineAnswer answer =
+                engine
+                    .Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)), limitMs,
+                         engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs)
+                    .answer;
             const std::string cell = Evidence::Cell(answer.x, answer.y);
             if (answer.outcome != engine::TurnOutcome::Answered) {
                 result.words = start + " got OK, but to BEGIN: " + answer.reason;

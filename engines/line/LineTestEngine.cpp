@@ -26,6 +26,8 @@
 //   swap        completes its own four or blocks the opponent's, else plays the first empty
 //               cell, but writes every move as "y,x"
 //   one-based   chooses as swap does, but counts both coordinates from 1
+//   twice       answers its second move with two moves, one line each: the first empty cell
+//               and the next
 //   mute        takes START, then never answers a move nor ends
 //   debug-print plays well, but prints a line of its search on standard output before every
 //               move ("depth 4 score +12 pv 9,9"), as a person debugging it would
@@ -196,6 +198,16 @@ int main(int argc, char** argv) {
             }
             std::fflush(stderr);
             std::exit(3);
+        }
+        if (kMode == "twice" && sent == 1) {
+            std::string both;
+            for (int i = 0, found = 0; i < kSize * kSize && found < 2; ++i) {
+                if (cells[i] == kEmpty) {
+                    both += (found++ == 0 ? "" : "\r\n") + std::to_string(i % kSize) + "," +
+                            std::to_string(i / kSize);
+                }
+            }
+            return both;
         }
         if ((kMode == "hang" || kMode == "crash") && sent == 2) {
             if (kMode == "crash") {
