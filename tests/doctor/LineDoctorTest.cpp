@@ -168,42 +168,31 @@ TEST(LineDoctorTest, EachLineEngineGetsTheVerdictItDeserves) {
 }
 
 // An engine that reads its commands as a stream of words and drops the first word reaching it
-// just after its move: the command that failed, sent the instant a move arrived, is answered
-// when sent after a pause, and the check says so instead of a plain fault of that command. One
-// that answers ERROR to the words it does not know loses the INFO before a TURN (whether that
-// costs the move is the link's affair); one that ignores them loses the RESTART after a move.
+// just after its move, whether it answers ERROR to the words it does not know or ignores them:
+// the link shields TURN (INFO time_left goes first) and RESTART (sent again after a second); the
+// ABOUT sent the instant a move arrived is lost, is answered when sent after a pause, and the
+// check names the race instead of a fault of ABOUT.
 TEST(LineDoctorTest, TheWordDroppingRaceIsNamed) {
     ScratchDir parent;
-    const std::string race = "the word-dropping race: it reads its commands as a stream of words";
     for (const bool quiet : {false, true}) {
         SCOPED_TRACE(quiet ? "quiet" : "ERROR to unknown words");
         const ScopedEnv env("QUINTOR_WORD_RACE_QUIET", quiet ? "1" : "");
         std::size_t count = 0;
         const auto checks = Examine(LineTestEngine("word-race"), parent.Path(), 2000, count);
-        int named = 0;
-        for (const char* name : {"turn", "restart", "about"}) {
-            const Check& check = checks.at(name);
-            if (check.evidence.find(race) != std::string::npos) {
-                ++named;
-                EXPECT_NE(check.evidence.find("1000 ms after its move"), std::string::npos)
-                    << check.evidence;
-            } else {
-                EXPECT_EQ(check.verdict, Verdict::Pass) << name << ": " << check.evidence;
-            }
-        }
-        EXPECT_GE(named, 1);
-        const Check& restart = checks.at("restart");
-        EXPECT_NE(restart.verdict, Verdict::Fail) << restart.evidence;
-        if (quiet) {
-            EXPECT_EQ(checks.at("turn").verdict, Verdict::Pass) << checks.at("turn").evidence;
-            EXPECT_EQ(restart.verdict, Verdict::Warn);
-            EXPECT_NE(restart.evidence.find("sent the instant its move arrived, RESTART got no OK"),
-                      std::string::npos)
-                << restart.evidence;
-        }
+        const Check& about = checks.at("about");
+        EXPECT_EQ(about.verdict, Verdict::Warn) << about.evidence;
+        EXPECT_NE(about.evidence.find("sent the instant its move arrived, ABOUT got no "
+                                      "key=\"value\" line within 2300 ms; sent 1000 ms after its "
+                                      "move, it got \"name=\\\"test-word-race\\\""),
+                  std::string::npos)
+            << about.evidence;
+        EXPECT_NE(about.evidence.find("the word-dropping race: it reads its commands as a stream "
+                                      "of words"),
+                  std::string::npos)
+            << about.evidence;
         // The words of an INFO line that lost its first word are no rejection of its key.
-        EXPECT_EQ(checks.at("info").verdict, Verdict::Pass) << checks.at("info").evidence;
-        for (const char* name : {"answer bytes", "exit status", "time per move", "end"}) {
+        for (const char* name : {"turn", "restart", "info", "answer bytes", "exit status",
+                                 "time per move", "end"}) {
             EXPECT_EQ(checks.at(name).verdict, Verdict::Pass)
                 << name << ": " << checks.at(name).evidence;
         }
