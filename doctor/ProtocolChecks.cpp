@@ -193,8 +193,7 @@ class Session {
                         " ms; sent " + std::to_string(kRacePauseMs) +
                         " ms after its move, it got " +
                         Evidence::Bytes(again.line, static_cast<long long>(again.line.size())) +
-                        ": " +
-                        kRace);
+                        ": " + kRace);
                 return;
             }
             Add("about", Verdict::Warn,

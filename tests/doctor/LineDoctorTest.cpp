@@ -191,8 +191,8 @@ TEST(LineDoctorTest, TheWordDroppingRaceIsNamed) {
                   std::string::npos)
             << about.evidence;
         // The words of an INFO line that lost its first word are no rejection of its key.
-        for (const char* name : {"turn", "restart", "info", "answer bytes", "exit status",
-                                 "time per move", "end"}) {
+        for (const char* name :
+             {"turn", "restart", "info", "answer bytes", "exit status", "time per move", "end"}) {
             EXPECT_EQ(checks.at(name).verdict, Verdict::Pass)
                 << name << ": " << checks.at(name).evidence;
         }
