@@ -17,6 +17,7 @@
 #include "match/records/JsonWriter.h"
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
+#include "match/records/PgnWriter.h"
 #include "match/records/SgfWriter.h"
 #include "match/report/AtomicFile.h"
 #include "match/report/HtmlReport.h"
@@ -40,6 +41,7 @@ constexpr const char* kProgram = "quintor-match";
 struct Records {
     RecordFile json;
     RecordFile sgf;
+    RecordFile pgn;
     std::string schedule;  // the "schedule" member of every JSON record
 
     quintor::Result<void> Open(const MatchOptions& options) {
@@ -49,7 +51,12 @@ struct Records {
             }
         }
         if (!options.sgfPath.empty()) {
-            return sgf.Open(options.sgfPath);
+            if (auto opened = sgf.Open(options.sgfPath); !opened) {
+                return opened;
+            }
+        }
+        if (!options.pgnPath.empty()) {
+            return pgn.Open(options.pgnPath);
         }
         return quintor::Success();
     }
@@ -61,7 +68,12 @@ struct Records {
             }
         }
         if (sgf.IsOpen()) {
-            return sgf.Append(SgfWriter::Format(record));
+            if (auto written = sgf.Append(SgfWriter::Format(record)); !written) {
+                return written;
+            }
+        }
+        if (pgn.IsOpen()) {
+            return pgn.Append(PgnWriter::Format(record, PgnWriter::Today()));
         }
         return quintor::Success();
     }
@@ -345,6 +357,12 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
         return quintor::Fail(std::string(kProgram) + ": " +
                              cmdline::Escape::Printable(book.Message()) + "\n");
     }
+    if (options.openingsTransform) {
+        if (const quintor::Result<void> turned = book->CheckSymmetries(options.rules); !turned) {
+            return quintor::Fail(std::string(kProgram) + ": --openings-transform: " +
+                                 cmdline::Escape::Printable(turned.Message()) + "\n");
+        }
+    }
     const int start = options.openingsStart.value_or(1);
     if (start > book->Size()) {
         return quintor::Fail(std::string(kProgram) + ": " +
@@ -359,10 +377,14 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
           << ", " << book->Size() << " in the " << FormatName(book->Format()) << " format, "
           << (order == OpeningOrder::Random ? "random order (seed " + std::to_string(seed) + ")"
                                             : std::string("file order"))
-          << ", starting at " << start << "\n"
+          << ", starting at " << start
+          << (options.openingsTransform ? ", each in the eight symmetries of the board" : "")
+          << "\n"
           << std::flush;
-    return std::optional<OpeningSchedule>(
-        std::in_place, std::make_shared<const OpeningBook>(std::move(*book)), order, seed, start);
+    return std::optional<OpeningSchedule>(std::in_place,
+                                          std::make_shared<const OpeningBook>(std::move(*book)),
+                                          order, seed, start, options.openingsTransform,
+                                          options.rules.size);
 }
 
 quintor::Result<void> MatchCommand::LockRecords(const MatchOptions& options) {

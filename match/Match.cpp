@@ -115,10 +115,11 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         engine::EnginePlayer& xPlayer = PlayerFor(game.xEngine, xRunner, xFile, lines);
         engine::EnginePlayer& oPlayer = PlayerFor(game.oEngine, oRunner, oFile, lines);
         // Both games of a slot start from the slot's opening.
-        const Opening* opening =
-            m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;
+        const std::optional<Opening> opening =
+            m_config.openings ? std::optional(m_config.openings->ForGame(2 * game.slot + 1))
+                              : std::nullopt;
         record = PlayMatchGame(game.number, game.xEngine, {x.name, o.name}, xPlayer, oPlayer,
-                               m_stop, opening, m_config.rules);
+                               m_stop, opening ? &*opening : nullptr, m_config.rules);
         if (record) {
             record->oEngine = game.oEngine;
         }

@@ -38,6 +38,9 @@ MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
     if (opening != nullptr) {
         m_record.openingMoves = static_cast<int>(opening->moves.size());
         m_record.moveMs.assign(opening->moves.size(), 0);
+        if (opening->symmetry) {
+            m_record.symmetry = SymmetryName(*opening->symmetry);
+        }
     }
 }
 

@@ -54,6 +54,9 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
     }
     out += ",\"opening\":" + (record.opening != 0 ? std::to_string(record.opening) : "null");
     out += ",\"opening_moves\":" + std::to_string(record.openingMoves);
+    if (!record.symmetry.empty()) {
+        out += ",\"symmetry\":\"" + record.symmetry + "\"";
+    }
     out += ",\"moves\":" + Moves(record);
     out += ",\"move_ms\":" + Times(record);
     if (!record.rules.IsDefault()) {

@@ -111,6 +111,7 @@ Result<RecordReader::Entry> EntryOf(const json& j) {
     }
     r.opening = j.at("opening").is_null() ? 0 : j.at("opening").get<int>();
     r.openingMoves = j.at("opening_moves").get<int>();
+    r.symmetry = j.value("symmetry", std::string());
     for (const json& m : j.at("moves")) {
         r.moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
     }

@@ -226,6 +226,46 @@ TEST(MatchRun, DefaultOpeningsMakeEveryGameDistinct) {
     EXPECT_NE(r.out.find(" (10 complete)\nPair Elo difference: "), std::string::npos) << r.out;
 }
 
+// --openings-transform plays each opening in the eight symmetries in turn, under renju on a small
+// board: each pair's first stones are its opening turned by the symmetry its records name, the
+// records replay, and a resumed run finds them its own.
+TEST(MatchRun, OpeningsTransformPlaysEverySymmetry) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "t.json", sgf = dir.Path() + "t.sgf";
+    const std::string file = dir.Path() + "openings.txt";
+    std::ofstream(file) << "0,0, 1,0, 2,1\n";
+    const Args args = Fast({"-n", "16", "-j", "2", "--rule", "renju", "--board-size", "15",
+                            "--openings", file, "--openings-transform", "--json", json, "--sgf",
+                            sgf, "line:" + EnginePath("sample-line-engine"),
+                            "line:" + EnginePath("line-fill-engine")});
+    const MatchProcess::Result r = RunMatch(args, dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(", each in the eight symmetries of the board\n"), std::string::npos)
+        << r.out;
+    const std::vector<std::string> lines = Lines(MatchProcess::ReadFile(json));
+    ASSERT_EQ(lines.size(), 16u);
+    const std::vector<CellPos> opening{{7, 7}, {8, 7}, {9, 8}};
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i + 1);
+        const auto record = ParseJson(lines[i]);
+        ASSERT_TRUE(record);
+        const Symmetry symmetry = static_cast<Symmetry>(i / 2);
+        EXPECT_EQ(record->at("symmetry").get<std::string>(), SymmetryName(symmetry));
+        const std::vector<CellPos> moves = MovesOf(*record);
+        ASSERT_GE(moves.size(), opening.size());
+        for (std::size_t m = 0; m < opening.size(); ++m) {
+            EXPECT_EQ(moves[m], Transform(opening[m], symmetry, 15));
+        }
+    }
+    const std::string sgfText = MatchProcess::ReadFile(sgf);
+    EXPECT_NE(sgfText.find("Opening from line 1 (antidiagonal)"), std::string::npos);
+    Args resume = args;
+    resume.push_back("--resume");
+    const MatchProcess::Result again = RunMatch(resume, dir.Path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Lines(MatchProcess::ReadFile(json)).size(), 16u);
+}
+
 // The number of complete records in a JSON Lines file.
 std::size_t RecordCount(const std::string& path) {
     const std::string text = MatchProcess::ReadFile(path);
@@ -311,10 +351,25 @@ TEST(MatchRun, HostileEngineNameStaysParseable) {
     ScratchDir dir;
     const std::string name = "we\"ird]\\(;B[aa])\x01\xff-Kolečko";
     fs::copy_file(TrivialEngine(), dir.Path() + name);
-    const std::string json = dir.Path() + "h.json", sgf = dir.Path() + "h.sgf";
-    const MatchProcess::Result r = RunMatch(
-        Fast({"--json", json, "--sgf", sgf, SampleEngine(), dir.Path() + name}), dir.Path());
+    const std::string json = dir.Path() + "h.json", sgf = dir.Path() + "h.sgf",
+                      pgn = dir.Path() + "h.pgn";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--json", json, "--sgf", sgf, "--pgn", pgn, SampleEngine(),
+                       dir.Path() + name}),
+                 dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
+    // pgn-extract, a reader of chess games, takes both games whole, names and results.
+    ToolProcess extract("/usr/games/pgn-extract", {"-s", "--output", dir.Path() + "out.pgn", pgn},
+                        dir.Path());
+    const ToolProcess::Result extracted = extract.Wait();
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(extracted.err, "");
+    const std::string out = MatchProcess::ReadFile(dir.Path() + "out.pgn");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '['), 2 * (9 + 1)) << out;  // one in a name
+    EXPECT_NE(out.find("[White \"sample-engine\"]\n[Black \"we\\\"ird]\\\\(;B[aa]) "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[Result \"1-0\"]"), std::string::npos) << out;
     const std::vector<Game> games = ReadGames(json, sgf);
     ASSERT_EQ(games.size(), 2u);
     const std::string shown = "we\"ird]\\(;B[aa])\x01\xEF\xBF\xBD-Kolečko";
