@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         if (kMode == "spend-load") {
             engine.onStart = [](int) {
                 std::this_thread::sleep_for(std::chrono::seconds(2));
-                return true;
+                return std::string();
             };
         }
     }

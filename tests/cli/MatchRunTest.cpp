@@ -961,6 +961,43 @@ TEST(MatchRun, RulesJudgeTheScriptedShapes) {
     }
 }
 
+// Line engines play boards from 5 x 5 up: the sample line engine plays the smallest and a middle
+// size to the end with legal moves (a board of 5 fills up or holds a five), and refuses a board
+// its own does not hold with ERROR and the reason, which the runner passes on.
+TEST(MatchRun, SampleLineEngineOnSmallAndLargeBoards) {
+    ScratchDir dir;
+    const std::string sample = "line:" + EnginePath("sample-line-engine");
+    for (const int size : {5, 9}) {
+        SCOPED_TRACE(size);
+        const std::string json = dir.Path() + std::to_string(size) + ".json";
+        const MatchProcess::Result r =
+            RunMatch(Fast({"-n", "2", "--board-size", std::to_string(size), "--json", json, sample,
+                           "--engine", "cmd=" + sample.substr(5), "protocol=line", "name=again"}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const std::string& line : Lines(MatchProcess::ReadFile(json))) {
+            const auto record = ParseJson(line);
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->at("board_size").get<int>(), size);
+            const std::string end = record->at("end").get<std::string>();
+            EXPECT_TRUE(end == "five" || end == "full_board") << line;
+            std::set<std::pair<int, int>> cells;
+            for (const CellPos& m : MovesOf(*record)) {
+                EXPECT_TRUE(m.x >= 0 && m.x < size && m.y >= 0 && m.y < size) << line;
+                cells.emplace(m.x, m.y);
+            }
+            EXPECT_EQ(cells.size(), record->at("moves").size());
+        }
+    }
+    const MatchProcess::Result refused =
+        RunMatch(Fast({"-n", "2", "--board-size", "21", sample, sample}), dir.Path());
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("ERROR unsupported board size 21: this engine plays boards of 5 to "
+                               "20 cells a side"),
+              std::string::npos)
+        << refused.err;
+}
+
 // An engine on the exchange files has a 20 x 20 board only: any other size is refused before a
 // game is played, with the reason; on 20 x 20 under renju it plays.
 TEST(MatchRun, FileEngineRefusedOffTwentyByTwenty) {
