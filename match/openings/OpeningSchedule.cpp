@@ -28,10 +28,9 @@ long long OpeningSchedule::Cycle() const {
     return static_cast<long long>(m_order.size()) * (m_transform ? kSymmetryCount : 1);
 }
 
-Opening OpeningSchedule::ForGame(int game) const {
+Opening OpeningSchedule::ForSlot(int slot) const {
     const int turns = m_transform ? kSymmetryCount : 1;
-    const long long position =
-        (static_cast<long long>(m_start) * turns + PairOfGame(game) - 1) % Cycle();
+    const long long position = (static_cast<long long>(m_start) * turns + slot) % Cycle();
     const Opening& opening = m_book->At(m_order[position / turns]);
     if (!m_transform) {
         return opening;

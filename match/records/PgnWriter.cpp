@@ -23,10 +23,9 @@ std::string Tag(const char* name, const std::string& value) {
 
 // What the comment says; a comment ends at the first '}', so none may be inside.
 std::string CommentText(const GameRecord& record) {
-    std::string text = EndName(record.end);
-    const std::string& why = IsFailure(record.end) ? record.reason : record.cause;
-    if (!why.empty()) {
-        text += ": " + why;
+    std::string text = EndName(record.outcome.end);
+    if (!record.outcome.cause.empty()) {
+        text += ": " + record.outcome.cause;
     }
     if (record.opening != 0) {
         text += "; opening from line " + std::to_string(record.opening) +
@@ -52,7 +51,7 @@ std::string CommentText(const GameRecord& record) {
 namespace PgnWriter {
 
 std::string Format(const GameRecord& record, const std::string& date) {
-    const char* result = ResultText(record.result);
+    const char* result = ResultText(record.Result());
     std::string out = Tag("Event", "quintor-match");
     out += Tag("Site", "?");
     out += Tag("Date", date);

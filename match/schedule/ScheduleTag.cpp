@@ -38,7 +38,7 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
     };
     const int count = openings.Book().Size();
     for (long long slot = 0; slot < openings.Cycle(); ++slot) {
-        const Opening opening = openings.ForGame(static_cast<int>(2 * slot + 1));
+        const Opening opening = openings.ForSlot(static_cast<int>(slot));
         add(opening.line);
         add(static_cast<int>(opening.moves.size()));
         for (const game::CellPos& move : opening.moves) {
