@@ -18,6 +18,7 @@
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
 #include "match/records/PgnWriter.h"
+#include "platform/Affinity.h"
 #include "match/records/SgfWriter.h"
 #include "match/report/AtomicFile.h"
 #include "match/report/HtmlReport.h"
@@ -189,6 +190,13 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     config.engines = std::move(*engines);
     config.concurrency = options.concurrency;
     config.rules = options.rules;
+    if (options.affinity) {
+        quintor::Result<std::vector<std::vector<int>>> cpus = CpusOfWorkers(options.concurrency);
+        if (!cpus) {
+            return Failed(cpus.Failure(), kExitUsage);
+        }
+        config.workerCpus = std::move(*cpus);
+    }
     RunDir runDir;
     if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
         return Failed(ready.Failure(), kExitError);
@@ -344,6 +352,36 @@ quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
     }
     config.exchangeParent = std::move(*own);
     return quintor::Success();
+}
+
+quintor::Result<std::vector<std::vector<int>>> MatchCommand::CpusOfWorkers(int workers) {
+    const quintor::Result<std::vector<int>> usable = platform::Affinity::UsableCpus();
+    // Pinning this thread to the CPUs it has already changes nothing, and tells whether the
+    // system passes a thread's CPUs on to the programs it starts.
+    const quintor::Result<void> pinned =
+        usable ? platform::Affinity::PinThisThread(*usable) : quintor::Result<void>(usable.Failure());
+    if (!pinned) {
+        return quintor::Fail(std::string(kProgram) + ": --affinity: the engines cannot be pinned: " +
+                             pinned.Message() + "\n");
+    }
+    // Two engines a game, each with a CPU of its own while it thinks.
+    const std::size_t needed = 2 * static_cast<std::size_t>(workers);
+    if (usable->size() < needed) {
+        return quintor::Fail(std::string(kProgram) + ": --affinity: -j " + std::to_string(workers) +
+                             " plays " + std::to_string(needed) +
+                             " engines at once, but this machine lets us use " +
+                             std::to_string(usable->size()) + " CPUs\n");
+    }
+    std::vector<std::vector<int>> sets;
+    std::string shown;
+    for (int i = 0; i < workers; ++i) {
+        sets.push_back({(*usable)[2 * i], (*usable)[2 * i + 1]});
+        shown += (i == 0 ? "" : ", ") + std::to_string(sets.back()[0]) + "+" +
+                 std::to_string(sets.back()[1]);
+    }
+    m_out << "Affinity: each game played at once on two CPUs of its own: " << shown << "\n"
+          << std::flush;
+    return sets;
 }
 
 quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(

@@ -172,6 +172,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"rounds", '\0', true, Number("rounds", 1, kMaxGames, o.rounds)},
             {"tournament", '\0', true, Tournament(o.tournament)},
             {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
+            {"affinity", '\0', false, Flag(o.affinity)},
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"pgn", '\0', true, Path("pgn", o.pgnPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
@@ -354,6 +355,10 @@ Options:
 )" + cmdline::ToolOptions::TimingHelp() +
            cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
+      --affinity         pin each game played at once to two CPUs of its own,
+                         which its engines and everything they start share
+                         (the two take turns); refused when -j asks for more
+                         engines at once than there are CPUs (Linux only)
       --pgn FILE         append every finished game to FILE as a PGN game, for
                          rating tools (Ordo, BayesElo) and pgn-extract: White
                          is the side that moved first, the moves are a comment

@@ -29,6 +29,7 @@ struct MatchSettings {
     int rounds = 1;
     TournamentKind tournament = TournamentKind::RoundRobin;
     int concurrency = 1;
+    bool affinity = false;  // each game played at once on CPUs of its own (--affinity)
     engine::EngineTiming timing{};
     engine::LineTiming lineTiming{};
     bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/Board.h"
 #include "match/openings/OpeningBook.h"
+#include "platform/Affinity.h"
 #include "tests/cli/TestScripts.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/RecordParsers.h"
@@ -1055,6 +1057,84 @@ TEST(MatchRun, SampleLineEngineOnSmallAndLargeBoards) {
                                "20 cells a side"),
               std::string::npos)
         << refused.err;
+}
+
+// The CPUs of every "cpus LIST" line an engine wrote to its log (LIST as Linux writes it, "0-1,4").
+std::vector<std::set<int>> CpusReported(const std::string& log) {
+    std::vector<std::set<int>> sets;
+    for (const std::string& line : Lines(MatchProcess::ReadFile(log))) {
+        if (line.rfind("cpus ", 0) != 0) {
+            continue;
+        }
+        std::set<int> cpus;
+        std::stringstream list(line.substr(5));
+        for (std::string range; std::getline(list, range, ',');) {
+            const std::size_t dash = range.find('-');
+            const int first = std::stoi(range.substr(0, dash));
+            const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+            for (int cpu = first; cpu <= last; ++cpu) {
+                cpus.insert(cpu);
+            }
+        }
+        sets.push_back(cpus);
+    }
+    return sets;
+}
+
+// --affinity: each game played at once has two CPUs of its own, which the engines it starts
+// report as theirs (two games at once: two sets that share no CPU); without it they may use every
+// CPU. Asking for more engines at once than CPUs is refused before any game.
+TEST(MatchRun, AffinityPinsEachGamesEnginesToCpusOfTheirOwn) {
+    const quintor::Result<std::vector<int>> usable = quintor::platform::Affinity::UsableCpus();
+    ASSERT_TRUE(usable) << usable.Message();
+    if (usable->size() < 4) {
+        GTEST_SKIP() << "needs four CPUs";
+    }
+    ScratchDir dir;
+    const std::string engine = LineTestEngine("cpus");
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned);
+        const std::string logs = dir.Path() + (pinned ? "pinned" : "free");
+        Args args = Fast({"-n", "8", "-j", "2", "--engine-log", logs, "line:" + engine, "--engine",
+                          "cmd=" + engine, "protocol=line", "name=again"});
+        if (pinned) {
+            args.push_back("--affinity");
+        }
+        const MatchProcess::Result r = RunMatch(args, dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::set<int>> sets = CpusReported(logs + "/1-test-cpus.log");
+        const std::vector<std::set<int>> again = CpusReported(logs + "/2-again.log");
+        sets.insert(sets.end(), again.begin(), again.end());
+        ASSERT_GE(sets.size(), 2u);
+        const std::set<int> all(usable->begin(), usable->end());
+        const std::set<int> first{(*usable)[0], (*usable)[1]}, second{(*usable)[2], (*usable)[3]};
+        for (const std::set<int>& cpus : sets) {
+            if (pinned) {
+                EXPECT_TRUE(cpus == first || cpus == second) << *cpus.begin();
+            } else {
+                EXPECT_EQ(cpus, all);
+            }
+        }
+        if (pinned) {
+            EXPECT_NE(r.out.find("Affinity: each game played at once on two CPUs of its own: "),
+                      std::string::npos)
+                << r.out;
+        }
+    }
+    const int tooMany = static_cast<int>(usable->size()) / 2 + 1;
+    if (tooMany <= 64) {
+        const MatchProcess::Result refused = RunMatch(
+            Fast({"-j", std::to_string(tooMany), "--affinity", "line:" + engine, "line:" + engine}),
+            dir.Path());
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("quintor-match: --affinity: -j " + std::to_string(tooMany) +
+                                   " plays " + std::to_string(2 * tooMany) +
+                                   " engines at once, but this machine lets us use " +
+                                   std::to_string(usable->size()) + " CPUs\n"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 // An engine on the exchange files has a 20 x 20 board only: any other size is refused before a
