@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "engines/line/LineLoop.h"
 
 int main() {
@@ -22,7 +24,7 @@ int main() {
         // The helper has left the group and runs "sleep" once the pipe closes at its exec.
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) {
-            return true;
+            return std::string();
         }
         if (fork() == 0) {
             setsid();
@@ -34,7 +36,7 @@ int main() {
         while (read(ready[0], &byte, 1) > 0) {
         }
         close(ready[0]);
-        return true;
+        return std::string();
     };
     return Run(engine);
 }
