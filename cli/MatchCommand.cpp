@@ -18,6 +18,7 @@
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
+#include "match/samples/SampleFile.h"
 #include "match/report/AtomicFile.h"
 #include "match/report/HtmlReport.h"
 #include "match/report/LogProgress.h"
@@ -40,6 +41,7 @@ constexpr const char* kProgram = "quintor-match";
 struct Records {
     RecordFile json;
     RecordFile sgf;
+    SampleFile samples;
     std::string schedule;  // the "schedule" member of every JSON record
 
     quintor::Result<void> Open(const MatchOptions& options) {
@@ -61,7 +63,12 @@ struct Records {
             }
         }
         if (sgf.IsOpen()) {
-            return sgf.Append(SgfWriter::Format(record));
+            if (auto written = sgf.Append(SgfWriter::Format(record)); !written) {
+                return written;
+            }
+        }
+        if (samples.IsOpen()) {
+            return samples.Add(record);
         }
         return quintor::Success();
     }
@@ -420,6 +427,12 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         m_err << kProgram << ": " << opened.Message() << "\n";
         return kExitError;
     }
+    if (options.sample) {
+        if (const quintor::Result<void> opened = records.samples.Open(*options.sample); !opened) {
+            m_err << kProgram << ": --sample: " << opened.Message() << "\n";
+            return kExitUsage;
+        }
+    }
     std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
     if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
@@ -467,6 +480,11 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     const Match::Status status = match.Run(stopRequested);
     if (progress) {
         m_err << cmdline::ToolText::ClearProgress() << std::flush;
+    }
+    // The samples' last bytes (and the end of their LZ4 frame) go out now, interrupted or not.
+    if (const quintor::Result<void> closed = records.samples.Close(); !closed) {
+        m_err << kProgram << ": --sample: " << closed.Message() << "\n";
+        return kExitError;
     }
     if (report) {
         WriteReport(options, *report);  // also when no game was left to play

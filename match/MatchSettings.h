@@ -11,6 +11,7 @@
 #include "game/Rules.h"
 #include "match/openings/OpeningBook.h"
 #include "match/openings/OpeningSchedule.h"
+#include "match/samples/Sampler.h"
 #include "match/schedule/Schedule.h"
 #include "match/stats/Sprt.h"
 
@@ -47,6 +48,7 @@ struct MatchSettings {
     std::optional<OpeningOrder> openingsOrder;    // nothing: sequential
     std::optional<int> seed;                      // nothing: the program picks one
     std::optional<int> openingsStart;             // 1-based; nothing: the first
+    std::optional<SampleSettings> sample;         // nothing: no training samples
     std::optional<SprtParams> sprt;               // nothing: no sequential test
     // Two or more, in the order given: ENGINE operands, --engine and --engines FILE, each with
     // --each's keys filled in.
