@@ -52,21 +52,12 @@ cmdline::OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
     };
 }
 
-cmdline::OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
-    return [&field](const std::string& v) -> quintor::Result<void> {
-        quintor::Result<SprtParams> parsed = ParseSprt(v);
-        if (!parsed) {
-            field.reset();
-            return parsed.Failure();
-        }
-        field = *parsed;
-        return quintor::Success();
-    };
-}
-
-cmdline::OptionParser::Setter SampleSetter(std::optional<SampleSettings>& field) {
-    return [&field](const std::string& v) -> quintor::Result<void> {
-        quintor::Result<SampleSettings> parsed = ParseSampleSettings(v);
+// The words of an option (--sprt, --sample) read by `parse` into an optional field.
+template <typename T>
+cmdline::OptionParser::Setter ParsedInto(quintor::Result<T> (*parse)(std::string_view),
+                                         std::optional<T>& field) {
+    return [parse, &field](const std::string& v) -> quintor::Result<void> {
+        quintor::Result<T> parsed = parse(v);
         if (!parsed) {
             field.reset();
             return parsed.Failure();
@@ -198,8 +189,8 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"openings-start", '\0', true,
              OptionalNumber("openings-start", 1, kMaxOpeningsStart, o.openingsStart)},
             {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
-            {"sprt", '\0', true, SprtSetter(o.sprt), true},
-            {"sample", '\0', true, SampleSetter(o.sample), true},
+            {"sprt", '\0', true, ParsedInto(&ParseSprt, o.sprt), true},
+            {"sample", '\0', true, ParsedInto(&ParseSampleSettings, o.sample), true},
             {"summary-json", '\0', true, Path("summary-json", o.summaryJsonPath)},
             {"report", '\0', true, Path("report", o.reportPath)},
             {"progress-every", '\0', true, Number("progress-every", 1, kMaxGames, o.progressEvery)},
