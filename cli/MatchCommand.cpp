@@ -20,6 +20,7 @@
 #include "match/records/PgnWriter.h"
 #include "platform/Affinity.h"
 #include "match/records/SgfWriter.h"
+#include "match/samples/SampleFile.h"
 #include "match/report/AtomicFile.h"
 #include "match/report/HtmlReport.h"
 #include "match/report/LogProgress.h"
@@ -43,6 +44,7 @@ struct Records {
     RecordFile json;
     RecordFile sgf;
     RecordFile pgn;
+    SampleFile samples;
     std::string schedule;  // the "schedule" member of every JSON record
 
     quintor::Result<void> Open(const MatchOptions& options) {
@@ -74,7 +76,12 @@ struct Records {
             }
         }
         if (pgn.IsOpen()) {
-            return pgn.Append(PgnWriter::Format(record, PgnWriter::Today()));
+            if (auto written = pgn.Append(PgnWriter::Format(record, PgnWriter::Today())); !written) {
+                return written;
+            }
+        }
+        if (samples.IsOpen()) {
+            return samples.Add(record);
         }
         return quintor::Success();
     }
@@ -480,6 +487,12 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         m_err << kProgram << ": " << opened.Message() << "\n";
         return kExitError;
     }
+    if (options.sample) {
+        if (const quintor::Result<void> opened = records.samples.Open(*options.sample); !opened) {
+            m_err << kProgram << ": --sample: " << opened.Message() << "\n";
+            return kExitUsage;
+        }
+    }
     std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
     if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
@@ -527,6 +540,11 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     const Match::Status status = match.Run(stopRequested);
     if (progress) {
         m_err << cmdline::ToolText::ClearProgress() << std::flush;
+    }
+    // The samples' last bytes (and the end of their LZ4 frame) go out now, interrupted or not.
+    if (const quintor::Result<void> closed = records.samples.Close(); !closed) {
+        m_err << kProgram << ": --sample: " << closed.Message() << "\n";
+        return kExitError;
     }
     if (report) {
         WriteReport(options, *report);  // also when no game was left to play

@@ -52,9 +52,12 @@ cmdline::OptionParser::Setter Order(std::optional<OpeningOrder>& field) {
     };
 }
 
-cmdline::OptionParser::Setter SprtSetter(std::optional<SprtParams>& field) {
-    return [&field](const std::string& v) -> quintor::Result<void> {
-        quintor::Result<SprtParams> parsed = ParseSprt(v);
+// The words of an option (--sprt, --sample) read by `parse` into an optional field.
+template <typename T>
+cmdline::OptionParser::Setter ParsedInto(quintor::Result<T> (*parse)(std::string_view),
+                                         std::optional<T>& field) {
+    return [parse, &field](const std::string& v) -> quintor::Result<void> {
+        quintor::Result<T> parsed = parse(v);
         if (!parsed) {
             field.reset();
             return parsed.Failure();
@@ -189,7 +192,8 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
              OptionalNumber("openings-start", 1, kMaxOpeningsStart, o.openingsStart)},
             {"openings-transform", '\0', false, Flag(o.openingsTransform)},
             {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
-            {"sprt", '\0', true, SprtSetter(o.sprt), true},
+            {"sprt", '\0', true, ParsedInto(&ParseSprt, o.sprt), true},
+            {"sample", '\0', true, ParsedInto(&ParseSampleSettings, o.sample), true},
             {"summary-json", '\0', true, Path("summary-json", o.summaryJsonPath)},
             {"report", '\0', true, Path("report", o.reportPath)},
             {"progress-every", '\0', true, Number("progress-every", 1, kMaxGames, o.progressEvery)},
@@ -397,6 +401,12 @@ Options:
                          difference E0) or H1 (E1): logistic Elo, pentanomial
                          model; elo1 required, elo0 0, alpha and beta 0.05 by
                          default; --games is then the most games played
+      --sample file=FILE [format=csv|bin|binpack] [freq=F] [lz4] [seed=N]
+                         training data: each engine move kept with chance F
+                         (default 1) as the position, the move and the
+                         result, in c-gomoku-cli's formats (csv default);
+                         lz4 compresses the file as an LZ4 frame; the moves
+                         kept depend on N and the game's number alone
 )" + cmdline::ToolOptions::GeneralHelp() +
            R"(
 The games are numbered by a fixed rule: the same command line always gives

@@ -11,6 +11,7 @@
 #include "game/Rules.h"
 #include "match/openings/OpeningBook.h"
 #include "match/openings/OpeningSchedule.h"
+#include "match/samples/Sampler.h"
 #include "match/schedule/Schedule.h"
 #include "match/stats/Sprt.h"
 
@@ -50,6 +51,7 @@ struct MatchSettings {
     std::optional<int> seed;                      // nothing: the program picks one
     std::optional<int> openingsStart;             // 1-based; nothing: the first
     bool openingsTransform = false;               // each opening in the board's eight symmetries
+    std::optional<SampleSettings> sample;         // nothing: no training samples
     std::optional<SprtParams> sprt;               // nothing: no sequential test
     // Two or more, in the order given: ENGINE operands, --engine and --engines FILE, each with
     // --each's keys filled in.
