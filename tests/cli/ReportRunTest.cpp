@@ -68,9 +68,9 @@ TEST(ReportRun, LogLinesAndTheSameReportDuringAndAfter) {
     EXPECT_EQ(quiet.err, "");
 }
 
-// The report reads shards in game order and refuses what merge refuses (records of another
-// schedule, a game twice) with the file and line named; a corrupt line is named and skipped,
-// the other games still reported (exit 1).
+// The report reads shards in game order and refuses what merge refuses, in merge's words (records
+// of another schedule, a game twice) with the file and line named; a corrupt line is named and
+// skipped, the other games still reported (exit 1).
 TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
     ScratchDir dir;
     const std::string at = dir.Path();
@@ -100,11 +100,11 @@ TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
          "invalid value '-1' for --replay-games"},
         {{"report", "-o", in("x.html"), in("s1"), in("other")},
          2,
-         "report: " + in("other") + ":1: a record of another schedule"},
+         "report: " + in("other") + ":1: game 1 belongs to another schedule"},
         {{"report", "-o", in("x.html"), in("s1"), in("s1")},
          2,
-         "report: " + in("s1") + ":1: game 1 is recorded twice"},
-        {{"report", "-o", in("x.html"), in("missing")}, 2, "report: cannot open " + in("missing")},
+         "report: " + in("s1") + ":1: game 1 is there twice: also at " + in("s1") + ":1"},
+        {{"report", "-o", in("x.html"), in("missing")}, 2, "report: cannot read " + in("missing")},
     };
     for (const auto& c : cases) {
         const MatchProcess::Result r = RunMatch(c.args, at);

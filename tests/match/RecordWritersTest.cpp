@@ -218,6 +218,40 @@ TEST(RecordWriters, RuleBoardAndCause) {
     EXPECT_FALSE(RecordReader::ParseLine(tiny));
 }
 
+// A number of a record that is not whole or lies beyond its type makes the line no record: the
+// JSON library would cut, wrap round (game 4294967297 read as game 1) or, for a floating number
+// beyond the type, do what is undefined (found by fuzz_record_reader).
+TEST(RecordReader, RefusesNumbersNotWholeOrOutOfRange) {
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    record.rules = {Rule::Renju, 15};
+    const std::string schedule =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "",
+                          record.rules)
+            .Json();
+    std::string line = JsonWriter::Format(record, schedule);
+    line.pop_back();
+    ASSERT_TRUE(RecordReader::ParseLine(line));
+    const auto with = [&line](const std::string& from, const std::string& to) {
+        const std::size_t at = line.find(from);
+        return at == std::string::npos ? std::string()
+                                       : line.substr(0, at) + to + line.substr(at + from.size());
+    };
+    const std::string moveMs = R"("move_ms":[)";
+    for (const std::string& damaged :
+         {with(R"("game":1,)", R"("game":1e300,)"), with(R"("game":1,)", R"("game":4294967297,)"),
+          with(R"("game":1,)", R"("game":1.5,)"), with(moveMs, moveMs + "1e30,"),
+          with(R"("board_size":15)", R"("board_size":1.5e10)"),
+          with(R"("rounds":1)", R"("rounds":-1e100)"),
+          with(R"("moves":[)", R"("moves":{"m":[1,2]},"x1":[)")}) {
+        ASSERT_FALSE(damaged.empty());
+        const Result<RecordReader::Entry> read = RecordReader::ParseLine(damaged);
+        ASSERT_FALSE(read) << damaged;
+        EXPECT_EQ(read.Message().rfind("not a game record of quintor-match: ", 0), 0u)
+            << read.Message();
+    }
+}
+
 // ForEach reads a file a line at a time: records in file order with their lines; a bad line goes
 // to its callback and the reading goes on, or without one ends it with "FILE:LINE: reason"; a
 // last line without its line end is left unread and said; a callback's failure ends the reading.
