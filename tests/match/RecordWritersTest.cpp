@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "match/records/JsonWriter.h"
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
+#include "match/records/RecordSet.h"
 #include "match/records/SgfWriter.h"
 #include "match/schedule/ScheduleTag.h"
 #include "tests/support/RecordParsers.h"
@@ -311,6 +313,52 @@ TEST(RecordReader, ForEachStreamsLinesAndNamesBadOnes) {
         RecordReader::ForEach(dir.Path() + "none", false, take);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.Message().rfind("cannot read " + dir.Path() + "none: ", 0), 0u);
+}
+
+// Files read in turns, a line at a time from each (report), or one read twice: a game there twice
+// is refused with the place it was taken from first, never a line not read yet or itself.
+TEST(RecordSet, GameTwiceNamedWhereverTheFilesAreReadFrom) {
+    ScratchDir dir;
+    const ScheduleTag tag =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 4, 1}, "");
+    const auto write = [&](const std::string& name, std::vector<int> numbers) {
+        std::ofstream out(dir.Path() + name, std::ios::binary);
+        for (const int n : numbers) {
+            GameRecord record = SampleRecord(n % 2 == 1 ? "a" : "b", n % 2 == 1 ? "b" : "a");
+            record.game = n;
+            out << JsonWriter::Format(record, tag.Json());
+        }
+        return dir.Path() + name;
+    };
+    const std::string p = write("p.jsonl", {1, 3, 4}), q = write("q.jsonl", {2, 4, 3});
+    const struct {
+        std::vector<std::string> turns;  // the file of each record read, in order
+        std::string refused;             // the message of the last one
+    } cases[] = {
+        {{p, q, p, q, p}, p + ":3: game 4 is there twice: also at " + q + ":2"},
+        {{p, p, q, q, q}, q + ":3: game 3 is there twice: also at " + p + ":2"},
+        {{p, q, q, q, p}, p + ":2: game 3 is there twice: also at " + q + ":3"},
+        {{p, p, p, q, q}, q + ":2: game 4 is there twice: also at " + p + ":3"},
+        {{p, p, p, p}, p + ":1: game 1 is there twice: also at " + p + ":1"},
+    };
+    for (const auto& c : cases) {
+        RecordSet games(tag);
+        std::map<std::string, RecordReader::Reader> readers;
+        Result<void> last = Success();
+        for (const std::string& file : c.turns) {
+            auto open = readers.find(file);
+            if (open == readers.end() || open->second.Done().lines == 3) {
+                readers.erase(file);  // read again from the start
+                open = readers.emplace(file, RecordReader::Reader::Open(file, false).Value()).first;
+            }
+            RecordReader::Entry entry;
+            Error bad;
+            ASSERT_EQ(*open->second.Next(entry, bad), RecordReader::Reader::Line::Record);
+            last = games.Add(file, entry);
+        }
+        ASSERT_FALSE(last) << c.refused;
+        EXPECT_EQ(last.Message(), c.refused);
+    }
 }
 
 // A last line without its line end is cut off, however far back the line before it ended; a
