@@ -62,6 +62,29 @@ TEST(ReportRun, LogLinesAndTheSameReportDuringAndAfter) {
     EXPECT_NE(live.find("\"lower\":-2.94"), std::string::npos) << "the LLR's bounds";
     EXPECT_FALSE(std::filesystem::exists(at + "live.html.tmp"));
 
+    // Resumed with --report, the games recorded before reach the page too: it is the page that
+    // "report" makes from the whole record after the run.
+    const std::vector<std::string> records = LinesOf(MatchProcess::ReadFile(at + "g.jsonl"));
+    ASSERT_EQ(records.size(), 10u);
+    {
+        std::ofstream cut(at + "r.jsonl", std::ios::binary);
+        for (int i = 0; i < 6; ++i) {
+            cut << records[i] << "\n";
+        }
+    }
+    const MatchProcess::Result resumed =
+        RunMatch(QuickMatch({"-q", "-n", "10", "--sprt", "elo0=0", "elo1=20", "--json",
+                             at + "r.jsonl", "--resume", "--report", at + "resumed.html"}),
+                 at);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    ASSERT_EQ(
+        RunMatch({"report", "--sprt", "elo0=0", "elo1=20", "-o", at + "whole.html", at + "r.jsonl"},
+                 at)
+            .status,
+        0);
+    EXPECT_EQ(MatchProcess::ReadFile(at + "resumed.html"),
+              MatchProcess::ReadFile(at + "whole.html"));
+
     const MatchProcess::Result quiet =
         RunMatch(QuickMatch({"-q", "-n", "4", "--progress-every", "1"}), at);
     ASSERT_EQ(quiet.status, 0) << quiet.err;
