@@ -65,7 +65,7 @@ class Reader {
     Reader(std::string path, std::unique_ptr<std::istream> in);
 
     std::string m_path;
-    std::unique_ptr<std::istream> m_in;  // null: a missing file, read as empty
+    std::unique_ptr<std::istream> m_in;  // null: a missing file, or one read to its end
     FileEnd m_end;
     std::string m_text;  // the line being read
 };
