@@ -7,6 +7,28 @@
 
 namespace quintor::match {
 
+namespace {
+
+// The mover of one turn, keeping the warning its answer carries for the record.
+class WarnedPlayer : public engine::EnginePlayer {
+  public:
+    explicit WarnedPlayer(engine::EnginePlayer& player) : m_player(player) {}
+
+    engine::EngineAnswer Move(const game::Board& board, int stone,
+                              const std::vector<game::CellPos>& moves) override {
+        engine::EngineAnswer answer = m_player.Move(board, stone, moves);
+        warning = answer.warning;
+        return answer;
+    }
+
+    std::string warning;
+
+  private:
+    engine::EnginePlayer& m_player;
+};
+
+}  // namespace
+
 MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
                      engine::EnginePlayer& o, const std::atomic<bool>& stop, const Opening* opening)
     : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop), m_opening(opening) {
@@ -45,7 +67,12 @@ void MatchHost::RunEngineTurn() {
     }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
-    engine::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
+    const int side = m_flow->Current();
+    WarnedPlayer mover(*m_players[side]);
+    engine::RunEngineTurn(*m_flow, mover);
+    if (!mover.warning.empty()) {
+        m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.warning});
+    }
     if (m_flow->Moves().size() > placed) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         m_record.moveMs.push_back(

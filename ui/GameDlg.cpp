@@ -61,17 +61,15 @@ std::optional<BoardKey> BoardKeyOf(const QKeyEvent& e) {
 }  // namespace
 
 CGameDlg::CGameDlg(std::string exchangeDir, engine::EngineTiming timing, QWidget* parent)
-    : QDialog(parent), m_runner(std::move(exchangeDir), timing) {
+    : QDialog(parent), m_engines(exchangeDir, timing) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     // The board is drawn tile by tile over what is there; only the rest is filled.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_runner.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
-    // A slow engine must not leave an uncovered board unpainted for its whole turn.
-    m_runner.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
     m_engines.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
+    // A slow engine must not leave an uncovered board unpainted for its whole turn.
     m_engines.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
     InitDialog();
     ConnectHandlers();

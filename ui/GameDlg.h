@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 
-#include "engine/EngineRunner.h"
 #include "engine/EngineTiming.h"
 #include "engine/WindowEngines.h"
 #include "game/GameFlow.h"
@@ -116,8 +115,7 @@ class CGameDlg : public QDialog, public game::GameHost {
     void ShowWaitCursor(bool waiting);
 
     game::GameFlow m_flow{*this};
-    engine::EngineRunner m_runner;
-    engine::WindowEngines m_engines{m_runner};
+    engine::WindowEngines m_engines;
     int m_moveSeconds = kMoveSecondsDefault;
     BoardView m_view;
     BoardInput m_input{m_flow, m_view.Geometry()};

@@ -48,6 +48,10 @@ bool IsSharedWineProcess(const std::string& command) {
 
 namespace WineLaunch {
 
+bool IsSharedProcess(const std::string& commandLine) {
+    return IsSharedWineProcess(commandLine);
+}
+
 bool IsWindowsProgram(const std::string& program, const std::string& workDir) {
     if (program.size() <= kWindowsSuffix.size() ||
         strcasecmp(program.c_str() + program.size() - kWindowsSuffix.size(),
@@ -66,7 +70,7 @@ quintor::Result<PosixProcess::Command> CommandFor(const std::string& program) {
     if (wine.empty()) {
         return quintor::Fail("Wine is not installed");
     }
-    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess};
+    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true};
 }
 
 }  // namespace WineLaunch

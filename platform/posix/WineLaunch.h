@@ -19,6 +19,10 @@ namespace WineLaunch {
 // True if `program` (relative to `workDir` unless absolute) names a Windows executable.
 bool IsWindowsProgram(const std::string& program, const std::string& workDir);
 
+// True for Wine's server or one of its system services, given its command line (see
+// ProcessTable::CommandLine): processes other Windows programs share.
+bool IsSharedProcess(const std::string& commandLine);
+
 // The command that runs Windows program `program` through Wine; fails when Wine is not
 // installed.
 quintor::Result<PosixProcess::Command> CommandFor(const std::string& program);

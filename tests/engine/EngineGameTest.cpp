@@ -141,18 +141,26 @@ TEST_F(EngineGameTest, EveryEngineFailureEndsTheGameWithItsMessage) {
     }
 }
 
-// An exchange directory that others may enter: message 106 at the first engine turn, and the
-// engine never runs.
-TEST_F(EngineGameTest, UnsafeExchangeDirGives106) {
-    chmod(dir.Path().c_str(), 0777);
-    host.MakeEngine(0, TestEngine("report"));
-    flow.StartGame();
-    chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(flow.Running(), 0);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].id, IDS_EXCHANGE_FAILED);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "report.txt"));
-    EXPECT_EQ(host.log.end(), std::find(host.log.begin(), host.log.end(), "Wait on"));
+// An exchange directory that cannot be made (a file stands where its parent should be), or none
+// at all: message 106 at the first engine turn, and the engine never runs.
+TEST_F(EngineGameTest, ExchangeDirThatCannotBeMadeGives106) {
+    std::ofstream(dir.Path() + "file") << "x";
+    EngineGameHost blocked(dir.Path() + "file/player1/");
+    blocked.MakeEngine(0, TestEngine("report"));
+    blocked.flow.StartGame();
+    EXPECT_EQ(blocked.flow.Running(), 0);
+    ASSERT_EQ(blocked.messages.size(), 1u);
+    EXPECT_EQ(blocked.messages[0].id, IDS_EXCHANGE_FAILED);
+    EXPECT_EQ(blocked.log.end(), std::find(blocked.log.begin(), blocked.log.end(), "Wait on"));
+
+    // Without an exchange directory (a window that could not make one) nothing is made in the
+    // current directory either.
+    EngineGameHost none("");
+    none.MakeEngine(0, TestEngine("report"));
+    none.flow.StartGame();
+    ASSERT_EQ(none.messages.size(), 1u);
+    EXPECT_EQ(none.messages[0].id, IDS_EXCHANGE_FAILED);
+    EXPECT_FALSE(std::filesystem::exists("report.txt"));
 }
 
 // Resolution: names relative to the current directory and patterns become absolute paths of the

@@ -139,3 +139,38 @@ TEST_F(DialogTest, FullBoardEndsInADraw) {
     EXPECT_EQ(messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(Button(1009)->text(), "Nová &hra");
 }
+
+// A file engine that spoils its exchange directory after every answer spoils no later game of
+// the window, each way it spoils: against an engine its first spoiling is made good and its
+// second ends the game with message 106; against a person, aborted after its first move, it
+// leaves its directory spoilt, which the next game's engine of that player finds made afresh.
+TEST_F(DialogTest, SpoilingEngineSpoilsNoLaterGame) {
+    for (const char* kind : {"open", "board-dir", "board-link", "board-fifo"}) {
+        SCOPED_TRACE(kind);
+        setenv("QUINTOR_TEST_SPOIL", kind, 1);
+        messages.clear();
+        SetEngine(0, TestEngine("spoil"));
+        SetEngine(1, TrivialEngine());
+        Button(1009)->click();
+        EXPECT_EQ(Flow().Running(), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].id, 106);
+        EXPECT_EQ(StoneCount(), 4);  // its two moves and the trivial engine's two
+
+        Click(1000);  // player 1 a person
+        SetEngine(1, TestEngine("spoil"));
+        Click(1009);
+        ClickAt(CellCentre(10, 10));
+        EXPECT_EQ(StoneCount(), 2);
+        Click(1009);  // aborted, as the question is answered yes
+        EXPECT_EQ(Flow().Running(), 0);
+
+        messages.clear();
+        SetEngine(0, TrivialEngine());
+        SetEngine(1, TrivialEngine());
+        Button(1009)->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].id, 111);
+    }
+    unsetenv("QUINTOR_TEST_SPOIL");
+}

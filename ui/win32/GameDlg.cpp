@@ -154,17 +154,14 @@ INT_PTR CALLBACK MoveTimeProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-CGameDlg::CGameDlg(std::string exchangeDir) : m_runner(std::move(exchangeDir)) {
+CGameDlg::CGameDlg(std::string exchangeDir) : m_engines(exchangeDir) {
     m_icon = static_cast<HICON>(
         LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 32, 32, 0));
     m_smallIcon = static_cast<HICON>(
         LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 16, 16, 0));
-    m_runner.SetWaitIndicator(
-        [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
-    // A slow engine must not leave an uncovered board unpainted for its whole turn.
-    m_runner.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
     m_engines.SetWaitIndicator(
         [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
+    // A slow engine must not leave an uncovered board unpainted for its whole turn.
     m_engines.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
 }
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "engine/EngineRunner.h"
 #include "engine/WindowEngines.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
@@ -68,8 +67,7 @@ class CGameDlg : public game::GameHost {
 
     HWND m_hwnd = nullptr;
     game::GameFlow m_flow{*this};
-    engine::EngineRunner m_runner;
-    engine::WindowEngines m_engines{m_runner};
+    engine::WindowEngines m_engines;
     int m_moveSeconds = kMoveSecondsDefault;
     BoardInput m_input{m_flow, BoardGeometry{}};
     HIMAGELIST m_tiles = nullptr;
