@@ -85,17 +85,19 @@ TEST_F(EngineGameTest, SampleBeatsTrivialInsideStart) {
 
 // One move at a time: each engine move pauses the game until ContinueGame.
 TEST_F(EngineGameTest, SingleStepPausesAfterEveryEngineMove) {
-    host.MakeEngine(0, TrivialEngine());
-    host.MakeEngine(1, TrivialEngine());
-    host.singleStep = true;
-    flow.StartGame();
-    EXPECT_EQ(flow.Running(), 1);
-    EXPECT_TRUE(host.continueEnabled);
-    EXPECT_EQ(host.Stone(0, 0), CELL_X);
-    EXPECT_EQ(host.Stone(1, 0), CELL_EMPTY);
-    flow.ContinueGame();
-    EXPECT_EQ(host.Stone(1, 0), CELL_O);
-    EXPECT_EQ(host.Stone(2, 0), CELL_EMPTY);
+    RecordingView view;
+    EngineGameHost stepped(dir.Path(), kTestTiming, &view);
+    stepped.MakeEngine(0, TrivialEngine());
+    stepped.MakeEngine(1, TrivialEngine());
+    view.singleStep = true;
+    stepped.flow.StartGame();
+    EXPECT_EQ(stepped.flow.Running(), 1);
+    EXPECT_TRUE(view.continueEnabled);
+    EXPECT_EQ(stepped.Stone(0, 0), CELL_X);
+    EXPECT_EQ(stepped.Stone(1, 0), CELL_EMPTY);
+    stepped.flow.ContinueGame();
+    EXPECT_EQ(stepped.Stone(1, 0), CELL_O);
+    EXPECT_EQ(stepped.Stone(2, 0), CELL_EMPTY);
 }
 
 struct FailureRow {
@@ -132,10 +134,7 @@ TEST_F(EngineGameTest, EveryEngineFailureEndsTheGameWithItsMessage) {
         EXPECT_EQ(h.messages[0].id, row.message);
         EXPECT_EQ(h.messages[0].arg, "");
         EXPECT_EQ(h.messages[0].buttons, MsgButtons::Ok);
-        const auto msg =
-            std::find(h.log.begin(), h.log.end(), "Message " + std::to_string(row.message));
-        ASSERT_NE(msg, h.log.end());
-        EXPECT_EQ(*(msg + 1), "UpdateControls");  // StopGame after the message
+        EXPECT_EQ(h.messages[0].running, 1);  // the game stops after the message
         EXPECT_EQ(h.CountStones(CELL_X), 1);
         EXPECT_EQ(h.CountStones(CELL_O), 0);
     }
