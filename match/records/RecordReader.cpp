@@ -1,12 +1,13 @@
 #include "match/records/RecordReader.h"
 
+#include "match/records/RecordFields.h"
+#include "match/records/WholeNumber.h"
+
 #include "platform/FileSystem.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -19,51 +20,7 @@ using nlohmann::json;
 // nlohmann's texts start with "[json.exception....] "; the reason follows.
 Error NotARecord(const std::string& what) {
     const std::size_t cut = what.rfind("] ");
-    return Fail("not a game record of quintor-match: " +
-                (cut == std::string::npos ? what : what.substr(cut + 2)));
-}
-
-// The JSON library turns any number into the type asked for: it cuts a fraction, wraps a whole
-// number beyond the type round, and a floating one beyond it is undefined. So a damaged number
-// could read as another game. A record's numbers are whole and within their type, or the line is
-// no record: this is thrown, and ParseLine says which member it was.
-struct NotWhole {
-    const char* member;
-};
-
-template <typename T>
-T Whole(const json& value, const char* member) {
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        if (n <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-            return static_cast<T>(n);
-        }
-    } else if (value.is_number_integer()) {
-        const auto n = value.get<std::int64_t>();
-        if (n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max()) {
-            return static_cast<T>(n);
-        }
-    }
-    throw NotWhole{member};
-}
-
-Result<game::GameResult> ResultOf(const std::string& text) {
-    for (const game::GameResult r :
-         {game::GameResult::XWins, game::GameResult::OWins, game::GameResult::Draw}) {
-        if (text == ResultText(r)) {
-            return r;
-        }
-    }
-    return NotARecord("unknown result '" + text + "'");
-}
-
-Result<game::GameEnd> EndOf(const std::string& text) {
-    for (int i = 0; i < game::kGameEndCount; ++i) {
-        if (text == EndName(static_cast<game::GameEnd>(i))) {
-            return static_cast<game::GameEnd>(i);
-        }
-    }
-    return NotARecord("unknown end '" + text + "'");
+    return RecordFields::NotARecord(cut == std::string::npos ? what : what.substr(cut + 2));
 }
 
 Result<TournamentKind> KindOf(const std::string& text) {
@@ -85,8 +42,8 @@ Result<ScheduleTag> TagOf(const json& s) {
         return kind.Failure();
     }
     tag.shape.kind = *kind;
-    tag.shape.gamesPerPairing = Whole<int>(s.at("games"), "games");
-    tag.shape.rounds = Whole<int>(s.at("rounds"), "rounds");
+    tag.shape.gamesPerPairing = WholeNumber<int>(s.at("games"), "games");
+    tag.shape.rounds = WholeNumber<int>(s.at("rounds"), "rounds");
     if (!s.at("openings").is_null()) {
         tag.openings = s.at("openings").get<std::string>();
     }
@@ -97,78 +54,19 @@ Result<ScheduleTag> TagOf(const json& s) {
     return tag;
 }
 
-// A record without them was played freestyle on 20 x 20.
-Result<game::Rules> RulesOf(const json& j) {
-    game::Rules rules;
-    if (j.contains("rule")) {
-        const std::optional<game::Rule> rule = game::RuleNamed(j.at("rule").get<std::string>());
-        if (!rule) {
-            return NotARecord("unknown rule '" + j.at("rule").get<std::string>() + "'");
-        }
-        rules.rule = *rule;
-    }
-    if (j.contains("board_size")) {
-        rules.size = Whole<int>(j.at("board_size"), "board_size");
-        if (rules.size < game::kMinBoardSize || rules.size > game::kMaxBoardSize) {
-            return NotARecord("impossible board size " + std::to_string(rules.size));
-        }
-    }
-    return rules;
-}
-
 Result<RecordReader::Entry> EntryOf(const json& j) {
     RecordReader::Entry e;
-    GameRecord& r = e.record;
-    r.game = Whole<int>(j.at("game"), "game");
-    r.xName = j.at("x").get<std::string>();
-    r.oName = j.at("o").get<std::string>();
-    const Result<game::GameResult> result = ResultOf(j.at("result").get<std::string>());
-    if (!result) {
-        return result.Failure();
+    Result<GameRecord> record = RecordFields::Read(j);
+    if (!record) {
+        return record.Failure();
     }
-    r.result = *result;
-    const Result<game::GameEnd> end = EndOf(j.at("end").get<std::string>());
-    if (!end) {
-        return end.Failure();
-    }
-    r.end = *end;
-    r.message = j.at("message").is_null() ? 0 : Whole<int>(j.at("message"), "message");
-    if (j.contains("reason")) {
-        r.reason = j.at("reason").get<std::string>();
-    }
-    r.opening = j.at("opening").is_null() ? 0 : Whole<int>(j.at("opening"), "opening");
-    r.openingMoves = Whole<int>(j.at("opening_moves"), "opening_moves");
-    if (!j.at("moves").is_array() || !j.at("move_ms").is_array()) {
-        return NotARecord("the moves and their times are not lists");
-    }
-    for (const json& m : j.at("moves")) {
-        r.moves.push_back({Whole<int>(m.at(0), "moves"), Whole<int>(m.at(1), "moves")});
-    }
-    for (const json& ms : j.at("move_ms")) {
-        r.moveMs.push_back(Whole<long long>(ms, "move_ms"));
-    }
-    r.cause = j.value("cause", std::string());
-    if (j.contains("warnings")) {
-        for (const json& w : j.at("warnings")) {
-            const std::string side = w.at("side").get<std::string>();
-            if (side != "x" && side != "o") {
-                return NotARecord("unknown side '" + side + "' of a warning");
-            }
-            r.warnings.push_back({side == "x" ? 0 : 1, Whole<int>(w.at("move"), "move"),
-                                  w.at("text").get<std::string>()});
-        }
-    }
-    const Result<game::Rules> rules = RulesOf(j);
-    if (!rules) {
-        return rules.Failure();
-    }
-    r.rules = *rules;
+    e.record = std::move(*record);
     Result<ScheduleTag> tag = TagOf(j.at("schedule"));
     if (!tag) {
         return tag.Failure();
     }
     e.tag = std::move(*tag);
-    e.tag.rules = r.rules;
+    e.tag.rules = e.record.rules;
     return e;
 }
 
