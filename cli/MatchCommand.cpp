@@ -13,6 +13,7 @@
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
 #include "match/EngineNames.h"
+#include "match/GameObserver.h"
 #include "match/Match.h"
 #include "match/records/JsonWriter.h"
 #include "match/records/RecordFile.h"
@@ -22,7 +23,7 @@
 #include "match/records/SgfWriter.h"
 #include "match/samples/SampleFile.h"
 #include "match/report/AtomicFile.h"
-#include "match/report/HtmlReport.h"
+#include "match/report/LiveReport.h"
 #include "match/report/LogProgress.h"
 #include "match/report/ProgressMeter.h"
 #include "match/report/RunSummary.h"
@@ -40,7 +41,7 @@ namespace {
 constexpr const char* kProgram = "quintor-match";
 
 // The record files of a match; each is used only when its option was given.
-struct Records {
+struct Records : GameObserver {
     RecordFile json;
     RecordFile sgf;
     RecordFile pgn;
@@ -64,7 +65,7 @@ struct Records {
         return quintor::Success();
     }
 
-    quintor::Result<void> Write(const GameRecord& record) {
+    quintor::Result<void> Finished(const GameRecord& record) override {
         if (json.IsOpen()) {
             if (auto written = json.Append(JsonWriter::Format(record, schedule)); !written) {
                 return written;
@@ -127,6 +128,26 @@ class StartWatch {
     bool m_played = false;
 };
 
+// Counts each game into the run's set (the tally every other view reads), and stops starting
+// games once the sequential test has decided.
+class TallyObserver : public GameObserver {
+  public:
+    TallyObserver(RecordSet& games, std::function<void()> decided)
+        : m_games(games), m_decided(std::move(decided)) {}
+
+    quintor::Result<void> Finished(const GameRecord& record) override {
+        m_games.Add(record);
+        if (m_games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
+            m_decided();  // the running games still finish and are recorded
+        }
+        return quintor::Success();
+    }
+
+  private:
+    RecordSet& m_games;
+    std::function<void()> m_decided;
+};
+
 // The run's own exchange directory ("pid-<id>/"), which holds its games' folders: removed when
 // the run is over, however it ends short of being killed outright (a later run removes it then).
 struct RunDir {
@@ -142,6 +163,61 @@ std::string ProgressLine(const Tally& tally, const RecordSet& games) {
     }
     return Standings(tally, names, games.Planned()).ProgressLine();
 }
+
+// What standard error says as the games end: a failed start at once, and the progress, as a
+// rewritten line on a terminal or a whole line every N games in a log.
+class ProgressObserver : public GameObserver {
+  public:
+    ProgressObserver(std::ostream& err, const RecordSet& games,
+                     const std::vector<EngineSpec>& engines, int toPlay, bool terminal, bool log,
+                     int every)
+        : m_err(err),
+          m_games(games),
+          m_starts(engines),
+          m_meter(toPlay),
+          m_terminal(terminal),
+          m_log(log),
+          m_progressLog(every, games.GetTally(), games.Tag().engines, games.Planned()) {}
+
+    quintor::Result<void> Finished(const GameRecord& record) override {
+        m_meter.Played();
+        ++m_recorded;
+        if (const std::string warning = m_starts.Add(record); !warning.empty()) {
+            if (m_terminal) {
+                m_err << cmdline::ToolText::ClearProgress();
+            }
+            m_err << warning << std::flush;
+        }
+        if (m_terminal) {
+            m_err << cmdline::ToolText::Progress(ProgressLine(m_games.GetTally(), m_games) +
+                                                 m_meter.Pace())
+                  << std::flush;
+        } else if (m_log) {
+            m_err << m_progressLog.After() << std::flush;
+        }
+        return quintor::Success();
+    }
+
+    void Ended() override {
+        if (m_terminal) {
+            m_err << cmdline::ToolText::ClearProgress() << std::flush;
+        }
+    }
+
+    // Games recorded by this run.
+    int Recorded() const { return m_recorded; }
+    const StartWatch& Starts() const { return m_starts; }
+
+  private:
+    std::ostream& m_err;
+    const RecordSet& m_games;
+    StartWatch m_starts;
+    ProgressMeter m_meter;
+    bool m_terminal;
+    bool m_log;
+    const LogProgress m_progressLog;
+    int m_recorded = 0;
+};
 
 // Each engine's limit per move.
 std::vector<int> MoveLimits(const std::vector<EngineSpec>& engines) {
@@ -228,8 +304,11 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     if (const quintor::Result<void> locked = LockRecords(options); !locked) {
         return Failed(locked.Failure(), kExitError);
     }
+    std::optional<LiveReport> report = StartReport(options, games);
     if (options.resume) {
-        if (const quintor::Result<void> resumed = TakeRecorded(options, games); !resumed) {
+        if (const quintor::Result<void> resumed =
+                TakeRecorded(options, games, report ? &*report : nullptr);
+            !resumed) {
             return Failed(resumed.Failure(), kExitUsage);
         }
         // Only now that the records are known to be ours may a cut-short line be dropped.
@@ -238,7 +317,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
         }
     }
     games.CheckOpenings(nullptr);  // the games played here start from their openings
-    return Play(options, std::move(config), games, stopRequested);
+    return Play(options, std::move(config), games, report ? &*report : nullptr, stopRequested);
 }
 
 quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const MatchOptions& options) {
@@ -449,12 +528,18 @@ quintor::Result<void> MatchCommand::LockRecords(const MatchOptions& options) {
     return quintor::Success();
 }
 
-quintor::Result<void> MatchCommand::TakeRecorded(const MatchOptions& options, RecordSet& games) {
+quintor::Result<void> MatchCommand::TakeRecorded(const MatchOptions& options, RecordSet& games,
+                                                 LiveReport* report) {
     // A bad line is refused, not skipped: the run would append after it, and its game would be
     // played again while the line stayed in the file.
-    const quintor::Result<RecordReader::FileEnd> read = RecordReader::ForEach(
-        options.jsonPath, true,
-        [&](RecordReader::Entry& entry) { return games.Add(options.jsonPath, entry); });
+    const quintor::Result<RecordReader::FileEnd> read =
+        RecordReader::ForEach(options.jsonPath, true, [&](RecordReader::Entry& entry) {
+            quintor::Result<void> taken = games.Add(options.jsonPath, entry);
+            if (taken && report) {
+                report->Add(entry.record);
+            }
+            return taken;
+        });
     if (!read) {
         return quintor::Fail(std::string(kProgram) + ": cannot resume: " + read.Message() + "\n");
     }
@@ -480,7 +565,7 @@ quintor::Result<void> MatchCommand::DropCutShortLines(const MatchOptions& option
 }
 
 int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
-                       const std::function<bool()>& stopRequested) {
+                       LiveReport* report, const std::function<bool()>& stopRequested) {
     Records records;
     records.schedule = games.Tag().Json();
     if (const quintor::Result<void> opened = records.Open(options); !opened) {
@@ -493,61 +578,37 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
             return kExitUsage;
         }
     }
-    std::string writeError;  // why the last record could not be written
     config.games = games.Missing();
     if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
         config.games.Clear();  // the recorded games have decided the test: a resume plays nothing
     }
     const std::vector<EngineSpec> engines = config.engines;
-    StartWatch starts(engines);
-    int recorded = 0;
-    ProgressMeter meter(config.games.Size());
-    const bool progress = m_progress && !options.quiet;
-    const bool logProgress = !m_progress && !options.quiet;
-    const LogProgress progressLog(options.progressEvery, games.GetTally(), games.Tag().engines,
-                                  games.Planned());
-    std::optional<HtmlReport> report = StartReport(options, games);
-    Match match(std::move(config), [&](const GameRecord& record) {
-        const quintor::Result<void> written = records.Write(record);
-        if (!written) {
-            writeError = written.Message();
-        }
-        games.Add(record);
-        meter.Played();
-        ++recorded;
-        if (const std::string warning = starts.Add(record); !warning.empty()) {
-            if (progress) {
-                m_err << cmdline::ToolText::ClearProgress();
-            }
-            m_err << warning << std::flush;
-        }
-        if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
-            match.StopStarting();  // the running games still finish and are recorded
-        }
-        if (progress) {
-            m_err << cmdline::ToolText::Progress(ProgressLine(games.GetTally(), games) +
-                                                 meter.Pace())
-                  << std::flush;
-        } else if (logProgress) {
-            m_err << progressLog.After() << std::flush;
-        }
-        if (report) {
-            report->Add(record);
-            WriteReport(options, *report);
-        }
-        return written.Ok();
-    });
-    const Match::Status status = match.Run(stopRequested);
-    if (progress) {
-        m_err << cmdline::ToolText::ClearProgress() << std::flush;
+    std::optional<Match> match;
+    TallyObserver tally(games, [&match] { match->StopStarting(); });
+    ProgressObserver progress(m_err, games, engines, config.games.Size(),
+                              m_progress && !options.quiet, !m_progress && !options.quiet,
+                              options.progressEvery);
+    GameObservers observers;  // in this order: the later ones read the tally
+    observers.Add(records);
+    observers.Add(tally);
+    observers.Add(progress);
+    if (report) {
+        observers.Add(*report);
     }
+    std::string writeError;  // why the last record could not be written
+    match.emplace(std::move(config), [&](const GameRecord& record) {
+        const quintor::Result<void> taken = observers.Finished(record);
+        if (!taken) {
+            writeError = taken.Message();
+        }
+        return taken.Ok();
+    });
+    const Match::Status status = match->Run(stopRequested);
+    observers.Ended();  // also when no game was left to play
     // The samples' last bytes (and the end of their LZ4 frame) go out now, interrupted or not.
     if (const quintor::Result<void> closed = records.samples.Close(); !closed) {
         m_err << kProgram << ": --sample: " << closed.Message() << "\n";
         return kExitError;
-    }
-    if (report) {
-        WriteReport(options, *report);  // also when no game was left to play
     }
     const bool interrupted = status == Match::Status::Interrupted;
     games.SettleSprt();
@@ -556,52 +617,32 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         m_err << kProgram << ": " << reported.Message() << "\n";
     }
     if (status == Match::Status::Failed) {
-        m_err << kProgram << ": " << match.Error() << (writeError.empty() ? "" : ": " + writeError)
+        m_err << kProgram << ": " << match->Error() << (writeError.empty() ? "" : ": " + writeError)
               << "\n";
         return kExitError;
     }
     if (interrupted) {
         return kExitInterrupted;
     }
-    if (recorded > 0 && !starts.Played()) {
+    if (progress.Recorded() > 0 && !progress.Starts().Played()) {
         m_err << kProgram << ": no game could be played: every game ended in a failed start\n";
         return kExitError;
     }
     return reported ? kExitOk : kExitError;
 }
 
-std::optional<HtmlReport> MatchCommand::StartReport(const MatchOptions& options,
+std::optional<LiveReport> MatchCommand::StartReport(const MatchOptions& options,
                                                     const RecordSet& games) {
     if (options.reportPath.empty()) {
         return std::nullopt;
     }
-    std::optional<HtmlReport> report(std::in_place, games.Tag(), games.Planned(),
-                                     HtmlReport::Settings{options.sprt});
-    if (games.Count() == 0) {
-        return report;
-    }
-    // The file was read and checked by --resume a moment ago: its records are this schedule's.
-    const quintor::Result<RecordReader::FileEnd> read =
-        RecordReader::ForEach(options.jsonPath, true, [&](RecordReader::Entry& entry) {
-            report->Add(entry.record);
-            return quintor::Success();
+    return std::optional<LiveReport>(
+        std::in_place, options.reportPath, games.Tag(), games.Planned(), games.GetTally(),
+        HtmlReport::Settings{}, [this](const std::string& why) {
+            m_err << kProgram << ": warning: " << cmdline::Escape::Printable(why)
+                  << "; the report is not kept up to date\n"
+                  << std::flush;
         });
-    if (!read) {
-        m_err << kProgram << ": warning: " << cmdline::Escape::Printable(read.Message())
-              << "; the report leaves out the games recorded before this run\n"
-              << std::flush;
-    }
-    return report;
-}
-
-void MatchCommand::WriteReport(const MatchOptions& options, const HtmlReport& report) {
-    const quintor::Result<void> written = AtomicFile::Replace(options.reportPath, report.Html());
-    if (!written && !m_reportFailed) {
-        m_err << kProgram << ": warning: " << cmdline::Escape::Printable(written.Message())
-              << "; the report is not kept up to date\n"
-              << std::flush;
-    }
-    m_reportFailed = !written;
 }
 
 quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,

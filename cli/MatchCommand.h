@@ -10,7 +10,7 @@
 #include "cli/MatchOptions.h"
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
-#include "match/report/HtmlReport.h"
+#include "match/report/LiveReport.h"
 #include "platform/FileLock.h"
 
 namespace quintor::cli {
@@ -66,30 +66,31 @@ class MatchCommand {
     // it reads or writes a byte (an error on failure).
     quintor::Result<void> LockRecords(const MatchOptions& options);
     // With --resume: takes the games already in the JSON records into `games`, after checking
-    // them, reading the file one line at a time (bad usage on failure, the first bad line named).
+    // them, reading the file one line at a time, and feeds them to `report` in the same pass
+    // (bad usage on failure, the first bad line named).
     quintor::Result<void> TakeRecorded(const MatchOptions& options,
-                                       quintor::match::RecordSet& games);
+                                       quintor::match::RecordSet& games,
+                                       quintor::match::LiveReport* report);
     // Drops a cut-short last line of each record file, with a warning (an error on failure).
     quintor::Result<void> DropCutShortLines(const MatchOptions& options);
-    // Plays the missing games of `games`, then prints the summary. Returns the exit status.
+    // Plays the missing games of `games`, handing each finished game to the run's observers
+    // (the records, the tally, the progress and `report`), then prints the summary. Returns the
+    // exit status.
     int Play(const MatchOptions& options, quintor::match::MatchConfig config,
-             quintor::match::RecordSet& games, const std::function<bool()>& stopRequested);
+             quintor::match::RecordSet& games, quintor::match::LiveReport* report,
+             const std::function<bool()>& stopRequested);
     // Prints the summary of `games` and writes the summary document when asked; fails when the
     // document cannot be written (with why, no line end).
     quintor::Result<void> Report(const quintor::match::RecordSet& games, bool interrupted,
                                  const MatchOptions& options);
 
-    // The HTML report of --report with the games already recorded (--resume), read back from
-    // the --json file a line at a time; nothing without --report.
-    std::optional<quintor::match::HtmlReport> StartReport(const MatchOptions& options,
+    // The HTML report of --report, kept up to date as the games end; nothing without it.
+    std::optional<quintor::match::LiveReport> StartReport(const MatchOptions& options,
                                                           const quintor::match::RecordSet& games);
-    // Rewrites the --report file; says once when it cannot.
-    void WriteReport(const MatchOptions& options, const quintor::match::HtmlReport& report);
 
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_progress;
-    bool m_reportFailed = false;       // the last write of the report failed, and it was said
     platform::FileLock m_recordsLock;  // held on the JSON record file while the run lasts
 };
 

@@ -370,7 +370,7 @@ Options:
       --summary-json FILE  write the final standings to FILE as JSON
       --report FILE      write an HTML report of the games to FILE (charts, the
                          crosstable, games to replay; one file, no network),
-                         rewritten after every game
+                         rewritten at most once a second and at the end
       --progress-every N  when standard error is no terminal (a log), print a
                          line with the score, the Elo and the LLR every N
                          games (default 100)

@@ -1,7 +1,5 @@
 #include "cli/ReportCommand.h"
 
-#include <fstream>
-#include <memory>
 #include <optional>
 
 #include "cli/MatchCommand.h"
@@ -9,9 +7,8 @@
 #include "cmdline/OptionParser.h"
 #include "cmdline/ToolText.h"
 #include "match/records/RecordReader.h"
+#include "match/records/RecordSet.h"
 #include "match/report/AtomicFile.h"
-#include "match/schedule/Schedule.h"
-#include "platform/FileSystem.h"
 
 namespace quintor::cli {
 
@@ -44,52 +41,6 @@ Exit status: 0 when the report was written, 1 when it could not be or when
 bad lines were skipped (each is named), 2 on bad usage, records of
 different schedules or a game recorded twice.
 )";
-}
-
-// One record file read line by line: the next record in it, one at a time.
-class RecordStream {
-  public:
-    explicit RecordStream(std::string path)
-        : m_path(std::move(path)),
-          m_in(platform::FileSystem::NativePath(m_path), std::ios::binary) {}
-
-    bool Opened() const { return static_cast<bool>(m_in); }
-    const std::string& Path() const { return m_path; }
-
-    // The next record, or nothing at the end of the file. A line that is no record is named on
-    // `err` and skipped, counted in `skipped`.
-    std::optional<RecordReader::Entry> Next(std::ostream& err, int& skipped) {
-        std::string line;
-        while (std::getline(m_in, line)) {
-            ++m_line;
-            if (m_in.eof()) {
-                err << kProgram << ": warning: " << cmdline::Escape::Printable(m_path)
-                    << ": the last line was cut short; its game is left out\n";
-                return std::nullopt;
-            }
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            Result<RecordReader::Entry> entry = RecordReader::ParseLine(line);
-            if (entry) {
-                entry->line = m_line;
-                return std::move(*entry);
-            }
-            ++skipped;
-            err << kProgram << ": warning: " << cmdline::Escape::Printable(m_path) << ":" << m_line
-                << ": " << cmdline::Escape::Printable(entry.Message()) << "; line skipped\n";
-        }
-        return std::nullopt;
-    }
-
-  private:
-    std::string m_path;
-    std::ifstream m_in;
-    int m_line = 0;
-};
-
-std::string Where(const RecordStream& stream, const RecordReader::Entry& entry) {
-    return cmdline::Escape::Printable(stream.Path()) + ":" + std::to_string(entry.line);
 }
 
 }  // namespace
@@ -131,36 +82,60 @@ int ReportCommand::Run(const std::vector<std::string>& args) {
         m_out << ReportUsage();
         return MatchCommand::kExitOk;
     }
-    quintor::Result<HtmlReport> report = Read(*operands, {sprt, replayEach});
-    if (!report) {
-        m_err << kProgram << ": report: " << report.Message() << "\n";
-        return MatchCommand::kExitUsage;
-    }
-    if (const quintor::Result<void> written = AtomicFile::Replace(output, report->Html());
-        !written) {
-        m_err << kProgram << ": " << cmdline::Escape::Printable(written.Message()) << "\n";
-        return MatchCommand::kExitError;
-    }
-    m_out << "Report of " << report->Games() << " games written to "
-          << cmdline::Escape::Printable(output) << "\n";
-    return m_skipped > 0 ? MatchCommand::kExitError : MatchCommand::kExitOk;
+    return Write(*operands, sprt, {replayEach}, output);
 }
 
-quintor::Result<HtmlReport> ReportCommand::Read(const std::vector<std::string>& files,
-                                                const HtmlReport::Settings& settings) {
-    std::vector<std::unique_ptr<RecordStream>> streams;
+quintor::Result<std::optional<RecordReader::Entry>> ReportCommand::Next(
+    RecordReader::Reader& reader) {
+    RecordReader::Entry entry;
+    quintor::Error bad;
+    for (;;) {
+        const quintor::Result<RecordReader::Reader::Line> line = reader.Next(entry, bad);
+        if (!line) {
+            return line.Failure();
+        }
+        switch (*line) {
+            case RecordReader::Reader::Line::Record:
+                return std::optional<RecordReader::Entry>(std::move(entry));
+            case RecordReader::Reader::Line::Bad:
+                ++m_skipped;
+                m_err << kProgram << ": warning: " << cmdline::Escape::Printable(bad.message)
+                      << "; line skipped\n";
+                break;
+            case RecordReader::Reader::Line::End:
+                if (reader.Done().cutShort) {
+                    m_err << kProgram << ": warning: " << cmdline::Escape::Printable(reader.Path())
+                          << ": the last line was cut short; its game is left out\n";
+                }
+                return std::optional<RecordReader::Entry>();
+        }
+    }
+}
+
+int ReportCommand::Write(const std::vector<std::string>& files,
+                         const std::optional<SprtParams>& sprt,
+                         const HtmlReport::Settings& settings, const std::string& output) {
+    const auto refused = [this](const std::string& why) {
+        m_err << kProgram << ": report: " << cmdline::Escape::Printable(why) << "\n";
+        return MatchCommand::kExitUsage;
+    };
+    std::vector<RecordReader::Reader> readers;
     std::vector<std::optional<RecordReader::Entry>> heads;
     for (const std::string& path : files) {
-        streams.push_back(std::make_unique<RecordStream>(path));
-        if (!streams.back()->Opened()) {
-            return quintor::Fail("cannot open " + cmdline::Escape::Printable(path));
+        quintor::Result<RecordReader::Reader> opened = RecordReader::Reader::Open(path, false);
+        if (!opened) {
+            return refused(opened.Message());
         }
-        heads.push_back(streams.back()->Next(m_err, m_skipped));
+        readers.push_back(std::move(*opened));
+        quintor::Result<std::optional<RecordReader::Entry>> head = Next(readers.back());
+        if (!head) {
+            return refused(head.Message());
+        }
+        heads.push_back(std::move(*head));
     }
-    std::optional<ScheduleTag> tag;
-    std::optional<Schedule> schedule;
+    // The games are checked and counted by the set, whose tally the report reads.
+    std::optional<RecordSet> games;
     std::optional<HtmlReport> report;
-    std::vector<bool> seen;  // by game number: a game recorded twice is refused
     for (;;) {
         // The files are each in game order (shards are slices): the smallest head comes next.
         std::size_t next = heads.size();
@@ -174,42 +149,32 @@ quintor::Result<HtmlReport> ReportCommand::Read(const std::vector<std::string>& 
             break;
         }
         RecordReader::Entry entry = std::move(*heads[next]);
-        heads[next] = streams[next]->Next(m_err, m_skipped);
-        if (!tag) {
-            tag = entry.tag;
-            schedule.emplace(tag->shape);
-            seen.assign(schedule->Size() + 1, false);
-            report.emplace(*tag, schedule->Size(), settings);
+        quintor::Result<std::optional<RecordReader::Entry>> head = Next(readers[next]);
+        if (!head) {
+            return refused(head.Message());
         }
-        if (!(entry.tag == *tag)) {
-            return quintor::Fail(Where(*streams[next], entry) +
-                                 ": a record of another schedule than the first record's");
+        heads[next] = std::move(*head);
+        if (!games) {
+            // The test is drawn for a match of two engines only.
+            games.emplace(entry.tag, entry.tag.engines.size() == 2 ? sprt : std::nullopt);
+            report.emplace(games->Tag(), games->Planned(), games->GetTally(), settings);
         }
-        GameRecord& record = entry.record;
-        if (record.game < 1 || record.game > schedule->Size()) {
-            return quintor::Fail(Where(*streams[next], entry) + ": game " +
-                                 std::to_string(record.game) + " is not in the schedule");
+        if (const quintor::Result<void> taken = games->Add(readers[next].Path(), entry); !taken) {
+            return refused(taken.Message());
         }
-        if (seen[record.game]) {
-            return quintor::Fail(Where(*streams[next], entry) + ": game " +
-                                 std::to_string(record.game) + " is recorded twice");
-        }
-        seen[record.game] = true;
-        const ScheduledGame& planned = schedule->Game(record.game);
-        if (record.xName != tag->engines[planned.xEngine] ||
-            record.oName != tag->engines[planned.oEngine]) {
-            return quintor::Fail(Where(*streams[next], entry) + ": game " +
-                                 std::to_string(record.game) +
-                                 " has other engines than the schedule puts there");
-        }
-        record.xEngine = planned.xEngine;
-        record.oEngine = planned.oEngine;
-        report->Add(record);
+        report->Add(entry.record);
     }
     if (!report) {
-        return quintor::Fail("no game records in the files given");
+        return refused("no game records in the files given");
     }
-    return std::move(*report);
+    if (const quintor::Result<void> written = AtomicFile::Replace(output, report->Html());
+        !written) {
+        m_err << kProgram << ": " << cmdline::Escape::Printable(written.Message()) << "\n";
+        return MatchCommand::kExitError;
+    }
+    m_out << "Report of " << report->Games() << " games written to "
+          << cmdline::Escape::Printable(output) << "\n";
+    return m_skipped > 0 ? MatchCommand::kExitError : MatchCommand::kExitOk;
 }
 
 }  // namespace quintor::cli

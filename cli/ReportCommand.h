@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/Result.h"
+#include "match/records/RecordReader.h"
 #include "match/report/HtmlReport.h"
+#include "match/stats/Sprt.h"
 
 namespace quintor::cli {
 
@@ -20,11 +23,15 @@ class ReportCommand {
     int Run(const std::vector<std::string>& args);
 
   private:
-    // Feeds the records of `files` to a report; fails with why (bad usage: records of another
-    // schedule, a game twice, no record at all).
-    quintor::Result<quintor::match::HtmlReport> Read(
-        const std::vector<std::string>& files,
-        const quintor::match::HtmlReport::Settings& settings);
+    // Reads the records of `files` in game order, checks them as merge does (RecordSet), feeds
+    // them to a report and writes it to `output`. Returns the exit status.
+    int Write(const std::vector<std::string>& files,
+              const std::optional<quintor::match::SprtParams>& sprt,
+              const quintor::match::HtmlReport::Settings& settings, const std::string& output);
+    // The next record of `reader`, naming and skipping the lines that are none; nothing at its
+    // end. Fails when the file cannot be read.
+    quintor::Result<std::optional<quintor::match::RecordReader::Entry>> Next(
+        quintor::match::RecordReader::Reader& reader);
 
     std::ostream& m_out;
     std::ostream& m_err;

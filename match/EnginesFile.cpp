@@ -136,6 +136,18 @@ quintor::Result<std::vector<cmdline::EngineSettings>> Parse(const std::string& t
         const std::size_t cut = what.find(": ");
         return quintor::Fail(name + ":" + std::to_string(LineAt(text, e.byte - 1)) + ": " +
                              (cut == std::string::npos ? what : what.substr(cut + 2)));
+    } catch (const json::out_of_range& e) {
+        // A number beyond what the parser holds ("1e999"): its text is in the message, not its
+        // place, so the line is that of the first such text.
+        const std::string what = e.what();
+        const std::size_t open = what.find('\'');
+        const std::size_t close = what.rfind('\'');
+        const std::size_t at =
+            open < close ? text.find(what.substr(open + 1, close - open - 1)) : std::string::npos;
+        const std::size_t cut = what.find("] ");
+        return quintor::Fail(name + ":" +
+                             std::to_string(at == std::string::npos ? 1 : LineAt(text, at)) + ": " +
+                             (cut == std::string::npos ? what : what.substr(cut + 2)));
     }
     if (!document.is_array()) {
         return quintor::Fail(name + ":1: an engines file is a JSON array of engine objects");

@@ -207,19 +207,46 @@ void Match::CountStarts(const GameRecord& record) {
 }
 
 void Match::Deliver(int index, std::optional<GameRecord> record) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_buffered.emplace(index, std::move(record));
     // Every game taken from the counter is delivered exactly once, dropped ones as nothing, so
     // the buffer is empty when the last worker has ended.
     while (!m_buffered.empty() && m_buffered.begin()->first == m_nextToDeliver) {
         auto node = m_buffered.extract(m_buffered.begin());
         ++m_nextToDeliver;
-        if (node.mapped() && !m_sinkFailed && !m_sink(*node.mapped())) {
-            m_sinkFailed = true;
-            FailLocked("cannot write the record of game " +
-                       std::to_string(m_config.games.At(node.key()).number));
+        if (node.mapped()) {
+            m_ready.emplace_back(node.key(), std::move(*node.mapped()));
         }
     }
+    if (m_draining) {
+        // Another worker hands the games out. Wait while it is behind by more than a game a
+        // worker, so that the games waiting stay few however slow the sink.
+        m_drained.wait(lock, [this] {
+            return !m_draining || static_cast<int>(m_ready.size()) <= m_config.concurrency;
+        });
+        if (m_draining) {
+            return;
+        }
+    }
+    // This worker hands out the games ready, in order, one at a time and without the lock, so
+    // that the sink may take its time while the other workers play on.
+    m_draining = true;
+    while (!m_ready.empty()) {
+        auto [ready, game] = std::move(m_ready.front());
+        m_ready.pop_front();
+        const bool give = !m_sinkFailed;
+        lock.unlock();
+        const bool taken = !give || m_sink(game);
+        lock.lock();
+        if (!taken) {
+            m_sinkFailed = true;
+            FailLocked("cannot write the record of game " +
+                       std::to_string(m_config.games.At(ready).number));
+        }
+        m_drained.notify_all();
+    }
+    m_draining = false;
+    m_drained.notify_all();
 }
 
 void Match::FailLocked(const std::string& error) {

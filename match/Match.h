@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -43,8 +44,9 @@ struct MatchConfig {
 // worker, kept from game to game and ended when the worker ends.
 class Match {
   public:
-    // Called for every finished game, in the configured order, one call at a time. Returns false on
-    // an error that must end the match (a record that cannot be written).
+    // Called for every finished game, in the configured order, one call at a time, from a worker
+    // thread outside the match's lock. Returns false on an error that must end the match (a
+    // record that cannot be written).
     using Sink = std::function<bool(const GameRecord&)>;
 
     enum class Status {
@@ -95,6 +97,9 @@ class Match {
     int m_runningWorkers = 0;
     int m_nextToDeliver = 0;
     std::map<int, std::optional<GameRecord>> m_buffered;  // nothing: the game was dropped
+    std::deque<std::pair<int, GameRecord>> m_ready;       // in order, for the sink, by index
+    bool m_draining = false;                              // a worker is handing m_ready to the sink
+    std::condition_variable m_drained;
     std::string m_error;
     bool m_sinkFailed = false;  // the sink gets nothing more after its first failure
     // How each engine started in the first two games that tried it: an engine whose start failed

@@ -4,7 +4,9 @@
 // line engines that play the quickest games there are (line/test-first: a five in 81 moves from
 // the empty board), from the shipped openings, with the JSON and SGF records written, and the
 // bench prints the wall time, the games per second and the largest resident size of the runner
-// (its own peak: the engines are other processes). Then `quintor-match merge` reads the record of
+// (its own peak: the engines are other processes). Each size is played a second time with the
+// HTML report kept up to date (--report), and the bench prints what the report costs a game: the
+// difference of the two runs' times over the games. Then `quintor-match merge` reads the record of
 // the largest run, and `quintor-match report` makes the HTML report of it, with the same figures.
 // The sizes should stay flat as the games grow: neither the runner nor merge nor report keeps the
 // games.
@@ -60,8 +62,8 @@ Figures Run(const std::vector<std::string>& args, const std::string& log) {
 }
 
 void Print(const char* what, int games, const Figures& f) {
-    std::printf("%-6s %8d games  %8.1f s  %8.0f games/s  peak %7.1f MB%s\n", what, games, f.seconds,
-                games / f.seconds, f.peakKb / 1024.0,
+    std::printf("%-12s %8d games  %8.1f s  %8.0f games/s  peak %7.1f MB%s\n", what, games,
+                f.seconds, games / f.seconds, f.peakKb / 1024.0,
                 f.status == 0 ? "" : "  (FAILED: see the log)");
     std::fflush(stdout);
 }
@@ -99,6 +101,17 @@ int main(int argc, char** argv) {
                  dir + "run-" + std::to_string(games) + ".sgf", engine, engine},
                 dir + "run-" + std::to_string(games) + ".log");
         Print("run", games, f);
+        const std::string reported = dir + "reported-" + std::to_string(games);
+        std::filesystem::remove(reported + ".jsonl");
+        const Figures r =
+            Run({QUINTOR_MATCH, "--quiet", "--settle-ms", "0", "-n", std::to_string(games), "-j",
+                 jobs, "--openings", "default", "--json", reported + ".jsonl", "--sgf",
+                 reported + ".sgf", "--report", reported + ".html", engine, engine},
+                reported + ".log");
+        Print("run --report", games, r);
+        std::printf("--report costs %.3f ms a game\n", 1000.0 * (r.seconds - f.seconds) / games);
+        std::filesystem::remove(reported + ".sgf");
+        std::filesystem::remove(reported + ".jsonl");
         if (games > largestGames) {
             largest = json;
             largestGames = games;
@@ -107,9 +120,9 @@ int main(int argc, char** argv) {
     }
     if (!largest.empty()) {
         Print("merge", largestGames, Run({QUINTOR_MATCH, "merge", largest}, dir + "merge.log"));
-        Print("report", largestGames,
-              Run({QUINTOR_MATCH, "report", "-o", dir + "report.html", largest},
-                  dir + "report.log"));
+        Print(
+            "report", largestGames,
+            Run({QUINTOR_MATCH, "report", "-o", dir + "report.html", largest}, dir + "report.log"));
     }
     std::printf("records kept in %s\n", dir.c_str());
     return 0;

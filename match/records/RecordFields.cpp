@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cmdline/Escape.h"
+#include "match/records/WholeNumber.h"
 
 namespace quintor::match::RecordFields {
 
@@ -32,8 +33,8 @@ std::string NumberOrNull(int value) {
     return value != 0 ? std::to_string(value) : "null";
 }
 
-int IntOrZero(const json& value) {
-    return value.is_null() ? 0 : value.get<int>();
+int IntOrZero(const json& value, const char* member) {
+    return value.is_null() ? 0 : WholeNumber<int>(value, member);
 }
 
 Result<void> Ignored(const json*, GameRecord&) {
@@ -57,7 +58,7 @@ int WinnerOf(game::GameResult result) {
 const Field kFields[] = {
     {"game", true, [](const GameRecord& r) { return Number(r.game); },
      [](const json* v, GameRecord& r) {
-         r.game = v->get<int>();
+         r.game = WholeNumber<int>(*v, "game");
          return Success();
      }},
     {"x", true, [](const GameRecord& r) { return cmdline::Escape::JsonString(r.xName); },
@@ -109,7 +110,7 @@ const Field kFields[] = {
     // It follows from "end"; read only to see that it is there.
     {"message", true, [](const GameRecord& r) { return NumberOrNull(r.Message()); },
      [](const json* v, GameRecord&) {
-         IntOrZero(*v);
+         IntOrZero(*v, "message");
          return Success();
      }},
     {"reason", false,
@@ -125,12 +126,12 @@ const Field kFields[] = {
      }},
     {"opening", true, [](const GameRecord& r) { return NumberOrNull(r.opening); },
      [](const json* v, GameRecord& r) {
-         r.opening = IntOrZero(*v);
+         r.opening = IntOrZero(*v, "opening");
          return Success();
      }},
     {"opening_moves", true, [](const GameRecord& r) { return Number(r.openingMoves); },
      [](const json* v, GameRecord& r) {
-         r.openingMoves = v->get<int>();
+         r.openingMoves = WholeNumber<int>(*v, "opening_moves");
          return Success();
      }},
     {"symmetry", false,
@@ -151,9 +152,13 @@ const Field kFields[] = {
          }
          return out + "]";
      },
-     [](const json* v, GameRecord& r) {
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (!v->is_array()) {
+             return NotARecord("the moves are not a list");
+         }
          for (const json& m : *v) {
-             r.moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
+             r.moves.push_back(
+                 {WholeNumber<int>(m.at(0), "moves"), WholeNumber<int>(m.at(1), "moves")});
          }
          return Success();
      }},
@@ -165,8 +170,13 @@ const Field kFields[] = {
          }
          return out + "]";
      },
-     [](const json* v, GameRecord& r) {
-         r.moveMs = v->get<std::vector<long long>>();
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (!v->is_array()) {
+             return NotARecord("the move times are not a list");
+         }
+         for (const json& ms : *v) {
+             r.moveMs.push_back(WholeNumber<long long>(ms, "move_ms"));
+         }
          return Success();
      }},
     // What getting each line engine ready for the game took before its first move, [X, O]: a
@@ -205,7 +215,7 @@ const Field kFields[] = {
          if (v == nullptr) {
              return Success();
          }
-         r.rules.size = v->get<int>();
+         r.rules.size = WholeNumber<int>(*v, "board_size");
          if (r.rules.size < game::kMinBoardSize || r.rules.size > game::kMaxBoardSize) {
              return NotARecord("impossible board size " + std::to_string(r.rules.size));
          }
@@ -231,8 +241,8 @@ const Field kFields[] = {
              if (side != "x" && side != "o") {
                  return NotARecord("unknown side '" + side + "' of a warning");
              }
-             r.warnings.push_back(
-                 {side == "x" ? 0 : 1, w.at("move").get<int>(), w.at("text").get<std::string>()});
+             r.warnings.push_back({side == "x" ? 0 : 1, WholeNumber<int>(w.at("move"), "move"),
+                                   w.at("text").get<std::string>()});
          }
          return Success();
      }},

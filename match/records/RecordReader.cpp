@@ -1,6 +1,7 @@
 #include "match/records/RecordReader.h"
 
 #include "match/records/RecordFields.h"
+#include "match/records/WholeNumber.h"
 
 #include "platform/FileSystem.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace quintor::match {
 
@@ -40,8 +42,8 @@ Result<ScheduleTag> TagOf(const json& s) {
         return kind.Failure();
     }
     tag.shape.kind = *kind;
-    tag.shape.gamesPerPairing = s.at("games").get<int>();
-    tag.shape.rounds = s.at("rounds").get<int>();
+    tag.shape.gamesPerPairing = WholeNumber<int>(s.at("games"), "games");
+    tag.shape.rounds = WholeNumber<int>(s.at("rounds"), "rounds");
     if (!s.at("openings").is_null()) {
         tag.openings = s.at("openings").get<std::string>();
     }
@@ -77,62 +79,85 @@ Result<Entry> ParseLine(const std::string& line) {
         return EntryOf(json::parse(line));
     } catch (const json::exception& e) {
         return NotARecord(e.what());
+    } catch (const NotWhole& e) {
+        return NotARecord(std::string("'") + e.member + "' is not a whole number within range");
     }
+}
+
+Reader::Reader(std::string path, std::unique_ptr<std::istream> in)
+    : m_path(std::move(path)), m_in(std::move(in)) {}
+
+Result<Reader> Reader::Open(const std::string& path, bool missingIsEmpty) {
+    auto in =
+        std::make_unique<std::ifstream>(platform::FileSystem::NativePath(path), std::ios::binary);
+    if (!*in) {
+        if (!(missingIsEmpty && errno == ENOENT)) {
+            return Fail("cannot read " + path + ": " + std::strerror(errno));
+        }
+        return Reader(path, nullptr);
+    }
+    return Reader(path, std::move(in));
+}
+
+Reader Reader::OfText(std::string name, std::string text) {
+    return Reader(std::move(name), std::make_unique<std::istringstream>(std::move(text)));
+}
+
+Result<Reader::Line> Reader::Next(Entry& entry, Error& bad) {
+    if (!m_in || !std::getline(*m_in, m_text)) {
+        if (m_in && m_in->bad()) {
+            return Fail("cannot read " + m_path + ": " + std::strerror(errno));
+        }
+        return Line::End;
+    }
+    if (m_in->eof()) {
+        m_end.cutShort = true;  // no line end after it
+        m_in.reset();
+        return Line::End;
+    }
+    m_end.wholeSize += m_text.size() + 1;
+    const int line = ++m_end.lines;
+    if (!m_text.empty() && m_text.back() == '\r') {
+        m_text.pop_back();
+    }
+    Result<Entry> read = ParseLine(m_text);
+    if (!read) {
+        ++m_end.badLines;
+        bad = Fail(m_path + ":" + std::to_string(line) + ": " + read.Message());
+        return Line::Bad;
+    }
+    entry = std::move(*read);
+    entry.line = line;
+    return Line::Record;
 }
 
 Result<FileEnd> ForEach(const std::string& path, bool missingIsEmpty, const EntrySink& onEntry,
                         const BadLineSink& onBadLine) {
-    FileEnd end;
-    std::ifstream in(platform::FileSystem::NativePath(path), std::ios::binary);
-    if (!in) {
-        if (!(missingIsEmpty && errno == ENOENT)) {
-            return Fail("cannot read " + path + ": " + std::strerror(errno));
-        }
-        return end;
+    Result<Reader> reader = Reader::Open(path, missingIsEmpty);
+    if (!reader) {
+        return reader.Failure();
     }
-    std::string text;
-    while (std::getline(in, text)) {
-        if (in.eof()) {
-            end.cutShort = true;  // no line end after it
-            break;
+    Entry entry;
+    Error bad;
+    for (;;) {
+        const Result<Reader::Line> line = reader->Next(entry, bad);
+        if (!line) {
+            return line.Failure();
         }
-        end.wholeSize += text.size() + 1;
-        const int line = ++end.lines;
-        Result<Entry> entry = ParseLine(text);
-        if (!entry) {
-            const Error bad = Fail(path + ":" + std::to_string(line) + ": " + entry.Message());
+        if (*line == Reader::Line::End) {
+            return reader->Done();
+        }
+        if (*line == Reader::Line::Bad) {
             if (!onBadLine) {
                 return bad;
             }
-            ++end.badLines;
             if (Result<void> taken = onBadLine(bad); !taken) {
                 return taken.Failure();
             }
-            continue;
-        }
-        entry->line = line;
-        if (Result<void> taken = onEntry(*entry); !taken) {
+        } else if (Result<void> taken = onEntry(entry); !taken) {
             return taken.Failure();
         }
     }
-    if (in.bad()) {
-        return Fail("cannot read " + path + ": " + std::strerror(errno));
-    }
-    return end;
-}
-
-Result<File> ReadFile(const std::string& path, bool missingIsEmpty) {
-    File file;
-    const Result<FileEnd> end = ForEach(path, missingIsEmpty, [&](Entry& entry) {
-        file.entries.push_back(std::move(entry));
-        return Success();
-    });
-    if (!end) {
-        return end.Failure();
-    }
-    file.cutShort = end->cutShort;
-    file.wholeSize = end->wholeSize;
-    return file;
 }
 
 }  // namespace RecordReader

@@ -30,7 +30,8 @@ RecordSet::RecordSet(ScheduleTag tag, int first, int last, const std::optional<S
     }
 }
 
-RecordSet::RecordSet(ScheduleTag tag) : RecordSet(tag, 1, Schedule(tag.shape).Size()) {}
+RecordSet::RecordSet(ScheduleTag tag, const std::optional<SprtParams>& sprt)
+    : RecordSet(tag, 1, Schedule(tag.shape).Size(), sprt) {}
 
 Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry& entry) {
     const std::string where = file + ":" + std::to_string(entry.line);
@@ -39,14 +40,17 @@ Result<void> RecordSet::Add(const std::string& file, RecordReader::Entry& entry)
     }
     GameRecord& r = entry.record;
     if (Has(r.game)) {
-        const bool samePass = !m_files.empty() && m_files.back() == file && entry.line > m_lastLine;
         return Fail(where + ": game " + std::to_string(r.game) + " is there twice: also at " +
-                    FirstPlace(r.game, samePass ? entry.line : 0));
+                    FirstPlace(r.game, file, entry.line));
     }
-    if (m_files.empty() || m_files.back() != file || entry.line <= m_lastLine) {
-        m_files.push_back(file);  // another file, or the same one read again
+    const auto taken = std::find_if(m_files.begin(), m_files.end(),
+                                    [&file](const TakenFile& f) { return f.path == file; });
+    if (taken == m_files.end()) {
+        m_files.push_back({file, entry.line});
+    } else {
+        taken->readAgain = taken->readAgain || entry.line <= taken->lines;
+        taken->lines = std::max(taken->lines, entry.line);
     }
-    m_lastLine = entry.line;
     const ScheduledGame planned = m_schedule.Game(r.game);
     r.xEngine = planned.xEngine;
     r.oEngine = planned.oEngine;
@@ -95,27 +99,30 @@ Result<void> RecordSet::Check(const std::string& where, const RecordReader::Entr
     return Success();
 }
 
-std::string RecordSet::FirstPlace(int number, int line) const {
+std::string RecordSet::FirstPlace(int number, const std::string& file, int line) const {
     // Rare and on the way out: reading the files again costs less than keeping a place per game.
+    // Only lines taken from are looked at; the record at `file`:`line` itself only when that file
+    // is read again, where the same line was taken before.
     std::string place = "an earlier record";
     const auto skip = [](const Error&) { return Success(); };
-    for (std::size_t pass = 0; pass < m_files.size(); ++pass) {
-        const std::string& taken = m_files[pass];
-        const bool last = pass + 1 == m_files.size();
+    for (const TakenFile& taken : m_files) {
+        const bool current = taken.path == file;
+        const bool again = taken.readAgain || (current && line <= taken.lines);
+        const int last = current && !again ? line - 1 : taken.lines;
         const Result<RecordReader::FileEnd> read = RecordReader::ForEach(
-            taken, true,
+            taken.path, true,
             [&](RecordReader::Entry& entry) -> Result<void> {
-                if (last && line > 0 && entry.line >= line) {
-                    return Fail("past the record given twice");
+                if (entry.line > last) {
+                    return Fail("past the lines taken from");
                 }
                 if (entry.record.game == number) {
-                    place = taken + ":" + std::to_string(entry.line);
+                    place = taken.path + ":" + std::to_string(entry.line);
                     return Fail("found");
                 }
                 return Success();
             },
             skip);
-        if (!read) {
+        if (!read && place != "an earlier record") {
             break;
         }
     }

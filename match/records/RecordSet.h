@@ -32,16 +32,18 @@ class RecordSet {
     RecordSet(ScheduleTag tag, int first, int last,
               const std::optional<SprtParams>& sprt = std::nullopt,
               const std::vector<int>& moveLimits = {});
-    // Takes every game of the schedule.
-    explicit RecordSet(ScheduleTag tag);
+    // Takes every game of the schedule, with the sequential test `sprt` when given.
+    explicit RecordSet(ScheduleTag tag, const std::optional<SprtParams>& sprt = std::nullopt);
 
     // From now on also checks that each record began from the opening `openings` gives its slot
     // (nothing: from the empty board). The schedule must outlive the set.
     void CheckOpenings(const OpeningSchedule* openings) { m_openings = openings; }
 
     // Checks and takes the record `entry` read from `file`, and sets its xEngine and oEngine.
-    // Fails with why the record was refused: "FILE:LINE: reason" (for a game there twice the
-    // files taken from are read again to say where it was first).
+    // Files may be read one after the other or in turns (a line at a time from each), and a file
+    // may be read again. Fails with why the record was refused: "FILE:LINE: reason" (for a game
+    // there twice the files taken from are read again, as far as they were taken from, to say
+    // where it was first).
     Result<void> Add(const std::string& file, RecordReader::Entry& entry);
     // Takes a game this run played (already checked by construction).
     void Add(const GameRecord& record);
@@ -72,9 +74,15 @@ class RecordSet {
   private:
     // Checks `entry` against the schedule; fails with why not, after `where`.
     Result<void> Check(const std::string& where, const RecordReader::Entry& entry) const;
-    // "FILE:LINE" of the record of game `number` taken first: from the files read before, and
-    // from the one being read up to line `line` when it is above 0.
-    std::string FirstPlace(int number, int line) const;
+    // "FILE:LINE" of the record of game `number` taken before the one at `file`:`line`.
+    std::string FirstPlace(int number, const std::string& file, int line) const;
+
+    // A file records were taken from.
+    struct TakenFile {
+        std::string path;
+        int lines = 0;           // the highest line taken from it
+        bool readAgain = false;  // lines were taken from it again after later ones
+    };
 
     ScheduleTag m_tag;
     Schedule m_schedule;
@@ -83,8 +91,7 @@ class RecordSet {
     std::vector<bool> m_taken;  // by number - m_first
     int m_count = 0;
     Tally m_tally;
-    std::vector<std::string> m_files;  // the files taken from, once per reading, in order
-    int m_lastLine = 0;                // the line of the last record taken from m_files.back()
+    std::vector<TakenFile> m_files;  // in the order they were first taken from
     const OpeningSchedule* m_openings = nullptr;
 };
 

@@ -58,21 +58,18 @@ std::string PointsText(double points) {
 
 }  // namespace
 
-HtmlReport::HtmlReport(const ScheduleTag& tag, int plannedGames, Settings settings)
+HtmlReport::HtmlReport(const ScheduleTag& tag, int plannedGames, const Tally& tally,
+                       Settings settings)
     : m_tag(tag),
       m_planned(plannedGames),
       m_settings(std::move(settings)),
-      m_tally(static_cast<int>(tag.engines.size())),
+      m_tally(tally),
       m_series(m_settings.seriesPoints),
       m_replays(m_settings.replayEach) {
-    if (m_settings.sprt && tag.engines.size() == 2) {
-        m_tally.EnableSprt(*m_settings.sprt);
-    }
     m_forbidden.resize(tag.engines.size());
 }
 
 void HtmlReport::Add(const GameRecord& record) {
-    m_tally.Add(record);
     if (record.outcome.end == game::GameEnd::Forbidden) {
         Forbidden& forbidden = m_forbidden[record.xEngine];
         if (forbidden.count++ == 0) {
@@ -109,12 +106,15 @@ ThinnedSeries::Point HtmlReport::PointNow() const {
 }
 
 std::string HtmlReport::Html() const {
+    const Standings standings(m_tally, m_tag.engines, m_planned);
+    const RatingFit fit = standings.Fit();
+    const std::vector<int> ranked = standings.Ranked(fit);
     return ReportPage::Page(
         m_tag.engines.size() == 2
             ? HtmlText::Escape(m_tag.engines[0]) + " vs " + HtmlText::Escape(m_tag.engines[1])
             : std::to_string(m_tag.engines.size()) + " engines",
-        Heading(), StandingsTable() + Crosstable(), FailureTable(), ReplayNote(),
-        HtmlText::ScriptSafeJson(Data()));
+        Heading(), StandingsTable(ranked, fit) + Crosstable(ranked), FailureTable(), ReplayNote(),
+        HtmlText::ScriptSafeJson(Data(ranked, fit)));
 }
 
 std::string HtmlReport::Heading() const {
@@ -148,14 +148,12 @@ std::string HtmlReport::Heading() const {
     return out + "</p>\n";
 }
 
-std::string HtmlReport::StandingsTable() const {
-    const Standings standings(m_tally, m_tag.engines, m_planned);
-    const RatingFit fit = standings.Fit();
+std::string HtmlReport::StandingsTable(const std::vector<int>& ranked, const RatingFit& fit) const {
     std::string out =
         "<table id=\"standings\"><thead><tr><th>#</th><th class=\"name\">Engine</th><th>Games</th>"
         "<th>Points</th><th>Score</th><th>Elo (95 %)</th></tr></thead><tbody>\n";
     int rank = 0;
-    for (const int e : standings.Ranked(fit)) {
+    for (const int e : ranked) {
         const RatingFit::Rating& r = fit.Ratings()[e];
         out += "<tr>" + Cell(std::to_string(++rank)) +
                Cell(HtmlText::Escape(m_tag.engines[e]), "name") +
@@ -166,9 +164,7 @@ std::string HtmlReport::StandingsTable() const {
     return out + "</tbody></table>\n";
 }
 
-std::string HtmlReport::Crosstable() const {
-    const Standings standings(m_tally, m_tag.engines, m_planned);
-    const std::vector<int> order = standings.Ranked(standings.Fit());
+std::string HtmlReport::Crosstable(const std::vector<int>& order) const {
     std::string out =
         "<h3>Crosstable</h3><p class=\"note\">Points of the row's engine against "
         "the column's, with its wins &ndash; losses &ndash; draws.</p>\n"
@@ -244,7 +240,7 @@ std::string HtmlReport::ReplayNote() const {
            " and the last " + std::to_string(each) + " replay.";
 }
 
-std::string HtmlReport::Data() const {
+std::string HtmlReport::Data(const std::vector<int>& ranked, const RatingFit& fit) const {
     json series = {{"stride", m_series.Stride()}, {"x", json::array()}, {"v", json::array()}};
     auto addPoint = [&series](const ThinnedSeries::Point& point) {
         series["x"].push_back(point.x);
@@ -261,10 +257,8 @@ std::string HtmlReport::Data() const {
         (m_series.Points().empty() || m_series.Points().back().x != m_tally.Finished())) {
         addPoint(PointNow());  // the latest games always show
     }
-    const Standings standings(m_tally, m_tag.engines, m_planned);
-    const RatingFit fit = standings.Fit();
     json ratings = json::array();
-    for (const int e : standings.Ranked(fit)) {
+    for (const int e : ranked) {
         const RatingFit::Rating& r = fit.Ratings()[e];
         ratings.push_back({{"engine", e},
                            {"elo", Figure(r.elo)},

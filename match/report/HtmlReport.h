@@ -7,6 +7,7 @@
 #include "match/report/ReplayShelf.h"
 #include "match/report/ThinnedSeries.h"
 #include "match/schedule/ScheduleTag.h"
+#include "match/stats/RatingFit.h"
 #include "match/stats/Sprt.h"
 #include "match/stats/Tally.h"
 
@@ -18,21 +19,24 @@ namespace quintor::match {
 // kind with their first reasons, and a list of games that replay on a board.
 //
 // An accumulator fed one game at a time, in game order: the report command feeds it the records
-// it reads, the runner (--report) each game as it ends. Its memory does not grow with the number
-// of games: it holds the tally, a thinned series and a bounded number of games for replay.
+// it reads, the runner (--report) each game as it ends. It reads the counts from the tally of the
+// games it is fed, which the caller keeps (the run's one tally) and counts each game into before
+// handing it here. Its memory does not grow with the number of games: it holds a thinned series
+// and a bounded number of games for replay.
 class HtmlReport {
   public:
     struct Settings {
-        std::optional<SprtParams> sprt;  // the run's sequential test (two engines only)
         int replayEach = 25;             // the first and the last this many games replay
         std::size_t seriesPoints = 400;  // the most points each chart keeps
     };
 
-    // `plannedGames`: the games of the schedule (or of the slice) the records belong to.
-    HtmlReport(const ScheduleTag& tag, int plannedGames, Settings settings);
+    // `plannedGames`: the games of the schedule (or of the slice) the records belong to;
+    // `tally`: the count of the games fed (with the sequential test, when there is one), which
+    // must outlive the report.
+    HtmlReport(const ScheduleTag& tag, int plannedGames, const Tally& tally, Settings settings);
 
     // @pre record.xEngine and record.oEngine are set (from the schedule) and below the number
-    //      of engines; games arrive in game order
+    //      of engines; the tally has counted it; games arrive in game order
     void Add(const GameRecord& record);
 
     int Games() const { return m_tally.Finished(); }
@@ -46,12 +50,13 @@ class HtmlReport {
     // Elo, the ends of its interval and the LLR; more: each engine's score.
     ThinnedSeries::Point PointNow() const;
     std::string Heading() const;
-    std::string StandingsTable() const;
-    std::string Crosstable() const;
+    // `ranked`: the engines in the order of the standings, by their ratings `fit`.
+    std::string StandingsTable(const std::vector<int>& ranked, const RatingFit& fit) const;
+    std::string Crosstable(const std::vector<int>& ranked) const;
     std::string FailureTable() const;
     std::string ReplayNote() const;
     // The numbers the script draws with, as one JSON document.
-    std::string Data() const;
+    std::string Data(const std::vector<int>& ranked, const RatingFit& fit) const;
 
     // Forbidden moves are no engine failure to the tally, yet the report lists them with them.
     struct Forbidden {
@@ -62,7 +67,7 @@ class HtmlReport {
     ScheduleTag m_tag;
     int m_planned;
     Settings m_settings;
-    Tally m_tally;
+    const Tally& m_tally;
     ThinnedSeries m_series;
     ReplayShelf m_replays;
     std::vector<Forbidden> m_forbidden;  // by engine (X, who alone has forbidden moves)

@@ -328,6 +328,9 @@ TEST(MatchOptions, RefusesBadEngineSettings) {
         {{"a", file("object.json", "{\"cmd\": \"x\"}")},
          "object.json:1: an engines file is a JSON array"},
         {{"a", file("nocmd.json", "[{\"name\": \"x\"}]")}, "engine 1: an engine needs \"cmd\""},
+        // A number beyond the parser's range ended the program (found by fuzz_engines_file).
+        {{"a", file("huge.json", "[{\"cmd\": \"x\",\n \"tc\": 1e99999}]")},
+         "huge.json:2: number overflow parsing '1e99999'"},
         {{"a", "--engines=" + dir.Path() + "missing.json"}, "--engines: cannot read"},
     };
     for (const auto& c : cases) {

@@ -62,15 +62,38 @@ TEST(ReportRun, LogLinesAndTheSameReportDuringAndAfter) {
     EXPECT_NE(live.find("\"lower\":-2.94"), std::string::npos) << "the LLR's bounds";
     EXPECT_FALSE(std::filesystem::exists(at + "live.html.tmp"));
 
+    // Resumed with --report, the games recorded before reach the page too: it is the page that
+    // "report" makes from the whole record after the run.
+    const std::vector<std::string> records = LinesOf(MatchProcess::ReadFile(at + "g.jsonl"));
+    ASSERT_EQ(records.size(), 10u);
+    {
+        std::ofstream cut(at + "r.jsonl", std::ios::binary);
+        for (int i = 0; i < 6; ++i) {
+            cut << records[i] << "\n";
+        }
+    }
+    const MatchProcess::Result resumed =
+        RunMatch(QuickMatch({"-q", "-n", "10", "--sprt", "elo0=0", "elo1=20", "--json",
+                             at + "r.jsonl", "--resume", "--report", at + "resumed.html"}),
+                 at);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    ASSERT_EQ(
+        RunMatch({"report", "--sprt", "elo0=0", "elo1=20", "-o", at + "whole.html", at + "r.jsonl"},
+                 at)
+            .status,
+        0);
+    EXPECT_EQ(MatchProcess::ReadFile(at + "resumed.html"),
+              MatchProcess::ReadFile(at + "whole.html"));
+
     const MatchProcess::Result quiet =
         RunMatch(QuickMatch({"-q", "-n", "4", "--progress-every", "1"}), at);
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
 }
 
-// The report reads shards in game order and refuses what merge refuses (records of another
-// schedule, a game twice) with the file and line named; a corrupt line is named and skipped,
-// the other games still reported (exit 1).
+// The report reads shards in game order and refuses what merge refuses, in merge's words (records
+// of another schedule, a game twice) with the file and line named; a corrupt line is named and
+// skipped, the other games still reported (exit 1).
 TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
     ScratchDir dir;
     const std::string at = dir.Path();
@@ -100,11 +123,11 @@ TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
          "invalid value '-1' for --replay-games"},
         {{"report", "-o", in("x.html"), in("s1"), in("other")},
          2,
-         "report: " + in("other") + ":1: a record of another schedule"},
+         "report: " + in("other") + ":1: game 1 belongs to another schedule"},
         {{"report", "-o", in("x.html"), in("s1"), in("s1")},
          2,
-         "report: " + in("s1") + ":1: game 1 is recorded twice"},
-        {{"report", "-o", in("x.html"), in("missing")}, 2, "report: cannot open " + in("missing")},
+         "report: " + in("s1") + ":1: game 1 is there twice: also at " + in("s1") + ":1"},
+        {{"report", "-o", in("x.html"), in("missing")}, 2, "report: cannot read " + in("missing")},
     };
     for (const auto& c : cases) {
         const MatchProcess::Result r = RunMatch(c.args, at);

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "match/report/HtmlReport.h"
 #include "match/report/HtmlText.h"
+#include "match/report/LiveReport.h"
 #include "match/report/LogProgress.h"
 #include "match/report/ReplayShelf.h"
 #include "match/report/ThinnedSeries.h"
 #include "match/schedule/Schedule.h"
 #include "tests/match/TestGames.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace quintor::game;
 using namespace quintor::match;
@@ -29,6 +35,25 @@ ScheduleTag Tag(std::vector<std::string> names, int gamesPerPairing, Rules rules
     shape.gamesPerPairing = gamesPerPairing;
     return ScheduleTag::Make(names, shape, "", rules);
 }
+
+// A report with the tally it reads, fed as the runner feeds it: the tally counts each game first.
+struct Fed {
+    Fed(const ScheduleTag& tag, int planned, HtmlReport::Settings settings = {},
+        const std::optional<SprtParams>& sprt = std::nullopt)
+        : tally(static_cast<int>(tag.engines.size())), report(tag, planned, tally, settings) {
+        if (sprt) {
+            tally.EnableSprt(*sprt);
+        }
+    }
+    void Add(const GameRecord& record) {
+        tally.Add(record);
+        report.Add(record);
+    }
+    std::string Html() const { return report.Html(); }
+
+    Tally tally;
+    HtmlReport report;
+};
 
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -94,7 +119,7 @@ TEST(HtmlText, EscapesMarkupAndScriptEnds) {
 // page as markup or end its data script early.
 TEST(HtmlReport, EscapesWhatComesFromOutside) {
     const std::string evil = "</script><script>alert(1)</script>";
-    HtmlReport report(Tag({evil, "<img src=x>"}, 4), 4, {});
+    Fed report(Tag({evil, "<img src=x>"}, 4), 4);
     GameRecord lost = Played(1, GameResult::OWins, GameEnd::BadAnswer);
     lost.outcome.cause = "answered <b>garbage</b>";
     report.Add(lost);
@@ -110,7 +135,7 @@ TEST(HtmlReport, EscapesWhatComesFromOutside) {
 // The failures list every kind with its first reason; under renju a forbidden move counts
 // against X with its cause, though it is no engine failure to the summary.
 TEST(HtmlReport, FailuresWithReasonsAndForbiddenCauses) {
-    HtmlReport report(Tag({"a", "b"}, 4, {Rule::Renju, 15}), 4, {});
+    Fed report(Tag({"a", "b"}, 4, {Rule::Renju, 15}), 4);
     GameRecord timeout = Played(1, GameResult::OWins, GameEnd::Timeout);
     timeout.outcome.cause = "no move within 1000 ms";
     report.Add(timeout);
@@ -129,7 +154,7 @@ TEST(HtmlReport, FailuresWithReasonsAndForbiddenCauses) {
 // not grow with the games.
 TEST(HtmlReport, BoundedWhateverTheNumberOfGames) {
     const int planned = 4000;
-    HtmlReport report(Tag({"a", "b"}, planned), planned, {std::nullopt, 3, 50});
+    Fed report(Tag({"a", "b"}, planned), planned, {3, 50});
     std::size_t sizeAt1000 = 0;
     for (int n = 1; n <= planned; ++n) {
         report.Add(Played(n, n % 3 == 0 ? GameResult::Draw : GameResult::XWins));
@@ -147,8 +172,8 @@ TEST(HtmlReport, BoundedWhateverTheNumberOfGames) {
 // The SPRT's path and bounds reach the page only when the run had a test; the page's LLR is the
 // summary's (the same tally).
 TEST(HtmlReport, SprtPathWithItsBounds) {
-    HtmlReport without(Tag({"a", "b"}, 8), 8, {});
-    HtmlReport with(Tag({"a", "b"}, 8), 8, {SprtParams{0, 50, 0.05, 0.05}});
+    Fed without(Tag({"a", "b"}, 8), 8);
+    Fed with(Tag({"a", "b"}, 8), 8, {}, SprtParams{0, 50, 0.05, 0.05});
     for (int n = 1; n <= 8; ++n) {
         without.Add(Played(n, n % 2 == 1 ? GameResult::XWins : GameResult::OWins));
         with.Add(Played(n, n % 2 == 1 ? GameResult::XWins : GameResult::OWins));
@@ -158,7 +183,54 @@ TEST(HtmlReport, SprtPathWithItsBounds) {
     EXPECT_NE(html.find("\"sprt\":{\"elo0\":0.0,\"elo1\":50.0,\"lower\":-2.94"), std::string::npos)
         << html;
     EXPECT_NE(html.find("SPRT no decision, LLR "), std::string::npos);
-    ASSERT_TRUE(with.GetTally().SprtTest().has_value());
+    ASSERT_TRUE(with.report.GetTally().SprtTest().has_value());
+}
+
+// The live page is written at the first game, then at most once a second however fast the games
+// come, and always at the end; a page that cannot be written is said once.
+TEST(LiveReport, RewritesAtMostOnceASecondAndAtTheEnd) {
+    ScratchDir dir;
+    const std::string path = dir.Path() + "live.html";
+    const ScheduleTag tag = Tag({"a", "b"}, 5);
+    Tally tally(2);
+    std::chrono::steady_clock::time_point now{};
+    std::vector<std::string> warnings;
+    LiveReport live(
+        path, tag, 5, tally, {}, [&](const std::string& why) { warnings.push_back(why); },
+        [&now] { return now; });
+    const auto page = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        int ms;          // when the game ends
+        int shownGames;  // the games the page shows then
+    } steps[] = {{0, 1}, {500, 1}, {999, 1}, {1000, 4}, {1900, 4}};
+    for (int n = 1; n <= 5; ++n) {
+        now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(steps[n - 1].ms);
+        const GameRecord game = Played(n, GameResult::XWins);
+        tally.Add(game);
+        ASSERT_TRUE(live.Finished(game));
+        EXPECT_NE(page().find(std::to_string(steps[n - 1].shownGames) + " of 5 games"),
+                  std::string::npos)
+            << "after game " << n;
+    }
+    live.Ended();
+    EXPECT_NE(page().find("5 of 5 games"), std::string::npos);
+    EXPECT_TRUE(warnings.empty());
+
+    Tally other(2);
+    LiveReport lost(
+        dir.Path() + "missing/live.html", tag, 5, other, {},
+        [&](const std::string& why) { warnings.push_back(why); }, [&now] { return now; });
+    for (int n = 1; n <= 3; ++n) {
+        now += std::chrono::seconds(2);
+        other.Add(Played(n, GameResult::XWins));
+        EXPECT_TRUE(lost.Finished(Played(n, GameResult::XWins))) << "the run goes on";
+    }
+    lost.Ended();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("missing/live.html"), std::string::npos) << warnings[0];
 }
 
 // A log line comes after every N-th game only, with the score, the Elo with its margin and the

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "match/records/PgnWriter.h"
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
+#include "match/records/RecordSet.h"
 #include "match/records/SgfWriter.h"
 #include "match/schedule/ScheduleTag.h"
 #include "tests/match/TestGames.h"
@@ -274,6 +276,40 @@ TEST(RecordWriters, RuleBoardAndCause) {
     EXPECT_FALSE(RecordReader::ParseLine(tiny));
 }
 
+// A number of a record that is not whole or lies beyond its type makes the line no record: the
+// JSON library would cut, wrap round (game 4294967297 read as game 1) or, for a floating number
+// beyond the type, do what is undefined (found by fuzz_record_reader).
+TEST(RecordReader, RefusesNumbersNotWholeOrOutOfRange) {
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    record.rules = {Rule::Renju, 15};
+    const std::string schedule =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "",
+                          record.rules)
+            .Json();
+    std::string line = JsonWriter::Format(record, schedule);
+    line.pop_back();
+    ASSERT_TRUE(RecordReader::ParseLine(line));
+    const auto with = [&line](const std::string& from, const std::string& to) {
+        const std::size_t at = line.find(from);
+        return at == std::string::npos ? std::string()
+                                       : line.substr(0, at) + to + line.substr(at + from.size());
+    };
+    const std::string moveMs = R"("move_ms":[)";
+    for (const std::string& damaged :
+         {with(R"("game":1,)", R"("game":1e300,)"), with(R"("game":1,)", R"("game":4294967297,)"),
+          with(R"("game":1,)", R"("game":1.5,)"), with(moveMs, moveMs + "1e30,"),
+          with(R"("board_size":15)", R"("board_size":1.5e10)"),
+          with(R"("rounds":1)", R"("rounds":-1e100)"),
+          with(R"("moves":[)", R"("moves":{"m":[1,2]},"x1":[)")}) {
+        ASSERT_FALSE(damaged.empty());
+        const Result<RecordReader::Entry> read = RecordReader::ParseLine(damaged);
+        ASSERT_FALSE(read) << damaged;
+        EXPECT_EQ(read.Message().rfind("not a game record of quintor-match: ", 0), 0u)
+            << read.Message();
+    }
+}
+
 // Records as the runner has always written them read back and are written again byte for byte:
 // each kind of member (a cause, a reason with escapes, a message, an opening, a rule).
 TEST(RecordWriters, RecordsWriteBackByteForByte) {
@@ -389,6 +425,52 @@ TEST(RecordReader, ForEachStreamsLinesAndNamesBadOnes) {
         RecordReader::ForEach(dir.Path() + "none", false, take);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.Message().rfind("cannot read " + dir.Path() + "none: ", 0), 0u);
+}
+
+// Files read in turns, a line at a time from each (report), or one read twice: a game there twice
+// is refused with the place it was taken from first, never a line not read yet or itself.
+TEST(RecordSet, GameTwiceNamedWhereverTheFilesAreReadFrom) {
+    ScratchDir dir;
+    const ScheduleTag tag =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 4, 1}, "");
+    const auto write = [&](const std::string& name, std::vector<int> numbers) {
+        std::ofstream out(dir.Path() + name, std::ios::binary);
+        for (const int n : numbers) {
+            GameRecord record = SampleRecord(n % 2 == 1 ? "a" : "b", n % 2 == 1 ? "b" : "a");
+            record.game = n;
+            out << JsonWriter::Format(record, tag.Json());
+        }
+        return dir.Path() + name;
+    };
+    const std::string p = write("p.jsonl", {1, 3, 4}), q = write("q.jsonl", {2, 4, 3});
+    const struct {
+        std::vector<std::string> turns;  // the file of each record read, in order
+        std::string refused;             // the message of the last one
+    } cases[] = {
+        {{p, q, p, q, p}, p + ":3: game 4 is there twice: also at " + q + ":2"},
+        {{p, p, q, q, q}, q + ":3: game 3 is there twice: also at " + p + ":2"},
+        {{p, q, q, q, p}, p + ":2: game 3 is there twice: also at " + q + ":3"},
+        {{p, p, p, q, q}, q + ":2: game 4 is there twice: also at " + p + ":3"},
+        {{p, p, p, p}, p + ":1: game 1 is there twice: also at " + p + ":1"},
+    };
+    for (const auto& c : cases) {
+        RecordSet games(tag);
+        std::map<std::string, RecordReader::Reader> readers;
+        Result<void> last = Success();
+        for (const std::string& file : c.turns) {
+            auto open = readers.find(file);
+            if (open == readers.end() || open->second.Done().lines == 3) {
+                readers.erase(file);  // read again from the start
+                open = readers.emplace(file, RecordReader::Reader::Open(file, false).Value()).first;
+            }
+            RecordReader::Entry entry;
+            Error bad;
+            ASSERT_EQ(*open->second.Next(entry, bad), RecordReader::Reader::Line::Record);
+            last = games.Add(file, entry);
+        }
+        ASSERT_FALSE(last) << c.refused;
+        EXPECT_EQ(last.Message(), c.refused);
+    }
 }
 
 // A last line without its line end is cut off, however far back the line before it ended; a
