@@ -181,7 +181,8 @@ PosixProcess::PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd o
       m_output(std::move(output)),
       m_mark(std::move(mark)),
       m_spared(command.spared),
-      m_orphansOnly(command.leavesGroupByDesign) {}
+      m_orphansOnly(command.leavesGroupByDesign),
+      m_whenReaped(command.whenReaped) {}
 
 PosixProcess::~PosixProcess() {
     // Until the process is reaped its id cannot be reused, so both kills reach only ours: the
@@ -200,6 +201,9 @@ PosixProcess::~PosixProcess() {
     }
     EndMarkedOrphans();
     ReapKilled();
+    if (m_whenReaped) {
+        m_whenReaped();
+    }
 }
 
 int PosixProcess::EndEscaped() {

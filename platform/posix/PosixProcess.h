@@ -36,6 +36,9 @@ class PosixProcess final : public SystemProcess {
         // Windows process in a session of its own): EndEscaped then ends only those whose
         // parents have ended.
         bool leavesGroupByDesign = false;
+        // Called once the process and everything of it is killed and reaped (the sandbox
+        // removes the cgroup it made for the start). Null: nothing is.
+        std::function<void()> whenReaped;
     };
 
     // A pidfd for process `pid` (close-on-exec); -1 when it cannot be had.
@@ -89,6 +92,7 @@ class PosixProcess final : public SystemProcess {
     std::string m_mark;
     std::function<bool(const std::string&)> m_spared;
     bool m_orphansOnly;            // EndEscaped ends only what has come back to us
+    std::function<void()> m_whenReaped;
     std::vector<Killed> m_killed;  // killed by EndEscaped, not yet reaped
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
