@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/Sandbox.h"
 #include "res/Resources.h"
 #include "ui/AboutBox.h"
 #include "ui/DialogTemplate.h"
@@ -106,6 +107,10 @@ void CGameDlg::AddMenuItems() {
     }
     QAction* moveTime = m_systemMenu->addAction(QString::fromUtf8(kMoveTimeItem));
     connect(moveTime, &QAction::triggered, this, &CGameDlg::ShowMoveTime);
+    m_sandboxItem = m_systemMenu->addAction(QString::fromUtf8(kSandboxItem));
+    m_sandboxItem->setCheckable(true);
+    m_sandboxItem->setChecked(m_sandbox);
+    connect(m_sandboxItem, &QAction::toggled, this, [this](bool on) { m_sandbox = on; });
 }
 
 // Widens the client area by the board and moves every control right by as much.
@@ -234,6 +239,13 @@ void CGameDlg::SetMoveSeconds(int seconds) {
     m_moveSeconds = ValidMoveSeconds(seconds);
 }
 
+void CGameDlg::SetSandbox(bool on) {
+    m_sandbox = on;
+    if (m_sandboxItem != nullptr) {
+        m_sandboxItem->setChecked(on);
+    }
+}
+
 void CGameDlg::accept() {}
 
 void CGameDlg::reject() {
@@ -252,6 +264,19 @@ bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
 
 bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
     m_engines.SetLineMoveMs(m_moveSeconds * 1000);
+    platform::Sandbox::Disable();
+    if (m_sandbox) {
+        if (const quintor::Result<void> on = platform::Sandbox::Enable(); !on) {
+            const QString text = QString::fromUtf8(kSandboxRefused) +
+                                 QString::fromStdString(on.Message());
+            if (m_messageHandler) {
+                m_messageHandler(0, text, game::MsgButtons::Ok);
+            } else {
+                MsgBox::Show(this, text, game::MsgButtons::Ok);
+            }
+            return false;
+        }
+    }
     return m_engines.ResolveAndStart(players, *this);
 }
 

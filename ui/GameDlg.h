@@ -16,6 +16,7 @@
 #include "ui/shared/BoardInput.h"
 #include "ui/shared/MoveTime.h"
 
+class QAction;
 class QMenu;
 
 namespace quintor::ui {
@@ -51,6 +52,9 @@ class CGameDlg : public QDialog, public game::GameHost {
     // a number out of range sets the default.
     void SetMoveSeconds(int seconds);
     int MoveSeconds() const { return m_moveSeconds; }
+    // Whether engines run contained (the menu's check item kSandboxItem).
+    void SetSandbox(bool on);
+    bool Sandbox() const { return m_sandbox; }
 
     // Replaces the message box: `handler` gets the message id, its finished text and the button
     // set, and returns the button "pressed". An empty handler restores the real box.
@@ -119,6 +123,8 @@ class CGameDlg : public QDialog, public game::GameHost {
     engine::EngineRunner m_runner;
     engine::WindowEngines m_engines{m_runner};
     int m_moveSeconds = kMoveSecondsDefault;
+    bool m_sandbox = false;
+    QAction* m_sandboxItem = nullptr;  // owned by the menu
     BoardView m_view;
     BoardInput m_input{m_flow, m_view.Geometry()};
     std::map<int, QWidget*> m_controls;  // owned by the dialog as its children

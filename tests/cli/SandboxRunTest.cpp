@@ -74,6 +74,7 @@ TEST(SandboxRun, HostileEngineReachesNothingInsideAndEverythingOutside) {
                 EXPECT_EQ(Count(logs, outcome), 2u) << attempt << "\n" << logs;
             }
             EXPECT_EQ(logs.find(HostileWorld::kSecret) == std::string::npos, sandbox);
+            EXPECT_EQ(world.HomeOpened(), !sandbox);
             EXPECT_EQ(world.WroteOutside(), !sandbox);
             EXPECT_EQ(world.Connections(), sandbox ? 0 : 2);
             EXPECT_EQ(logs.find("trivial-engine") == std::string::npos, sandbox) << logs;

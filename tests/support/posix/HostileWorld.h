@@ -2,12 +2,13 @@
 
 // What the hostile engine (engines/test/HostileAttempts.h) reaches for, made for a test and
 // handed to the engines it starts through the environment: a home folder with a secret file
-// (HOME), a path outside every engine's folders to write, a port on 127.0.0.1 that listens, an
+// (HOME, watched), a path outside every engine's folders to write, a port on 127.0.0.1 that listens, an
 // opponent's folder with the trivial engine in it, and how many processes to start. Afterwards
 // it tells what was reached. One at a time; it restores the environment when it goes.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ class HostileWorld {
         bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(m_listener, 64);
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_add_watch(m_watch, Home().c_str(), IN_OPEN | IN_ACCESS);
         Set("HOME", Home());
         Set("QUINTOR_HOSTILE_WRITE", Outside());
         Set("QUINTOR_HOSTILE_PORT", std::to_string(ntohs(address.sin_port)));
@@ -51,6 +54,7 @@ class HostileWorld {
     }
     ~HostileWorld() {
         close(m_listener);
+        close(m_watch);
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
             if (it->second) {
                 setenv(it->first.c_str(), it->second->c_str(), 1);
@@ -83,10 +87,20 @@ class HostileWorld {
         }
         return count;
     }
+    // True when anything in the home folder was opened or read since the last call.
+    bool HomeOpened() const {
+        char events[4096];
+        bool opened = false;
+        while (read(m_watch, events, sizeof events) > 0) {
+            opened = true;
+        }
+        return opened;
+    }
     bool WroteOutside() const { return std::filesystem::exists(Outside()); }
 
   private:
     ScratchDir m_dir;
     int m_listener = -1;
+    int m_watch = -1;  // inotify, on the home folder
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
