@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/ExchangeFormat.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kGameDirPrefix = "game-";
 constexpr std::string_view kProcessDirPrefix = "pid-";
+constexpr std::string_view kPlayerDirPrefix = "player";
 
 // The process id in a process directory's name, or 0 when `name` is not one.
 long ProcessIdOf(std::string_view name) {
@@ -100,6 +102,36 @@ quintor::Result<std::string> MakeGameDir(const std::string& parent) {
         return quintor::Fail("cannot make a game directory in " + parent);
     }
     return dir;
+}
+
+std::string PlayerDirPath(const std::string& parent, int player) {
+    return parent + std::string(kPlayerDirPrefix) + std::to_string(player + 1) + '/';
+}
+
+std::string Fault(const std::string& dir) {
+    if (const std::string why = platform::FileSystem::WhyNotPrivateDir(dir); !why.empty()) {
+        return "the exchange directory " + why;
+    }
+    for (const char* name : {kBoardFileName, kMoveFileName}) {
+        if (const std::string why = platform::FileSystem::WhyNotPlainFile(dir + name);
+            !why.empty()) {
+            return name + (" " + why);
+        }
+    }
+    return {};
+}
+
+quintor::Result<void> MakeAfresh(const std::string& dir) {
+    if (!platform::FileSystem::RemoveDir(dir)) {
+        return quintor::Fail("cannot remove " + dir);
+    }
+    if (const quintor::Result<void> made = platform::FileSystem::MakePrivateDir(dir); !made) {
+        return quintor::Fail("cannot make " + dir + ": " + made.Message());
+    }
+    if (const std::string fault = Fault(dir); !fault.empty()) {
+        return quintor::Fail("cannot make " + dir + " afresh: " + fault);
+    }
+    return quintor::Success();
 }
 
 }  // namespace ExchangeDir
