@@ -116,7 +116,7 @@ int ChooseCommand(const std::string& program, const std::string& workDir,
                   const std::vector<std::string>& arguments, PosixProcess::Command& command,
                   std::string& refusal) {
     if (!WineLaunch::IsWindowsProgram(program, workDir)) {
-        command = PosixProcess::Command{program, {program}, nullptr, false, nullptr};
+        command = PosixProcess::Command{program, {program}, nullptr, false, nullptr, false};
     } else {
         quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program);
         if (!wine) {

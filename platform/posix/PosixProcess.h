@@ -39,6 +39,12 @@ class PosixProcess final : public SystemProcess {
         // Called once the process and everything of it is killed and reaped (the sandbox
         // removes the cgroup it made for the start). Null: nothing is.
         std::function<void()> whenReaped;
+        // True when the process is bwrap running the program in the sandbox: a member of its
+        // group ends just after it by design (bwrap's first process in the namespace reports the
+        // program's end, then ends itself), which LiveGroupMembers gives a moment (kGroupEndMs)
+        // before counting; and it reports the program killed by signal N as the exit status
+        // 128 + N, which Status gives back as the signal.
+        bool sandboxed = false;
     };
 
     // A pidfd for process `pid` (close-on-exec); -1 when it cannot be had.
@@ -93,6 +99,7 @@ class PosixProcess final : public SystemProcess {
     std::function<bool(const std::string&)> m_spared;
     bool m_orphansOnly;            // EndEscaped ends only what has come back to us
     std::function<void()> m_whenReaped;
+    bool m_sandboxed;
     std::vector<Killed> m_killed;  // killed by EndEscaped, not yet reaped
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;

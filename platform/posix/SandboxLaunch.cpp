@@ -273,6 +273,7 @@ quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
     args.insert(args.end(), command.arguments.begin() + 1, command.arguments.end());
     command.arguments = std::move(args);
     command.executable = bwrap;
+    command.sandboxed = true;
     if (limit == Limit::Cgroup) {
         const std::string cgroup = MakePidsCgroup();
         if (cgroup.empty()) {

@@ -70,7 +70,7 @@ quintor::Result<PosixProcess::Command> CommandFor(const std::string& program) {
     if (wine.empty()) {
         return quintor::Fail("Wine is not installed");
     }
-    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true, nullptr};
+    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true, nullptr, false};
 }
 
 }  // namespace WineLaunch

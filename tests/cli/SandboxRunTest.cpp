@@ -90,6 +90,29 @@ TEST(SandboxRun, HostileEngineReachesNothingInsideAndEverythingOutside) {
     }
 }
 
+// Inside the sandbox an engine's crash is still its crash (bwrap gives it back as an exit
+// status), and one that leaves a child running when it ends leaves nothing after its turn.
+TEST(SandboxRun, CrashesAndLeftoversAreSeenAsOutside) {
+    for (const bool sandbox : {false, true}) {
+        SCOPED_TRACE(sandbox ? "--sandbox" : "without the sandbox");
+        ScratchDir dir;
+        Args args{"--games", "2", "--settle-ms", "0", TestEngine("crash"), TrivialEngine()};
+        if (sandbox) {
+            args.insert(args.begin(), "--sandbox");
+        }
+        const MatchProcess::Result crashed = RunMatch(args, dir.Path());
+        EXPECT_EQ(crashed.status, 0) << crashed.err;
+        EXPECT_NE(crashed.out.find("killed by SIGSEGV"), std::string::npos) << crashed.out;
+        args[args.size() - 2] = TestEngine("hang-child");
+        args.insert(args.begin(), {"--timeout-ms", "500"});
+        MatchProcess hanging(args, dir.Path());
+        const long run = hanging.Pid();
+        const MatchProcess::Result hung = hanging.Wait();
+        EXPECT_EQ(hung.status, 0) << hung.err;
+        EXPECT_TRUE(MarkedProcesses(run).alive.empty());
+    }
+}
+
 // Without bwrap on the PATH, or with a bwrap that the kernel does not let do its work, the run
 // is refused before any game, with words naming the package or what bwrap said.
 TEST(SandboxRun, RefusedWhereTheSandboxCannotWork) {
