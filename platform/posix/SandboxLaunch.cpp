@@ -240,7 +240,9 @@ quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
     if (work.empty() || executable.empty()) {
         return quintor::Fail("the sandbox cannot find the program's folders");
     }
-    const std::string own = executable.substr(0, std::max<size_t>(executable.rfind('/'), 1));
+    // Its own folder; a program right in / gets itself alone, not the whole tree.
+    const size_t slash = executable.rfind('/');
+    const std::string own = slash == 0 ? executable : executable.substr(0, slash);
     std::vector<std::string> args{bwrap};
     Add(args, {"--unshare-all", "--cap-drop", "ALL", "--proc", "/proc", "--tmpfs", "/tmp",
                "--setenv", "TMPDIR", "/tmp"});
