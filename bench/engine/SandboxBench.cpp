@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
     Print("line start to OK (line-fill-engine)", Compare(rounds, [&](double& us) {
               LineEngine engine(line, nullptr);
               const Clock::time_point t0 = Clock::now();
-              const bool ok = engine.Start(dir, kLineWaitMs) == LineEngine::Ack::Ok;
+              const bool ok =
+                  engine.Start(dir, kLineWaitMs, BOARD_SIZE).ack == LineEngine::Ack::Ok;
               us = Micros(Clock::now() - t0);
               // The move, on the started engine: its cost inside the sandbox is the pipes'.
               const Clock::time_point t1 = Clock::now();
               const EngineAnswer answer =
-                  engine.Ask(LineProtocol::Command(LineProtocol::kBegin), kLineWaitMs, 0);
+                  engine.Ask(LineProtocol::Command(LineProtocol::kBegin), kLineWaitMs, 0).answer;
               moves[Sandbox::On() ? 1 : 0].push_back(Micros(Clock::now() - t1));
               engine.Kill();
               return ok && answer.outcome == TurnOutcome::Answered;
