@@ -39,8 +39,10 @@ void CManagerApp::InitInstance() {
     m_tempDir = made ? *made : std::string();
     ui::CGameDlg dialog(m_tempDir);
     dialog.SetMoveSeconds(m_moveSeconds);
+    dialog.SetSandbox(m_sandbox);
     dialog.exec();
     m_moveSeconds = dialog.MoveSeconds();
+    m_sandbox = dialog.Sandbox();
 }
 
 int CManagerApp::ExitInstance() {
@@ -57,10 +59,11 @@ int CManagerApp::Run() {
 void CManagerApp::ReadRecentNames() {
     m_recentNames = m_store.Read();
     m_moveSeconds = ui::ValidMoveSeconds(m_store.MoveSeconds());
+    m_sandbox = m_store.Sandbox();
 }
 
 void CManagerApp::WriteRecentNames() const {
-    m_store.Write(m_recentNames, m_moveSeconds);
+    m_store.Write(m_recentNames, m_moveSeconds, m_sandbox);
 }
 
 }  // namespace quintor::app

@@ -16,7 +16,8 @@ namespace quintor::app {
 // The settings store is QSettings in the native format for organisation "Afx" and application
 // ApplicationName (the executable's file name without its extension); the remembered names are
 // the values "mru1" to "mru20" of its section "MRUNames", and the line engines' time per move is
-// "Settings/MoveSeconds" beside them (see RecentNameStore). A store that
+// "Settings/MoveSeconds" beside them, and whether engines run contained "Settings/Sandbox" (see
+// RecentNameStore). A store that
 // cannot be read reads as empty, and one that cannot be written, or holds what the program does
 // not understand, is left as it is; nothing is reported.
 class CManagerApp {
@@ -40,6 +41,8 @@ class CManagerApp {
     const std::string& TempDir() const { return m_tempDir; }
     // The line engines' time per move in seconds: read at start, as the window left it at exit.
     int MoveSeconds() const { return m_moveSeconds; }
+    // Whether engines run contained ("Settings/Sandbox"): read at start, as the window left it.
+    bool Sandbox() const { return m_sandbox; }
 
   private:
     void ReadRecentNames();
@@ -51,6 +54,7 @@ class CManagerApp {
     std::string m_tempDir;
     QStringList m_recentNames;  // non-empty names, in the order read
     int m_moveSeconds = 0;      // 0 until read
+    bool m_sandbox = false;
 };
 
 }  // namespace quintor::app

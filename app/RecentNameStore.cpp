@@ -24,6 +24,7 @@ QString NameKey(int i) {
 }
 
 const QString kMoveSecondsKey = QStringLiteral("Settings/MoveSeconds");
+const QString kSandboxKey = QStringLiteral("Settings/Sandbox");
 
 // What the raw file says before QSettings sees it.
 enum class FileKind {
@@ -111,6 +112,7 @@ struct Contents {
     QStringList names;
     int moveSeconds = 0;
     bool understood = false;
+    bool sandbox = false;
 };
 
 // What QSettings makes of `bytes`. It parses a private copy under a name of its own: QSettings
@@ -140,6 +142,7 @@ Contents Parse(const QByteArray& bytes) {
         }
     }
     contents.moveSeconds = store.value(kMoveSecondsKey).toString().toInt();
+    contents.sandbox = store.value(kSandboxKey).toString() == QStringLiteral("1");
     return contents;
 }
 
@@ -201,6 +204,7 @@ QStringList RecentNameStore::Read() {
     Contents contents = Load(m_path);
     m_understood = contents.understood;
     m_moveSeconds = contents.moveSeconds;
+    m_sandbox = contents.sandbox;
     return std::move(contents.names);
 }
 
@@ -209,7 +213,8 @@ void RecentNameStore::Write(const QStringList& names) const {
 }
 
 // moveSeconds 0 (the names alone) leaves the time per move as it is.
-void RecentNameStore::Write(const QStringList& names, int moveSeconds) const {
+void RecentNameStore::Write(const QStringList& names, int moveSeconds,
+                            std::optional<bool> sandbox) const {
     const QtMessagesOff quiet;
     if (!m_understood || !QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         return;
@@ -229,6 +234,9 @@ void RecentNameStore::Write(const QStringList& names, int moveSeconds) const {
     }
     if (moveSeconds != 0) {
         contents.values.insert(kMoveSecondsKey, QString::number(moveSeconds));
+    }
+    if (sandbox) {
+        contents.values.insert(kSandboxKey, *sandbox ? QStringLiteral("1") : QStringLiteral("0"));
     }
     ReplaceFile(m_path, contents.values);
 }

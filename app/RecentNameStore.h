@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 #include <QtGlobal>
 
 namespace quintor::app {
@@ -39,13 +41,18 @@ class RecentNameStore {
     // The time per move read by the last Read: a whole number of seconds as stored, 0 when there
     // was none or it was not a whole number.
     int MoveSeconds() const { return m_moveSeconds; }
+    // Whether engines run contained, as "Settings/Sandbox" ("1" on) said at the last Read; off
+    // when it was missing or said anything else.
+    bool Sandbox() const { return m_sandbox; }
     // Writes `names` (at most 20, none empty) as mru1, mru2, ..., and the empty text in the rest
     // of the 20 values; other content of the file is kept. All or nothing: the file is replaced
     // by a new one that has been read back, or left as it is. Does nothing when the file was not
     // understood at the last Read, or is not now, or its lock cannot be taken in time.
     void Write(const QStringList& names) const;
     // The same, and the time per move `moveSeconds` as "Settings/MoveSeconds".
-    void Write(const QStringList& names, int moveSeconds) const;
+    // With `sandbox` given, also it as "Settings/Sandbox" ("1" or "0").
+    void Write(const QStringList& names, int moveSeconds,
+               std::optional<bool> sandbox = std::nullopt) const;
 
     // Whether the file was understood at the last Read (so that Write rewrites it).
     bool Understood() const { return m_understood; }
@@ -54,6 +61,7 @@ class RecentNameStore {
     QString m_path;
     bool m_understood = false;
     int m_moveSeconds = 0;
+    bool m_sandbox = false;
 };
 
 }  // namespace quintor::app

@@ -31,6 +31,7 @@
 #include "match/stats/Summary.h"
 #include "match/stats/Tally.h"
 #include "platform/FileSystem.h"
+#include "platform/Sandbox.h"
 
 namespace quintor::cli {
 
@@ -268,6 +269,15 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     quintor::Result<std::vector<EngineSpec>> engines = ResolveEngines(options);
     if (!engines) {
         return Failed(engines.Failure(), kExitUsage);
+    }
+    if (options.sandbox) {
+        if (const quintor::Result<void> on = platform::Sandbox::Enable(); !on) {
+            m_err << kProgram << ": --sandbox: " << on.Message() << "\n";
+            return kExitError;
+        }
+        if (const std::string gap = platform::Sandbox::ProcessLimitGap(); !gap.empty()) {
+            m_err << kProgram << ": --sandbox: " << gap << "\n";
+        }
     }
     MatchConfig config;
     config.engines = std::move(*engines);

@@ -198,6 +198,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"report", '\0', true, Path("report", o.reportPath)},
             {"progress-every", '\0', true, Number("progress-every", 1, kMaxGames, o.progressEvery)},
             {"resume", '\0', false, Flag(o.resume)},
+            {"sandbox", '\0', false, Flag(o.sandbox)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
             {"each", '\0', true, nullptr, false, EachWords(o)},
@@ -377,6 +378,9 @@ Options:
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones
+      --sandbox          run every engine contained: it sees only its own folder
+                         and its working folder, has no network and a limited
+                         number of processes (bubblewrap on Linux)
       --shard I/N        play only the I-th of N contiguous slices of the
                          game numbers; join the records with merge
       --openings FILE    start the games from the openings in FILE, one per line

@@ -15,6 +15,7 @@ namespace quintor::cli {
 struct MatchOptions : quintor::match::MatchSettings {
     cmdline::EngineSettings each;  // --each: already filled into `engines`
     bool quiet = false;
+    bool sandbox = false;  // --sandbox: every engine runs contained (platform/Sandbox.h)
     bool help = false;
     bool version = false;
 };

@@ -1,5 +1,7 @@
 #include "doctor/DoctorCommand.h"
 
+#include <algorithm>
+
 #include "base/Result.h"
 #include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
@@ -11,8 +13,40 @@
 #include "engine/ExchangeDir.h"
 #include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
+#include "platform/Sandbox.h"
 
 namespace quintor::doctor {
+
+namespace {
+
+// The checks that fail inside the sandbox and pass (or warn) outside, with the evidence of both.
+Check SandboxComparison(const Examination& inside, const Examination& outside) {
+    std::string evidence;
+    int only = 0;
+    for (const Check& in : inside.Checks()) {
+        if (in.verdict != Verdict::Fail) {
+            continue;
+        }
+        for (const Check& out : outside.Checks()) {
+            if (out.group == in.group && out.name == in.name && out.verdict != Verdict::Fail &&
+                ++only == 1) {
+                evidence = "\"" + in.name + "\" fails inside (" + in.evidence +
+                           ") and passes outside (" + out.evidence + ")";
+            }
+        }
+    }
+    if (evidence.empty()) {
+        return {"sandbox", "needs the sandbox's room", Verdict::Pass,
+                "what fails inside the sandbox fails outside as well"};
+    }
+    return {"sandbox", "needs the sandbox's room", Verdict::Fail,
+            std::to_string(only) + " check" + (only == 1 ? "" : "s") +
+                " fail only inside: it needs what the sandbox forbids (its home, other folders, "
+                "the network or more processes); first: " +
+                evidence};
+}
+
+}  // namespace
 
 DoctorCommand::DoctorCommand(std::ostream& out, std::ostream& err, bool progress)
     : m_out(out), m_err(err), m_progress(progress) {}
@@ -57,18 +91,42 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         return kExitFail;
     }
     const std::string& own = *made;
-    Examination examination(EngineProbe(path, own, options.timing, engine.link, options.rules));
-    const bool progress = m_progress && !options.quiet;
-    examination.Run([&](int done, int total, const std::string& position) {
-        if (progress) {
-            m_err << cmdline::ToolText::Progress("[" + std::to_string(done + 1) + "/" +
-                                                 std::to_string(total) + "] " + position)
-                  << std::flush;
+    if (options.sandbox) {
+        if (const Result<void> on = platform::Sandbox::Enable(); !on) {
+            m_err << kProgram << ": --sandbox: " << on.Message() << "\n";
+            engine::ExchangeDir::RemoveProcessDir(own);
+            return kExitFail;
         }
-    });
-    if (progress) {
-        m_err << cmdline::ToolText::ClearProgress() << std::flush;
+        if (const std::string gap = platform::Sandbox::ProcessLimitGap(); !gap.empty()) {
+            m_err << kProgram << ": --sandbox: " << gap << "\n";
+        }
     }
+    const bool progress = m_progress && !options.quiet;
+    const auto examine = [&](Examination& examination) {
+        examination.Run([&](int done, int total, const std::string& position) {
+            if (progress) {
+                m_err << cmdline::ToolText::Progress("[" + std::to_string(done + 1) + "/" +
+                                                     std::to_string(total) + "] " + position)
+                      << std::flush;
+            }
+        });
+        if (progress) {
+            m_err << cmdline::ToolText::ClearProgress() << std::flush;
+        }
+    };
+    const EngineProbe probe(path, own, options.timing, engine.link, options.rules);
+    Examination examination(probe);
+    examine(examination);
+    if (options.sandbox && std::any_of(examination.Checks().begin(), examination.Checks().end(),
+                                       [](const Check& c) { return c.verdict == Verdict::Fail; })) {
+        // What fails inside is tried once more outside: what passes there is what the engine
+        // needs that the sandbox forbids.
+        platform::Sandbox::Disable();
+        Examination outside(probe);
+        examine(outside);
+        examination.Add(SandboxComparison(examination, outside));
+    }
+    platform::Sandbox::Disable();
     engine::ExchangeDir::RemoveProcessDir(own);
     const DoctorReport report(platform::FileSystem::FileName(path), path, examination);
     m_out << (options.json ? report.Json() : report.Text()) << std::flush;

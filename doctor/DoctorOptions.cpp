@@ -13,8 +13,9 @@ namespace {
 
 std::vector<cmdline::OptionParser::Option> Options(DoctorOptions& o) {
     return cmdline::ToolOptions::WithShared(
-        {{"json", '\0', false, cmdline::OptionParser::Flag(o.json)}}, o.timing, o.quiet, o.help,
-        o.version);
+        {{"json", '\0', false, cmdline::OptionParser::Flag(o.json)},
+         {"sandbox", '\0', false, cmdline::OptionParser::Flag(o.sandbox)}},
+        o.timing, o.quiet, o.help, o.version);
 }
 
 }  // namespace
@@ -73,6 +74,12 @@ a file engine whose name begins with line: or file:. With --rule and
 
 Options:
       --json             print the report as one JSON object instead of text
+      --sandbox          run the engine contained: it sees only its own folder
+                         and its exchange folder, has no network and a limited
+                         number of processes (bubblewrap on Linux); when checks
+                         fail inside, the engine is run once more outside, and
+                         what fails only inside is reported as what it needs
+                         that the sandbox forbids
 )" + cmdline::RuleHelp() +
            cmdline::ToolOptions::TimingHelp() + cmdline::ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination

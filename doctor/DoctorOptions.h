@@ -13,6 +13,7 @@ namespace quintor::doctor {
 struct DoctorOptions {
     engine::EngineTiming timing{};
     bool json = false;
+    bool sandbox = false;  // --sandbox: the engine runs contained (platform/Sandbox.h)
     bool quiet = false;
     bool help = false;
     bool version = false;

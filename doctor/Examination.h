@@ -34,6 +34,8 @@ class Examination {
     void Run(const Progress& progress = {});
 
     const std::vector<Check>& Checks() const { return m_checks; }
+    // One more check, after the battery's (the sandbox's comparison).
+    void Add(Check check) { m_checks.push_back(std::move(check)); }
     const std::vector<RunRecord>& Runs() const { return m_runs; }
     const EngineProbe& Probe() const { return m_probe; }
 

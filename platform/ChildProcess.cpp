@@ -21,6 +21,9 @@ quintor::Result<ChildProcess> ChildProcess::Start(const std::string& program,
         return quintor::Fail("cannot open its log " + streams.errorLog + ": " +
                              System::ErrorText(child.m_error));
     }
+    if (!child.Started() && !child.m_refusal.empty()) {
+        return quintor::Fail(child.m_refusal);
+    }
     if (!child.Started()) {
         return quintor::Fail(StartFailure(program, workDir, child.m_error));
     }

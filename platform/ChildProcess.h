@@ -162,6 +162,7 @@ class ChildProcess {
     std::unique_ptr<SystemProcess> m_process;  // null when not started or finished
     int m_error = 0;                           // the OS error code of a failed Launch
     bool m_logFailed = false;  // it failed opening the error log, not starting the program
+    std::string m_refusal;     // why the sandbox did not take the program (see Sandbox.h)
 };
 
 }  // namespace quintor::platform

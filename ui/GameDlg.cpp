@@ -90,6 +90,10 @@ void CGameDlg::AddMenuItems() {
     }
     QAction* moveTime = m_systemMenu->addAction(QString::fromUtf8(kMoveTimeItem));
     connect(moveTime, &QAction::triggered, this, &CGameDlg::ShowMoveTime);
+    m_sandboxItem = m_systemMenu->addAction(QString::fromUtf8(kSandboxItem));
+    m_sandboxItem->setCheckable(true);
+    m_sandboxItem->setChecked(Sandbox());
+    connect(m_sandboxItem, &QAction::triggered, this, [this](bool on) { SetSandbox(on); });
 }
 
 // Widens the client area by the board and moves every control right by as much.
@@ -201,6 +205,21 @@ void CGameDlg::reject() {
 bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     DoDataExchange(players, Exchange::FromControls);
     return true;
+}
+
+void CGameDlg::ShowSandbox(bool on) {
+    if (m_sandboxItem != nullptr) {
+        m_sandboxItem->setChecked(on);
+    }
+}
+
+void CGameDlg::ShowText(const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (m_messageHandler) {
+        m_messageHandler(0, shown, game::MsgButtons::Ok);
+    } else {
+        MsgBox::Show(this, shown, game::MsgButtons::Ok);
+    }
 }
 
 game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {

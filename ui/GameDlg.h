@@ -16,6 +16,7 @@
 #include "ui/shared/BoardInput.h"
 #include "ui/shared/WindowHost.h"
 
+class QAction;
 class QMenu;
 
 namespace quintor::ui {
@@ -86,6 +87,8 @@ class CGameDlg : public QDialog, public WindowHost {
     void ShowWaitCursor(bool waiting) override;
     void PumpPaints() override;
     std::unique_ptr<InputHold> HoldInput() override;
+    void ShowSandbox(bool on) override;
+    void ShowText(const std::string& text) override;
 
   private:
     enum class Exchange { ToControls, FromControls };
@@ -111,6 +114,7 @@ class CGameDlg : public QDialog, public WindowHost {
     BoardInput m_input{Flow(), m_view.Geometry()};
     std::map<int, QWidget*> m_controls;  // owned by the dialog as its children
     QMenu* m_systemMenu = nullptr;       // owned by the dialog as its child
+    QAction* m_sandboxItem = nullptr;    // owned by the menu
     MessageHandler m_messageHandler;
 };
 

@@ -17,7 +17,9 @@
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
+#include "platform/Sandbox.h"
 #include "platform/posix/PosixProcess.h"
+#include "platform/posix/SandboxLaunch.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/posix/WineLaunch.h"
 
@@ -107,11 +109,14 @@ struct Pipe {
 };
 
 // The command that runs `program` with `arguments`: the program itself, or for a Windows program
-// Wine (see WineLaunch.h). ENOEXEC when a Windows program cannot run for want of Wine.
+// Wine (see WineLaunch.h); inside the sandbox when it is on (see SandboxLaunch.h). ENOEXEC when a
+// Windows program cannot run for want of Wine; EPERM when the sandbox cannot take it, with the
+// reason in `refusal`.
 int ChooseCommand(const std::string& program, const std::string& workDir,
-                  const std::vector<std::string>& arguments, PosixProcess::Command& command) {
+                  const std::vector<std::string>& arguments, PosixProcess::Command& command,
+                  std::string& refusal) {
     if (!WineLaunch::IsWindowsProgram(program, workDir)) {
-        command = PosixProcess::Command{program, {program}, nullptr};
+        command = PosixProcess::Command{program, {program}, nullptr, false, nullptr, false};
     } else {
         quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program);
         if (!wine) {
@@ -120,6 +125,15 @@ int ChooseCommand(const std::string& program, const std::string& workDir,
         command = std::move(wine).Value();
     }
     command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    if (Sandbox::On()) {
+        quintor::Result<PosixProcess::Command> wrapped =
+            SandboxLaunch::Wrap(std::move(command), program, workDir);
+        if (!wrapped) {
+            refusal = wrapped.Message();
+            return EPERM;
+        }
+        command = std::move(wrapped).Value();
+    }
     return 0;
 }
 
@@ -177,7 +191,8 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
         return child;
     }
     PosixProcess::Command command;
-    if ((child.m_error = ChooseCommand(program, workDir, streams.arguments, command)) != 0) {
+    if ((child.m_error = ChooseCommand(program, workDir, streams.arguments, command,
+                                        child.m_refusal)) != 0) {
         return child;
     }
     std::vector<char*> argv = Pointers(command.arguments);

@@ -26,6 +26,10 @@ namespace quintor::platform {
 
 namespace {
 
+// How long LiveGroupMembers waits for a member that ends late by design (Command::sandboxed).
+constexpr int kGroupEndMs = 250;
+// bwrap's exit status for a program killed by signal N: this + N.
+constexpr int kSignalExitBase = 128;
 constexpr std::size_t kReadChunk = 4096;
 
 // waitid's id type for a pidfd (Linux 5.4); glibc 2.36 does not name it.
@@ -180,7 +184,9 @@ PosixProcess::PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd o
       m_output(std::move(output)),
       m_mark(std::move(mark)),
       m_spared(command.spared),
-      m_orphansOnly(command.leavesGroupByDesign) {}
+      m_orphansOnly(command.leavesGroupByDesign),
+      m_whenReaped(command.whenReaped),
+      m_sandboxed(command.sandboxed) {}
 
 PosixProcess::~PosixProcess() {
     // Until the process is reaped its id cannot be reused, so both kills reach only ours: the
@@ -199,6 +205,9 @@ PosixProcess::~PosixProcess() {
     }
     EndMarkedOrphans();
     ReapKilled();
+    if (m_whenReaped) {
+        m_whenReaped();
+    }
 }
 
 int PosixProcess::EndEscaped() {
@@ -300,6 +309,10 @@ int PosixProcess::EndMarkedOrphans() const {
 void PosixProcess::MarkEnded() {
     m_ended = true;
     m_status = PeekExitStatus(m_pidFd.Get());
+    if (m_sandboxed && m_status.kind == ChildProcess::ExitStatus::Kind::Exited &&
+        m_status.code > kSignalExitBase && m_status.code < kSignalExitBase + NSIG) {
+        m_status = {ChildProcess::ExitStatus::Kind::Signaled, m_status.code - kSignalExitBase};
+    }
 }
 
 bool PosixProcess::WaitFor(int timeoutMs) {
@@ -322,7 +335,16 @@ bool PosixProcess::WaitFor(int timeoutMs) {
 }
 
 int PosixProcess::LiveGroupMembers() const {
-    return m_ended ? ProcessTable::LiveMembersOf(m_id, m_id) : 0;
+    if (!m_ended) {
+        return 0;
+    }
+    int live = ProcessTable::LiveMembersOf(m_id, m_id);
+    for (const long long end = System::MonotonicMs() + kGroupEndMs;
+         live > 0 && m_sandboxed && System::MonotonicMs() < end;
+         live = ProcessTable::LiveMembersOf(m_id, m_id)) {
+        System::Sleep(1);
+    }
+    return live;
 }
 
 bool PosixProcess::Write(std::string_view bytes, int timeoutMs) {

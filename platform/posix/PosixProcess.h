@@ -36,6 +36,15 @@ class PosixProcess final : public SystemProcess {
         // Windows process in a session of its own): EndEscaped then ends only those whose
         // parents have ended.
         bool leavesGroupByDesign = false;
+        // Called once the process and everything of it is killed and reaped (the sandbox
+        // removes the cgroup it made for the start). Null: nothing is.
+        std::function<void()> whenReaped;
+        // True when the process is bwrap running the program in the sandbox: a member of its
+        // group ends just after it by design (bwrap's first process in the namespace reports the
+        // program's end, then ends itself), which LiveGroupMembers gives a moment (kGroupEndMs)
+        // before counting; and it reports the program killed by signal N as the exit status
+        // 128 + N, which Status gives back as the signal.
+        bool sandboxed = false;
     };
 
     // The name of the environment variable that carries the mark.
@@ -92,6 +101,8 @@ class PosixProcess final : public SystemProcess {
     std::string m_mark;
     std::function<bool(const std::string&)> m_spared;
     bool m_orphansOnly;            // EndEscaped ends only what has come back to us
+    std::function<void()> m_whenReaped;
+    bool m_sandboxed;
     std::vector<Killed> m_killed;  // killed by EndEscaped, not yet reaped
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/posix/ProgramPath.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace quintor::platform {
@@ -20,22 +21,6 @@ constexpr const char* kWineSystemDir = "C:\\windows\\";  // as Wine names its sy
 constexpr std::string_view kConsoleHost = "conhost.exe";
 constexpr std::string_view kWineServer = "wineserver";
 
-// The path of the `wine` program on $PATH; empty when Wine is not installed.
-std::string FindWine() {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "";
-    while (!dirs.empty()) {
-        const size_t colon = dirs.find(':');
-        const std::string_view dir = dirs.substr(0, colon);
-        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-        const std::string candidate = std::string(dir.empty() ? "." : dir) + "/wine";
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 // Wine's server and system processes (its services), which other Windows programs share. The
 // program's console host is not one of them: it goes with the program.
 bool IsSharedWineProcess(const std::string& command) {
@@ -45,6 +30,21 @@ bool IsSharedWineProcess(const std::string& command) {
 }
 
 }  // namespace
+
+std::string FindOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "";
+    while (!dirs.empty()) {
+        const size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+        const std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + std::string(name);
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
+}
 
 namespace WineLaunch {
 
@@ -66,11 +66,11 @@ bool IsWindowsProgram(const std::string& program, const std::string& workDir) {
 }
 
 quintor::Result<PosixProcess::Command> CommandFor(const std::string& program) {
-    const std::string wine = FindWine();
+    const std::string wine = FindOnPath("wine");
     if (wine.empty()) {
         return quintor::Fail("Wine is not installed");
     }
-    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true};
+    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true, nullptr, false};
 }
 
 }  // namespace WineLaunch

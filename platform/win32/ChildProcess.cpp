@@ -12,7 +12,9 @@
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
+#include "platform/Sandbox.h"
 #include "platform/win32/CommandLine.h"
+#include "platform/win32/SandboxStart.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Process.h"
@@ -229,6 +231,24 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     }
     HANDLE job = MakeKillOnCloseJob();
     InheritOnly inherit(handles.Inherited());
+    // In the sandbox: the job's limits, a token at low integrity, and a work directory it may
+    // write at that level.
+    const bool sandboxed = Sandbox::On();
+    UniqueHandle lowToken(sandboxed ? SandboxStart::LowIntegrityToken() : nullptr);
+    const char* step = !sandboxed                                 ? nullptr
+                       : !lowToken.Valid()                        ? "no token at low integrity"
+                       : job == nullptr                           ? "no job"
+                       : !SandboxStart::LimitJob(job)             ? "the job takes no limits"
+                       : !SandboxStart::OpenToLowIntegrity(dir)   ? "its folder takes no low label"
+                                                                  : nullptr;
+    if (step != nullptr) {
+        child.m_refusal = std::string("the sandbox cannot contain the program here: ") + step +
+                          " (" + System::ErrorText(static_cast<int>(GetLastError())) + ")";
+        if (job != nullptr) {
+            CloseHandle(job);
+        }
+        return child;
+    }
     if (job == nullptr || !inherit.Ok()) {
         child.m_error = static_cast<int>(GetLastError());
         if (job != nullptr) {
@@ -253,8 +273,12 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     // Suspended until it is in its job, so nothing it starts can escape the job. No console
     // window: the hidden console of a console program.
     const DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT;
-    const BOOL created = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        flags, nullptr, dir.c_str(), &start.StartupInfo, &info);
+    const BOOL created =
+        sandboxed ? CreateProcessAsUserW(lowToken.Get(), path.c_str(), commandLine.data(), nullptr,
+                                         nullptr, TRUE, flags, nullptr, dir.c_str(),
+                                         &start.StartupInfo, &info)
+                  : CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                                   nullptr, dir.c_str(), &start.StartupInfo, &info);
     child.m_error = created ? 0 : static_cast<int>(GetLastError());
     handles.CloseChildEnds();
     const bool inJob = created && AssignProcessToJobObject(job, info.hProcess);

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 
 #include "engine/ExchangeDir.h"
 #include "tests/app/AppRun.h"
+#include "ui/shared/MoveTime.h"
 
 using namespace quintor::game;
 using namespace quintor::platform;
@@ -82,6 +85,45 @@ TEST(ManagerApp, MoveSecondsKeptBesideTheNames) {
         g_app->ExitInstance();
         EXPECT_EQ(Store().value("Settings/MoveSeconds").toString(), QString::number(c.read));
         EXPECT_EQ(StoredNames(), Padded({"line:/e/x", "file:y"}));
+    }
+}
+
+// The sandbox setting: "1" turns it on, anything else or nothing leaves it off; the window shows
+// it checked in its menu, and what the window leaves it at is written back.
+TEST(ManagerApp, SandboxSettingKeptBesideTheNames) {
+    struct Case {
+        const char* stored;
+        bool read;
+        bool toggle;  // the user flips it in the window
+        const char* written;
+    };
+    for (const Case& c : {Case{"1", true, false, "1"}, Case{"yes", false, false, "0"},
+                          Case{"", false, true, "1"}, Case{"1", true, true, "0"}}) {
+        SCOPED_TRACE(std::string(c.stored) + (c.toggle ? " toggled" : ""));
+        WriteStore({{"mru1", "line:/e/x"}});
+        if (*c.stored != '\0') {
+            Store().setValue("Settings/Sandbox", c.stored);
+        }
+        bool shown = !c.read;
+        AnswerModal<quintor::ui::CGameDlg>([&](quintor::ui::CGameDlg* dlg) {
+            for (QAction* action : dlg->SystemMenu()->actions()) {
+                if (action->text() == QString::fromUtf8(quintor::ui::kSandboxItem)) {
+                    shown = action->isChecked();
+                    if (c.toggle) {
+                        action->trigger();
+                    }
+                }
+            }
+            AnswerModal<QMessageBox>(
+                [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        g_app->InitInstance();
+        EXPECT_EQ(shown, c.read);
+        EXPECT_EQ(g_app->Sandbox(), c.read != c.toggle);
+        g_app->ExitInstance();
+        EXPECT_EQ(Store().value("Settings/Sandbox").toString(), QString(c.written));
+        EXPECT_EQ(StoredNames(), Padded({"line:/e/x"}));
     }
 }
 

@@ -403,8 +403,8 @@ TEST_F(DialogTest, MessageBoxShowsPlainText) {
     }
 }
 
-// A right-click outside the board opens the menu of "&O Programu..." and "Čas na &tah..." (no
-// separator above them), whose first item opens the About box; a right-click on the board opens
+// A right-click outside the board opens the menu of "&O Programu...", "Čas na &tah..." and the
+// sandbox's check item (no separator above them), whose first item opens the About box; a right-click on the board opens
 // nothing.
 TEST_F(DialogTest, AboutBoxFromContextMenu) {
     QMenu* menu = dlg->SystemMenu();
@@ -414,9 +414,10 @@ TEST_F(DialogTest, AboutBoxFromContextMenu) {
     QTest::mouseClick(dlg->windowHandle(), Qt::RightButton, {}, {400, 300});
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), "&O Programu...");
     EXPECT_EQ(actions[1]->text(), "Čas na &tah...");
+    EXPECT_EQ(actions[2]->text(), "Spouštět AI v &izolaci");
 
     QString title;
     QSize size;

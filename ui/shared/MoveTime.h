@@ -12,6 +12,12 @@ inline constexpr int kMoveSecondsDefault = 5;
 // The item of the menu that holds "O Programu..." (UTF-8).
 inline constexpr const char* kMoveTimeItem = "Čas na &tah...";
 
+// The check item beside it: engines run contained (see platform/Sandbox.h), remembered in the
+// settings as well; off at first. When the sandbox cannot work here a new game is refused with
+// kSandboxRefused and the reason.
+inline constexpr const char* kSandboxItem = "Spouštět AI v &izolaci";
+inline constexpr const char* kSandboxRefused = "AI nelze spustit v izolaci: ";
+
 // A stored or typed number of seconds as the window takes it: itself within the range, else the
 // default (a damaged setting does not leave the engines without time).
 constexpr int ValidMoveSeconds(long long seconds) {

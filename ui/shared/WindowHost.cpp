@@ -1,3 +1,4 @@
+#include "platform/Sandbox.h"
 #include "ui/shared/WindowHost.h"
 
 #include <chrono>
@@ -58,6 +59,14 @@ bool WindowHost::ConfirmQuit() {
 
 bool WindowHost::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
     m_engines.SetLineMoveMs(m_moveSeconds * 1000);
+    // Set for every game: the engines of this one start with it or without it.
+    platform::Sandbox::Disable();
+    if (m_sandbox) {
+        if (const quintor::Result<void> on = platform::Sandbox::Enable(); !on) {
+            ShowText(kSandboxRefused + on.Message());
+            return false;
+        }
+    }
     return m_engines.ResolveAndStart(players, *this);
 }
 

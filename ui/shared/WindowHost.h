@@ -39,6 +39,13 @@ class WindowHost : public game::GameHost, public game::GameView {
     // a number out of range sets the default.
     void SetMoveSeconds(int seconds) { m_moveSeconds = ValidMoveSeconds(seconds); }
     int MoveSeconds() const { return m_moveSeconds; }
+    // Whether engines run contained (platform/Sandbox.h; the menu's check item kSandboxItem),
+    // from the next game on. The window's item follows (ShowSandbox).
+    void SetSandbox(bool on) {
+        m_sandbox = on;
+        ShowSandbox(on);
+    }
+    bool Sandbox() const { return m_sandbox; }
 
     // The game button: starts a game when none runs, else asks whether to abort it, and ends its
     // line engines when it was aborted.
@@ -77,11 +84,16 @@ class WindowHost : public game::GameHost, public game::GameView {
     // Takes the input pending for the window out of its queue until the hold ends, so that a box
     // shown meanwhile takes only what is pressed while it is shown.
     virtual std::unique_ptr<InputHold> HoldInput() = 0;
+    // The menu's sandbox item checked or not.
+    virtual void ShowSandbox(bool on) = 0;
+    // A box with `text` (UTF-8) and OK: the sandbox's refusal.
+    virtual void ShowText(const std::string& text) = 0;
 
   private:
     game::GameFlow m_flow{*this, this};
     engine::WindowEngines m_engines;
     int m_moveSeconds = kMoveSecondsDefault;
+    bool m_sandbox = false;
 };
 
 }  // namespace quintor::ui

@@ -22,6 +22,7 @@ namespace {
 
 constexpr UINT kCmdAbout = 16;     // the About item of the system menu
 constexpr UINT kCmdMoveTime = 32;  // its "Čas na tah..." item
+constexpr UINT kCmdSandbox = 48;   // its sandbox item (kSandboxItem), checked when on
 
 RECT ToRect(const PixelRect& r) {
     return {r.left, r.top, r.left + r.width, r.top + r.height};
@@ -253,6 +254,10 @@ INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
                 ShowMoveTime();
                 return TRUE;
             }
+            if ((wParam & 0xFFF0) == kCmdSandbox) {
+                SetSandbox(!Sandbox());
+                return TRUE;
+            }
             return FALSE;
         case WM_PAINT:
             OnPaint();
@@ -291,6 +296,8 @@ void CGameDlg::InitDialog() {
         }
         AppendMenuW(menu, MF_STRING, kCmdMoveTime,
                     platform::WideText::FromUtf8(kMoveTimeItem).c_str());
+        AppendMenuW(menu, MF_STRING | (Sandbox() ? MF_CHECKED : MF_UNCHECKED), kCmdSandbox,
+                    platform::WideText::FromUtf8(kSandboxItem).c_str());
     }
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
@@ -441,6 +448,21 @@ bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     players[1].starts = IsChecked(IDC_P2_STARTS) ? 1 : 0;
     players[1].isEngine = RadioIndex(m_hwnd, IDC_P2_HUMAN);
     return true;
+}
+
+void CGameDlg::ShowSandbox(bool on) {
+    if (m_hwnd == nullptr) {
+        return;  // the menu is made with the window, checked as set
+    }
+    if (HMENU menu = GetSystemMenu(m_hwnd, FALSE); menu != nullptr) {
+        CheckMenuItem(menu, kCmdSandbox, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+void CGameDlg::ShowText(const std::string& text) {
+    const std::wstring caption = platform::WideText::FromUtf8(platform::System::ApplicationName());
+    MessageBoxW(m_hwnd, platform::WideText::FromUtf8(text).c_str(), caption.c_str(),
+                MB_ICONWARNING | MB_OK);
 }
 
 game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {

@@ -38,6 +38,8 @@ class CGameDlg : public WindowHost {
     void ShowWaitCursor(bool waiting) override;
     void PumpPaints() override;
     std::unique_ptr<InputHold> HoldInput() override;
+    void ShowSandbox(bool on) override;
+    void ShowText(const std::string& text) override;
     // WindowHost: the dialog's controls by id, which are the resource script's
     void EnableControl(int id, bool enable) override;
     void SetControlText(int id, const std::string& text) override;

@@ -79,7 +79,8 @@ void Write(const std::string& appName, const std::vector<std::string>& names) {
     RegCloseKey(key);
 }
 
-int ReadMoveSeconds(const std::string& appName) {
+// The REG_DWORD value `name` of the section Settings; 0 when missing, unreadable or over 1000.
+int ReadSetting(const std::string& appName, const wchar_t* name) {
     HKEY key = OpenSection(appName, L"Settings");
     if (key == nullptr) {
         return 0;
@@ -87,22 +88,37 @@ int ReadMoveSeconds(const std::string& appName) {
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    const bool read = RegQueryValueExW(key, L"MoveSeconds", nullptr, &type,
-                                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+    const bool read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                       &size) == ERROR_SUCCESS &&
                       type == REG_DWORD && size == sizeof value;
     RegCloseKey(key);
     return read && value <= 1000 ? static_cast<int>(value) : 0;
 }
 
-void WriteMoveSeconds(const std::string& appName, int seconds) {
+void WriteSetting(const std::string& appName, const wchar_t* name, int number) {
     HKEY key = OpenSection(appName, L"Settings");
     if (key == nullptr) {
         return;
     }
-    const DWORD value = static_cast<DWORD>(seconds);
-    RegSetValueExW(key, L"MoveSeconds", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                   sizeof value);
+    const DWORD value = static_cast<DWORD>(number);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(key);
+}
+
+int ReadMoveSeconds(const std::string& appName) {
+    return ReadSetting(appName, L"MoveSeconds");
+}
+
+void WriteMoveSeconds(const std::string& appName, int seconds) {
+    WriteSetting(appName, L"MoveSeconds", seconds);
+}
+
+bool ReadSandbox(const std::string& appName) {
+    return ReadSetting(appName, L"Sandbox") == 1;
+}
+
+void WriteSandbox(const std::string& appName, bool on) {
+    WriteSetting(appName, L"Sandbox", on ? 1 : 0);
 }
 
 }  // namespace RecentNames

@@ -20,6 +20,10 @@ void Write(const std::string& appName, const std::vector<std::string>& names);
 // HKEY_CURRENT_USER\software\Afx\<application name>\Settings; 0 when missing or unreadable.
 int ReadMoveSeconds(const std::string& appName);
 void WriteMoveSeconds(const std::string& appName, int seconds);
+// Whether engines run contained: the REG_DWORD value Sandbox beside it, 1 for on; off when
+// missing or anything else.
+bool ReadSandbox(const std::string& appName);
+void WriteSandbox(const std::string& appName, bool on);
 
 }  // namespace RecentNames
 

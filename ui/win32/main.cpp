@@ -28,14 +28,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const quintor::Result<std::string> made = quintor::engine::ExchangeDir::MakeProcessDir(parent);
     const std::string tempDir = made ? *made : std::string();
     int moveSeconds = quintor::ui::RecentNames::ReadMoveSeconds(appName);
+    bool sandbox = quintor::ui::RecentNames::ReadSandbox(appName);
     {
         quintor::ui::CGameDlg dialog(tempDir);
         dialog.SetMoveSeconds(moveSeconds);
+        dialog.SetSandbox(sandbox);
         dialog.Run();
         moveSeconds = dialog.MoveSeconds();
+        sandbox = dialog.Sandbox();
     }
     quintor::ui::RecentNames::Write(appName, recentNames);
     quintor::ui::RecentNames::WriteMoveSeconds(appName, moveSeconds);
+    quintor::ui::RecentNames::WriteSandbox(appName, sandbox);
     quintor::engine::ExchangeDir::RemoveProcessDir(tempDir);
     return 0;
 }

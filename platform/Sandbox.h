@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "base/Result.h"
+
+namespace quintor::platform {
+
+// Engines run contained: once the sandbox is on, every program ChildProcess starts sees only its
+// own executable's folder (read-only), its work directory (read-write), a private /tmp and the
+// system's libraries; it has no network, its processes end with it, and their number is
+// limited. On Linux it is bubblewrap (`bwrap`); on Windows a job that limits the active
+// processes, and a token at low integrity that cannot write the user's files.
+//
+// It is one setting for the whole program, set before engines start (the runner and the doctor
+// at their start, a window before each game).
+namespace Sandbox {
+
+// The most processes (threads count as processes on Linux) an engine may have at once.
+inline constexpr int kMaxProcesses = 256;
+
+// Turns the sandbox on for every program started from now on. Fails where it cannot contain
+// engines here, with words that name what is missing: the package to install, or the setting
+// of the system that refuses it. Nothing is changed then.
+quintor::Result<void> Enable();
+
+// Turns it off: programs started from now on run with all of our rights.
+void Disable();
+
+bool On();
+
+// Where the number of an engine's processes cannot be limited here (the sandbox itself works):
+// why, in words, as a notice to print once; empty when it is limited.
+std::string ProcessLimitGap();
+
+}  // namespace Sandbox
+
+}  // namespace quintor::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "base/Result.h"
+#include "platform/posix/PosixProcess.h"
+
+namespace quintor::platform {
+
+// The sandbox on Linux (see platform/Sandbox.h): a piece on top of the start that only changes
+// what is started. The command runs under bubblewrap (`bwrap`) in namespaces of its own (user,
+// mount, process ids, network, IPC, host name, cgroup) that see the system's libraries, the
+// program's own folder read-only and its work directory read-write; everything in it ends when
+// bwrap's first process in the namespace does, which is in the program's process group, so
+// ending the group ends it all. bwrap keeps the environment, so the mark reaches every
+// descendant as before.
+//
+// The number of its processes is limited by a pids cgroup made for the start, which the start
+// joins before bwrap runs (where we may make one: as root, whom the process limit of the kernel
+// does not hold); otherwise by the process limit (RLIMIT_NPROC), set inside the sandbox's own
+// user namespace, where it counts only the sandbox's processes.
+namespace SandboxLaunch {
+
+// The command that runs `command` (the program's own or Wine's) for program `program` with work
+// directory `workDir` inside the sandbox. Fails when the program's folders cannot be found, or
+// for a Windows program, which cannot run in the sandbox yet.
+quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
+                                            const std::string& program,
+                                            const std::string& workDir);
+
+}  // namespace SandboxLaunch
+
+}  // namespace quintor::platform
