@@ -279,7 +279,8 @@ std::string EngineSettingsHelp() {
                            args="ARGS"    arguments, split like shell words;
                                           no shell runs
                            protocol=P     file (the default) or line
-                           tc=MOVE_MS[/GAME_MS]  a line engine's own --tc
+                           tc=MOVE_MS[/GAME_MS[+INC_MS]]  a line engine's
+                                          own --tc
                            dir=WORKDIR    a line engine's working directory
                                           (existing, used as it is; default:
                                           a private one)

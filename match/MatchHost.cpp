@@ -18,10 +18,12 @@ class WarnedPlayer : public engine::EnginePlayer {
                               const std::vector<game::CellPos>& moves) override {
         engine::EngineAnswer answer = m_player.Move(board, stone, moves);
         warning = answer.warning;
+        clockLeftMs = answer.clockLeftMs;
         return answer;
     }
 
     std::string warning;
+    long long clockLeftMs = -1;
 
   private:
     engine::EnginePlayer& m_player;
@@ -81,6 +83,11 @@ void MatchHost::RunEngineTurn() {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         m_record.moveMs.push_back(
             std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        // The clocks are kept from the first move under a budget on, the moves before it none.
+        if (mover.clockLeftMs >= 0 || !m_record.clockMs.empty()) {
+            m_record.clockMs.resize(m_record.moveMs.size() - 1, -1);
+            m_record.clockMs.push_back(mover.clockLeftMs);
+        }
     }
 }
 
