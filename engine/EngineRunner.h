@@ -33,6 +33,9 @@ struct EngineAnswer {
     // What is left of the engine's budget for the game after this move, its increment added; -1
     // when it plays with no budget.
     long long clockLeftMs = -1;
+    // A line engine's first move of a game: what getting it ready took before the move was
+    // asked for (START or RESTART, then the game's INFO); in neither time above. 0 otherwise.
+    long long startMs = 0;
     // Why the turn failed, in words (the OS error of a failed start, the answer, the time, how
     // the engine ended); empty when it did not fail.
     std::string reason;

@@ -35,9 +35,9 @@ inline constexpr int kLineStartWaitMs = 30000;
 struct LineTiming {
     int moveMs = kEngineWaitMs;
     int gameMs = 0;  // 0: no budget per game
-    int incMs = 0;   // added to what is left of the budget after each move; only with a budget
     int marginMs = kDefaultLineMarginMs;
     int startMs = kLineStartWaitMs;
+    int incMs = 0;  // added to what is left of the budget after each move; only with a budget
 };
 
 // How long a line engine has to exit after END before its process group is killed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ struct GameRecord {
     // moves; -1 for a move under no budget (the opening's, an engine's without one). Empty when
     // no move of the game was under a budget.
     std::vector<long long> clockMs;
-    game::Rules rules{};               // the rule and the board the game was played under
+    // What getting each side (X, O) ready for the game took before its first move (a line
+    // engine's START or RESTART); not in that move's time. 0 for file engines.
+    std::array<long long, 2> startMs{};
+    game::Rules rules{};                  // the rule and the board the game was played under
     std::vector<EngineWarning> warnings;  // in the order of the turns that found them
 
     game::GameResult Result() const { return outcome.Result(); }
