@@ -177,6 +177,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     config.engines = std::move(*engines);
     config.concurrency = options.concurrency;
     config.rules = options.rules;
+    config.drawAfter = options.drawAfter;
     RunDir runDir;
     if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
         return Failed(ready.Failure(), kExitError);

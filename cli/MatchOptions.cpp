@@ -175,6 +175,8 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
             {"tc", '\0', true, cmdline::TimeControl(o.lineTiming, o.lineTimingGiven)},
+            {"draw-after", '\0', true,
+             Number("draw-after", 1, game::kMaxBoardSize * game::kMaxBoardSize, o.drawAfter)},
             {"tc-margin", '\0', true,
              Number("tc-margin", 0, engine::kMaxLineMarginMs, o.lineTiming.marginMs)},
             {"engine-log", '\0', true, Path("engine-log", o.engineLogDir)},
@@ -351,7 +353,9 @@ Options:
                          directory (default 1)
 )" + cmdline::ToolOptions::TimingHelp() +
            cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
-           R"(      --sgf FILE         append every finished game to FILE as an SGF record
+           R"(      --draw-after N     a game that reaches N moves (an opening's counted)
+                         without five ends as a draw, end kind "adjudicated"
+      --sgf FILE         append every finished game to FILE as an SGF record
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
       --report FILE      write an HTML report of the games to FILE (charts, the

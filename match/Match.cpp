@@ -156,7 +156,7 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         // Both games of a slot start from the slot's opening.
         const GameSetting setting{
             m_stop, m_config.openings ? &m_config.openings->ForSlot(game.slot) : nullptr,
-            m_config.rules};
+            m_config.rules, m_config.drawAfter};
         // Each player its own exchange directory: what an engine leaves in its own costs nobody
         // else a turn.
         record = PlayMatchGame(

@@ -30,6 +30,7 @@ struct MatchConfig {
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
     game::Rules rules{};       // of every game; file engines only on the default board
+    int drawAfter = 0;         // a game reaching this many moves is a draw; 0: none
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game

@@ -48,6 +48,7 @@ MatchHost::MatchHost(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
 void MatchHost::Attach(game::GameFlow& flow) {
     m_flow = &flow;
     m_flow->SetRules(m_setting.rules);
+    m_flow->SetDrawAfter(m_setting.drawAfter);
     m_record.rules = m_setting.rules;
 }
 

@@ -171,6 +171,8 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--settle-ms=-1", "a", "b"}, "invalid value '-1' for --settle-ms"},
         {{"--tc-margin=-1", "a", "b"}, "invalid value '-1' for --tc-margin"},
         {{"--tc=100/0", "a", "b"}, "invalid value '100/0' for --tc"},
+        {{"--draw-after=0", "a", "b"}, "invalid value '0' for --draw-after"},
+        {{"--draw-after=ten", "a", "b"}, "invalid value 'ten' for --draw-after"},
         {{"--tc=100+5", "a", "b"}, "invalid value '100+5' for --tc"},
         {{"--tc=100/500+", "a", "b"}, "invalid value '100/500+' for --tc"},
         {{"--tc=100/500+-5", "a", "b"}, "invalid value '100/500+-5' for --tc"},

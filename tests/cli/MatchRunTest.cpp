@@ -128,8 +128,8 @@ void ExpectConsistent(const Game& g) {
         EXPECT_EQ(board.FindWinner(), xMoved ? CELL_X : CELL_O);
         EXPECT_EQ(result, xMoved ? "1-0" : "0-1");
         EXPECT_EQ(g.sgf[0].find("RE")->second, xMoved ? "B+" : "W+");
-    } else if (end == "full_board") {
-        EXPECT_TRUE(board.IsFull());
+    } else if (end == "full_board" || end == "adjudicated") {
+        EXPECT_EQ(board.IsFull(), end == "full_board");
         EXPECT_EQ(board.FindWinner(), 0);
         EXPECT_EQ(result, "1/2-1/2");
     } else {
@@ -849,20 +849,39 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
               0u);
 }
 
-// A board filled without five is a draw after all 400 moves.
-TEST(MatchRun, FullBoardIsADraw) {
-    ScratchDir dir;
-    const std::string json = dir.Path() + "d.json", sgf = dir.Path() + "d.sgf";
-    const MatchProcess::Result r = RunMatch(
-        Fast({"--games=1", "--json", json, "--sgf", sgf, FillEngine(), FillEngine()}), dir.Path());
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<Game> games = ReadGames(json, sgf);
-    ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games[0].json.at("end").get<std::string>(), "full_board");
-    EXPECT_EQ(games[0].json.at("moves").size(), 400u);
-    EXPECT_EQ(games[0].sgf[0].find("RE")->second, "0");
-    ExpectConsistent(games[0]);
-    EXPECT_NE(r.out.find(": 0 - 0 - 1  [0.500]"), std::string::npos) << r.out;
+// A board filled without five is a draw after all 400 moves; --draw-after N makes one of a game
+// that reaches N moves without five, its own kind of end, and a five at the N-th move still wins.
+TEST(MatchRun, DrawsByFullBoardAndByMoveCount) {
+    const struct {
+        std::string engine;
+        Args drawAfter;
+        const char* end;
+        std::size_t moves;
+        const char* score;
+    } cases[] = {
+        {FillEngine(), {}, "full_board", 400, ": 0 - 0 - 1  [0.500]"},
+        {FillEngine(), {"--draw-after", "401"}, "full_board", 400, ": 0 - 0 - 1  [0.500]"},
+        {FillEngine(), {"--draw-after", "100"}, "adjudicated", 100, ": 0 - 0 - 1  [0.500]"},
+        {"line:" + LineTestEngine("first"), {"--draw-after", "81"}, "five", 81,
+         ": 1 - 0 - 0  [1.000]"},
+        {"line:" + LineTestEngine("first"), {"--draw-after", "80"}, "adjudicated", 80,
+         ": 0 - 0 - 1  [0.500]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end + std::string(" at ") + std::to_string(c.moves));
+        ScratchDir dir;
+        const std::string json = dir.Path() + "d.json", sgf = dir.Path() + "d.sgf";
+        Args args = Fast({"--games=1", "--json", json, "--sgf", sgf, c.engine, c.engine});
+        args.insert(args.end(), c.drawAfter.begin(), c.drawAfter.end());
+        const MatchProcess::Result r = RunMatch(args, dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].json.at("end").get<std::string>(), c.end);
+        EXPECT_EQ(games[0].json.at("moves").size(), c.moves);
+        ExpectConsistent(games[0]);
+        EXPECT_NE(r.out.find(c.score), std::string::npos) << r.out;
+    }
 }
 
 // A record file that cannot be opened stops the runner before any game, with exit status 1.
