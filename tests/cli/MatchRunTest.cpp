@@ -707,13 +707,15 @@ TEST(MatchRun, ClockWithIncrement) {
     }
     EXPECT_GT(told.back(), 600000) << "the increment outgrows a quick engine's time";
 
-    // 300 ms a move out of 700 with no increment: its third move finds 100 ms left or a little
-    // less, and the engine still spends 300, past the margin of 150.
+    // 300 ms a move out of 700 with no increment, its own tc= under the match's margin: its
+    // third move finds 100 ms left or a little less, and the engine still spends 300, past the
+    // margin of 150.
     const std::string spentJson = dir.Path() + "s.json", spentSgf = dir.Path() + "s.sgf";
-    const MatchProcess::Result s =
-        RunMatch(Fast({"--tc", "300/700", "--tc-margin", "150", "-n", "1", "--json", spentJson,
-                       "--sgf", spentSgf, "line:" + LineTestEngine("spend"), TrivialEngine()}),
-                 dir.Path());
+    const MatchProcess::Result s = RunMatch(
+        Fast({"--tc-margin", "150", "-n", "1", "--json", spentJson, "--sgf", spentSgf, "--engine",
+              "cmd=" + LineTestEngine("spend"), "protocol=line", "tc=300/700", "--",
+              TrivialEngine()}),
+        dir.Path());
     ASSERT_EQ(s.status, 0) << s.err;
     const std::vector<Game> spent = ReadGames(spentJson, spentSgf);
     ASSERT_EQ(spent.size(), 1u);
