@@ -283,6 +283,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     config.engines = std::move(*engines);
     config.concurrency = options.concurrency;
     config.rules = options.rules;
+    config.drawAfter = options.drawAfter;
     if (options.affinity) {
         quintor::Result<std::vector<std::vector<int>>> cpus = CpusOfWorkers(options.concurrency);
         if (!cpus) {
@@ -336,7 +337,13 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
         EngineSpec spec{settings.cmd, {}, settings.Link()};
         spec.setup = {settings.args.value_or(std::vector<std::string>()),
                       settings.dir.value_or(std::string()), settings.options};
-        spec.lineTiming = settings.tc.value_or(options.lineTiming);
+        // Its own tc= sets its limits; the margin and the start wait stay the match's.
+        spec.lineTiming = options.lineTiming;
+        if (settings.tc) {
+            spec.lineTiming.moveMs = settings.tc->moveMs;
+            spec.lineTiming.gameMs = settings.tc->gameMs;
+            spec.lineTiming.incMs = settings.tc->incMs;
+        }
         spec.fileTiming = options.timing;
         engines.push_back(std::move(spec));
     }

@@ -180,6 +180,8 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"pgn", '\0', true, Path("pgn", o.pgnPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
             {"tc", '\0', true, cmdline::TimeControl(o.lineTiming, o.lineTimingGiven)},
+            {"draw-after", '\0', true,
+             Number("draw-after", 1, game::kMaxBoardSize * game::kMaxBoardSize, o.drawAfter)},
             {"tc-margin", '\0', true,
              Number("tc-margin", 0, engine::kMaxLineMarginMs, o.lineTiming.marginMs)},
             {"engine-log", '\0', true, Path("engine-log", o.engineLogDir)},
@@ -288,7 +290,8 @@ std::string EngineSettingsHelp() {
                            args="ARGS"    arguments, split like shell words;
                                           no shell runs
                            protocol=P     file (the default) or line
-                           tc=MOVE_MS[/GAME_MS]  a line engine's own --tc
+                           tc=MOVE_MS[/GAME_MS[+INC_MS]]  a line engine's
+                                          own --tc
                            dir=WORKDIR    a line engine's working directory
                                           (existing, used as it is; default:
                                           a private one)
@@ -359,6 +362,8 @@ Options:
                          directory (default 1)
 )" + cmdline::ToolOptions::TimingHelp() +
            cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
+           R"(      --draw-after N     a game that reaches N moves (an opening's counted)
+                         without five ends as a draw, end kind "adjudicated"
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
       --affinity         pin each game played at once to two CPUs of its own,
                          which its engines and everything they start share

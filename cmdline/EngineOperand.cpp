@@ -7,18 +7,30 @@ namespace quintor::cmdline {
 quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
                                                      std::string_view what) {
     const std::size_t slash = value.find('/');
-    int move = 0, game = 0;
-    bool good =
-        OptionParser::Number("tc", 1, engine::kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
+    const std::size_t plus = value.find('+');
+    int move = 0, game = 0, inc = 0;
+    // An increment only with a budget, after it.
+    bool good = plus == std::string::npos || (slash != std::string::npos && plus > slash);
+    good = good &&
+           OptionParser::Number("tc", 1, engine::kMaxTimeoutMs, move)(value.substr(0, slash)).Ok();
     if (good && slash != std::string::npos) {
-        good = OptionParser::Number("tc", 0, engine::kMaxTimeoutMs, game)(value.substr(slash + 1))
+        const std::string budget = value.substr(slash + 1, plus == std::string::npos
+                                                               ? std::string::npos
+                                                               : plus - slash - 1);
+        good = OptionParser::Number("tc", 1, engine::kMaxTimeoutMs, game)(budget).Ok();
+    }
+    if (good && plus != std::string::npos) {
+        good = OptionParser::Number("tc", 0, engine::kMaxTimeoutMs, inc)(value.substr(plus + 1))
                    .Ok();
     }
     if (!good) {
         return quintor::Fail("invalid value '" + value + "' for " + std::string(what) +
-                             " (MOVE_MS or MOVE_MS/GAME_MS, whole milliseconds)");
+                             " (MOVE_MS, MOVE_MS/GAME_MS or MOVE_MS/GAME_MS+INC_MS, whole "
+                             "milliseconds, the limits above 0)");
     }
-    return engine::LineTiming{move, game};
+    engine::LineTiming timing{move, game};
+    timing.incMs = inc;
+    return timing;
 }
 
 OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given) {
@@ -29,17 +41,19 @@ OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given) {
         }
         timing.moveMs = parsed->moveMs;
         timing.gameMs = parsed->gameMs;
+        timing.incMs = parsed->incMs;
         given = true;
         return quintor::Success();
     };
 }
 
 std::string LineLinkHelp() {
-    return R"(      --tc MOVE_MS[/GAME_MS]
+    return R"(      --tc MOVE_MS[/GAME_MS[+INC_MS]]
                          line engines: limit per move and, optionally, budget
-                         per game (default: --timeout-ms per move, no budget);
-                         an engine still silent --tc-margin past its limit is
-                         stopped and loses by timeout
+                         per game and increment added to it after each move
+                         (default: --timeout-ms per move, no budget); an
+                         engine still silent --tc-margin past its limit or
+                         its budget is stopped and loses by timeout
       --tc-margin MS     how long past its limit a line engine may answer
                          (default 300; its first move after START 1000 more)
       --engine-log DIR   append each engine's standard error (and a line

@@ -23,12 +23,13 @@ inline std::string OperandPrefix(EngineLink link, const std::string& name) {
     return engine::AddressPrefix(link, name);
 }
 
-// MOVE_MS[/GAME_MS]: a line engine's limit per move (1 to kMaxTimeoutMs) and budget per game (0
-// to kMaxTimeoutMs, 0 = none). Fails naming `what` ("--tc", "tc in --engine").
+// MOVE_MS[/GAME_MS[+INC_MS]]: a line engine's limit per move and budget per game (1 to
+// kMaxTimeoutMs; no budget when left out) and the budget's increment per move (0 to
+// kMaxTimeoutMs). Fails naming `what` ("--tc", "tc in --engine").
 quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
                                                      std::string_view what);
 
-// --tc MOVE_MS[/GAME_MS] (see ParseTimeControl) into `timing`, and `given` set.
+// --tc MOVE_MS[/GAME_MS[+INC_MS]] (see ParseTimeControl) into `timing`, and `given` set.
 OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given);
 
 // The --help lines of the line link: the operand prefixes, --tc and --engine-log.

@@ -19,7 +19,8 @@ namespace quintor::cmdline {
 //   name=NAME         the name in the summary, the records and the log file names
 //   args="ARGS"       the arguments it is started with, split like shell words (no shell runs)
 //   protocol=P        file (the exchange files, the default) or line (the line protocol)
-//   tc=MOVE[/GAME]    a line engine's limit per move and budget per game, in place of --tc
+//   tc=MOVE[/GAME[+INC]]  a line engine's limit per move, budget per game and its increment per
+//                     move, in place of --tc
 //   dir=WORKDIR       a line engine's working directory (else a private one of its own)
 //   option.KEY=VALUE  sent to a line engine as "INFO KEY VALUE" at the start of every game
 struct EngineSettings {

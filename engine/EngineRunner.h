@@ -30,6 +30,9 @@ struct EngineAnswer {
     bool timedOut = false;  // the engine was still running at the end of the wait
     long long wallMs = 0;   // from the launch to the end of the settle delay
     long long runMs = 0;    // from the launch to the end of the wait: the engine's own time
+    // What is left of the engine's budget for the game after this move, its increment added; -1
+    // when it plays with no budget.
+    long long clockLeftMs = -1;
     // A line engine's first move of a game: what getting it ready took before the move was
     // asked for (START or RESTART, then the game's INFO); in neither time above. 0 otherwise.
     long long startMs = 0;

@@ -29,13 +29,15 @@ inline constexpr int kFirstMoveExtraMs = 1000;
 inline constexpr int kLineStartWaitMs = 30000;
 
 // The time limits of a line engine (the line protocol): a limit per move, sent as timeout_turn,
-// and an optional budget per game, sent as timeout_match, with time_left before every move; the
-// margin past the limit before the engine is stopped; the wait for OK after START.
+// and an optional budget per game, sent as timeout_match, with time_left before every move, which
+// grows by the increment after each move it makes; the margin past the limit (and past what is
+// left of the budget) before the engine is stopped; the wait for OK after START.
 struct LineTiming {
     int moveMs = kEngineWaitMs;
     int gameMs = 0;  // 0: no budget per game
     int marginMs = kDefaultLineMarginMs;
     int startMs = kLineStartWaitMs;
+    int incMs = 0;  // added to what is left of the budget after each move; only with a budget
 };
 
 // How long a line engine has to exit after END before its process group is killed.

@@ -47,6 +47,15 @@ std::string Timeout(int limitMs, int marginMs, long long waitedMs) {
            std::to_string(marginMs) + " ms; stopped after " + std::to_string(waitedMs) + " ms";
 }
 
+std::string BudgetSpent(int gameMs, int incMs, long long usedMs, int move) {
+    std::string budget = std::to_string(gameMs) + " ms";
+    if (incMs > 0) {
+        budget += " + " + std::to_string(incMs) + " ms a move";
+    }
+    return "game budget of " + budget + " spent: used " + std::to_string(usedMs) +
+           " ms in the game at move " + std::to_string(move);
+}
+
 std::string Crash(const platform::ChildProcess::ExitStatus& exit, bool sentAnything) {
     using Kind = platform::ChildProcess::ExitStatus::Kind;
     std::string reason;

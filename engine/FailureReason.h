@@ -28,6 +28,10 @@ std::string BadAnswer(std::string_view line);
 // No answer within the wait: the limit, the margin and the time waited.
 std::string Timeout(int limitMs, int marginMs, long long waitedMs);
 
+// Its budget for the game ran out: the budget and its increment per move, the time it used in
+// the game and the 1-based number of the move it ran out on.
+std::string BudgetSpent(int gameMs, int incMs, long long usedMs, int move);
+
 // The engine ended (or closed its output) while its answer was awaited. `sentAnything`: whether
 // it had written a line before; when it had not, the reason says its output may not be flushed.
 std::string Crash(const platform::ChildProcess::ExitStatus& exit, bool sentAnything);

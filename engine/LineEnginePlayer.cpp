@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ExchangeDir.h"
+#include "engine/FailureReason.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
@@ -76,6 +77,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
 quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
+    m_leftMs = m_timing.gameMs;
     if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType) + m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
@@ -126,10 +128,14 @@ EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
     }
     const long long startMs = starting ? platform::System::MonotonicMs() - startedAt : 0;
     int limit = m_timing.moveMs;
+    bool budgetBound = false;  // what is left of the budget is the tighter limit
     long long left = LineProtocol::kNoBudgetLeftMs;
     if (m_timing.gameMs > 0) {
-        left = std::max(0LL, m_timing.gameMs - m_usedMs);
-        limit = static_cast<int>(std::min<long long>(limit, left));
+        left = m_leftMs;
+        if (left < limit) {
+            limit = static_cast<int>(left);
+            budgetBound = true;
+        }
     }
     const int margin = m_timing.marginMs + (m_firstMove ? kFirstMoveExtraMs : 0);
     m_firstMove = false;
@@ -137,6 +143,19 @@ EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
     answer.startMs = startMs;
     m_usedMs += answer.runMs;
     m_known = moves.size() + 1;
+    if (m_timing.gameMs > 0) {
+        // An answer within the margin past the budget leaves nothing, not less.
+        m_leftMs = std::max(0LL, m_leftMs - answer.runMs);
+        if (answer.outcome == TurnOutcome::Answered) {
+            m_leftMs += m_timing.incMs;
+        }
+        answer.clockLeftMs = m_leftMs;
+        if (answer.outcome == TurnOutcome::TimedOut && budgetBound) {
+            answer.reason = FailureReason::BudgetSpent(m_timing.gameMs, m_timing.incMs, m_usedMs,
+                                                       static_cast<int>(moves.size()) + 1) +
+                            "; " + answer.reason;
+        }
+    }
     return answer;
 }
 

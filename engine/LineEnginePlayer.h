@@ -103,6 +103,7 @@ class LineEnginePlayer : public EnginePlayer {
     std::string m_startFailure;  // why the last StartGame failed, in words (for its Move)
     std::size_t m_known = 0;     // moves of this game the engine knows of
     long long m_usedMs = 0;      // its time in this game
+    long long m_leftMs = 0;      // what is left of its budget in this game, increments added
 };
 
 }  // namespace quintor::engine

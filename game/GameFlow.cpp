@@ -123,6 +123,9 @@ std::optional<GameOutcome> GameFlow::Judge(CellPos move, int stone, Forbidden fo
         // placed or an engine is run on a board without an empty cell.
         return GameOutcome::On(GameEnd::FullBoard, stone);
     }
+    if (m_drawAfter > 0 && m_moves.size() >= static_cast<std::size_t>(m_drawAfter)) {
+        return GameOutcome::On(GameEnd::Adjudicated, stone);
+    }
     return std::nullopt;
 }
 

@@ -71,6 +71,9 @@ class GameFlow {
     // @pre no game runs; rules.size is within kMinBoardSize..kMaxBoardSize
     void SetRules(const Rules& rules);
     const Rules& GetRules() const { return m_rules; }
+    // A game that reaches `moves` stones (the opening's counted) without five ends as a draw
+    // (GameEnd::Adjudicated); 0, the default: only a full board ends it so.
+    void SetDrawAfter(int moves) { m_drawAfter = moves; }
 
     std::array<PlayerSlot, 2>& Players() { return m_players; }
     const std::array<PlayerSlot, 2>& Players() const { return m_players; }
@@ -113,6 +116,7 @@ class GameFlow {
     GameView& m_view;
     std::array<PlayerSlot, 2> m_players;
     Rules m_rules;
+    int m_drawAfter = 0;
     Board m_board;
     std::vector<CellPos> m_moves;
     int m_running = 0;        // a game is in progress

@@ -18,6 +18,7 @@ enum class GameEnd {
     BadAnswer,       // the mover's engine left no readable answer (message 107); it lost
     IllegalMove,     // the mover's engine answered a taken cell or one off the board (108); it lost
     FullBoard,       // the board filled up without five: a draw
+    Adjudicated,     // the game reached the move count set for a draw without five: a draw
     // Only line engines:
     Crashed,  // the mover's engine ended or closed its output while its move was awaited; it lost
     Timeout,  // the mover's engine gave no move within its time; it lost
@@ -44,6 +45,7 @@ inline constexpr EndKind kEndKinds[] = {
     {GameEnd::BadAnswer, "bad_answer", IDS_BAD_ANSWER, EndWinner::Opponent, true},
     {GameEnd::IllegalMove, "illegal_move", IDS_ILLEGAL_MOVE, EndWinner::Opponent, true},
     {GameEnd::FullBoard, "full_board", IDS_FULL_BOARD, EndWinner::Nobody, false},
+    {GameEnd::Adjudicated, "adjudicated", 0, EndWinner::Nobody, false},
     {GameEnd::Crashed, "crashed", 0, EndWinner::Opponent, true},
     {GameEnd::Timeout, "timeout", 0, EndWinner::Opponent, true},
     {GameEnd::Forbidden, "forbidden", 0, EndWinner::Opponent, false},

@@ -31,6 +31,7 @@ struct MatchConfig {
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
     game::Rules rules{};       // of every game; file engines only on the default board
+    int drawAfter = 0;         // a game reaching this many moves is a draw; 0: none
     // Empty: the engines run wherever the system puts them. Else the CPUs of each worker (one set
     // per worker, at least as many sets as workers): its thread is pinned to them, and the
     // engines it starts inherit them, so the engines of games played at once share no CPU.

@@ -51,6 +51,7 @@ MatchHost::MatchHost(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
 void MatchHost::Attach(game::GameFlow& flow) {
     m_flow = &flow;
     m_flow->SetRules(m_setting.rules);
+    m_flow->SetDrawAfter(m_setting.drawAfter);
     m_record.rules = m_setting.rules;
 }
 
@@ -88,6 +89,11 @@ void MatchHost::RunEngineTurn() {
         m_record.moveMs.push_back(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
                    mover.answer.startMs));
+        // The clocks are kept from the first move under a budget on, the moves before it none.
+        if (mover.answer.clockLeftMs >= 0 || !m_record.clockMs.empty()) {
+            m_record.clockMs.resize(m_record.moveMs.size() - 1, -1);
+            m_record.clockMs.push_back(mover.answer.clockLeftMs);
+        }
     }
 }
 

@@ -56,6 +56,7 @@ struct GameSetting {
     const std::atomic<bool>& stop;
     const Opening* opening = nullptr;
     game::Rules rules{};
+    int drawAfter = 0;  // a draw at this many moves (GameFlow::SetDrawAfter); 0: none
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link

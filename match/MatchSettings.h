@@ -57,6 +57,7 @@ struct MatchSettings {
     // --each's keys filled in.
     std::vector<cmdline::EngineSettings> engines;
     game::Rules rules{};     // --rule, --board-size
+    int drawAfter = 0;       // --draw-after N; 0: no adjudication
     std::string reportPath;  // empty: no HTML report; else rewritten after every game
     // When standard error is no terminal: a progress line every this many games (see
     // kDefaultProgressEvery).

@@ -33,6 +33,10 @@ struct GameRecord {
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)
+    // What was left of the mover's budget after each move, its increment added, same order as
+    // moves; -1 for a move under no budget (the opening's, an engine's without one). Empty when
+    // no move of the game was under a budget.
+    std::vector<long long> clockMs;
     // What getting each side (X, O) ready for the game took before its first move (a line
     // engine's START or RESTART); not in that move's time. 0 for file engines.
     std::array<long long, 2> startMs{};

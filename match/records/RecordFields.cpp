@@ -33,6 +33,15 @@ std::string NumberOrNull(int value) {
     return value != 0 ? std::to_string(value) : "null";
 }
 
+// A JSON array of whole numbers, each negative one as null.
+std::string Numbers(const std::vector<long long>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += (i == 0 ? "" : ",") + (values[i] < 0 ? "null" : std::to_string(values[i]));
+    }
+    return out + "]";
+}
+
 int IntOrZero(const json& value, const char* member) {
     return value.is_null() ? 0 : WholeNumber<int>(value, member);
 }
@@ -162,20 +171,31 @@ const Field kFields[] = {
          }
          return Success();
      }},
-    {"move_ms", true,
-     [](const GameRecord& r) {
-         std::string out = "[";
-         for (std::size_t i = 0; i < r.moveMs.size(); ++i) {
-             out += (i == 0 ? "" : ",") + std::to_string(r.moveMs[i]);
-         }
-         return out + "]";
-     },
+    {"move_ms", true, [](const GameRecord& r) { return Numbers(r.moveMs); },
      [](const json* v, GameRecord& r) -> Result<void> {
          if (!v->is_array()) {
              return NotARecord("the move times are not a list");
          }
          for (const json& ms : *v) {
              r.moveMs.push_back(WholeNumber<long long>(ms, "move_ms"));
+         }
+         return Success();
+     }},
+    // Only when a move was under a budget: what was left of it after each move, null where none.
+    {"clock_ms", false,
+     [](const GameRecord& r) { return r.clockMs.empty() ? std::string() : Numbers(r.clockMs); },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         if (!v->is_array()) {
+             return NotARecord("the clocks are not a list");
+         }
+         for (const json& left : *v) {
+             r.clockMs.push_back(left.is_null() ? -1 : WholeNumber<long long>(left, "clock_ms"));
+         }
+         if (r.clockMs.size() != r.moveMs.size()) {
+             return NotARecord("clock_ms and move_ms differ in length");
          }
          return Success();
      }},

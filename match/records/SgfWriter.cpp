@@ -33,6 +33,14 @@ std::string MoveNodes(const GameRecord& record) {
         out += static_cast<char>('a' + m.x);
         out += static_cast<char>('a' + m.y);
         out += ']';
+        // The engine's time on its move, and what it had left of its budget after it.
+        if (i >= static_cast<std::size_t>(record.openingMoves) && i < record.moveMs.size()) {
+            std::string comment = std::to_string(record.moveMs[i]) + " ms";
+            if (i < record.clockMs.size() && record.clockMs[i] >= 0) {
+                comment += ", " + std::to_string(record.clockMs[i]) + " ms left";
+            }
+            out += Property("C", comment);
+        }
     }
     return out;
 }

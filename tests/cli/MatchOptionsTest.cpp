@@ -90,11 +90,12 @@ TEST(MatchOptions, ParsesEverySpelling) {
     EXPECT_TRUE(t->Shape() == (ScheduleShape{3, TournamentKind::Gauntlet, 2, 3}));
 
     // The line link's time and logs; the margin stays when --tc comes after it.
-    const auto l = ParseMatchOptions({"--tc-margin", "50", "--tc=200/9000", "--engine-log", "logs",
+    const auto l = ParseMatchOptions({"--tc-margin", "50", "--tc=200/9000+25", "--engine-log", "logs",
                                       "--engine-log-max=64K", "--protocol-log", "a", "b"});
     ASSERT_TRUE(l.Ok()) << l.Message();
     EXPECT_EQ(l->lineTiming.moveMs, 200);
     EXPECT_EQ(l->lineTiming.gameMs, 9000);
+    EXPECT_EQ(l->lineTiming.incMs, 25);
     EXPECT_EQ(l->lineTiming.marginMs, 50);
     EXPECT_EQ(l->engineLogMax, 64u * 1024u);
     EXPECT_TRUE(l->protocolLog);
@@ -170,6 +171,13 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--timeout-ms=0", "a", "b"}, "invalid value '0' for --timeout-ms"},
         {{"--settle-ms=-1", "a", "b"}, "invalid value '-1' for --settle-ms"},
         {{"--tc-margin=-1", "a", "b"}, "invalid value '-1' for --tc-margin"},
+        {{"--tc=100/0", "a", "b"}, "invalid value '100/0' for --tc"},
+        {{"--draw-after=0", "a", "b"}, "invalid value '0' for --draw-after"},
+        {{"--draw-after=ten", "a", "b"}, "invalid value 'ten' for --draw-after"},
+        {{"--tc=100+5", "a", "b"}, "invalid value '100+5' for --tc"},
+        {{"--tc=100/500+", "a", "b"}, "invalid value '100/500+' for --tc"},
+        {{"--tc=100/500+-5", "a", "b"}, "invalid value '100/500+-5' for --tc"},
+        {{"--tc=-100", "a", "b"}, "invalid value '-100' for --tc"},
         {{"--tc-margin=60001", "a", "b"}, "invalid value '60001' for --tc-margin"},
         {{"--engine-log-max=1K", "a", "b"}, "invalid value '1K' for --engine-log-max"},
         {{"--engine-log-max=2G", "a", "b"}, "invalid value '2G' for --engine-log-max"},

@@ -104,6 +104,18 @@ void ExpectConsistent(const Game& g) {
         const auto node = g.sgf[i + 1].find(colour);
         ASSERT_NE(node, g.sgf[i + 1].end()) << "move " << i;
         ASSERT_EQ(node->second.size(), 2u);
+        // An engine's move carries its time, and what it had left where it played on a clock.
+        const auto comment = g.sgf[i + 1].find("C");
+        if (i < g.json.value("opening_moves", 0u)) {
+            EXPECT_EQ(comment, g.sgf[i + 1].end()) << "move " << i;
+        } else {
+            ASSERT_NE(comment, g.sgf[i + 1].end()) << "move " << i;
+            std::string time = std::to_string(g.json.at("move_ms").at(i).get<long long>()) + " ms";
+            if (g.json.contains("clock_ms") && !g.json["clock_ms"].at(i).is_null()) {
+                time += ", " + std::to_string(g.json["clock_ms"][i].get<long long>()) + " ms left";
+            }
+            EXPECT_EQ(comment->second, time) << "move " << i;
+        }
         const int x = node->second[0] - 'a', y = node->second[1] - 'a';
         EXPECT_EQ(x, moves.at(i).at(0).get<int>());
         EXPECT_EQ(y, moves.at(i).at(1).get<int>());
@@ -118,8 +130,8 @@ void ExpectConsistent(const Game& g) {
         EXPECT_EQ(board.FindWinner(), xMoved ? CELL_X : CELL_O);
         EXPECT_EQ(result, xMoved ? "1-0" : "0-1");
         EXPECT_EQ(g.sgf[0].find("RE")->second, xMoved ? "B+" : "W+");
-    } else if (end == "full_board") {
-        EXPECT_TRUE(board.IsFull());
+    } else if (end == "full_board" || end == "adjudicated") {
+        EXPECT_EQ(board.IsFull(), end == "full_board");
         EXPECT_EQ(board.FindWinner(), 0);
         EXPECT_EQ(result, "1/2-1/2");
     } else {
@@ -400,7 +412,7 @@ TEST(MatchRun, ConcurrencyKeepsRecordsAndResults) {
                      dir.Path());
         ASSERT_EQ(r.status, 0) << r.err;
         records[j - 1][0] = WithoutTimes(MatchProcess::ReadFile(json));
-        records[j - 1][1] = MatchProcess::ReadFile(sgf);
+        records[j - 1][1] = WithoutTimes(MatchProcess::ReadFile(sgf));
         records[j - 1][2] = WithoutMoveTimes(r.out);
         ExpectNoExchangeLeftovers(dir.Path());
     }
@@ -703,6 +715,77 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
     EXPECT_TRUE(fs::exists(logs + "/2-fill-engine.log"));
 }
 
+// A clock with an increment: the engine is told its budget, then before every move what is left
+// of it, grown by the increment after each of its moves; the records keep what was left after
+// each move. An engine that spends more than its budget loses by time, the reason naming the
+// budget, what it used and the move; the margin applies to the budget as to the move limit.
+TEST(MatchRun, ClockWithIncrement) {
+    ScratchDir dir;
+    const std::string work = dir.Path() + "work";
+    fs::create_directory(work);
+    const std::string json = dir.Path() + "c.json", sgf = dir.Path() + "c.sgf";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--tc", "60000/600000+1000", "-n", "1", "--json", json, "--sgf", sgf,
+                       "--engine", "cmd=" + LineTestEngine("report"), "protocol=line",
+                       "dir=" + work, "--", TrivialEngine()}),
+                 dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string report = MatchProcess::ReadFile(work + "/report.txt");
+    EXPECT_NE(report.find("INFO timeout_turn 60000\nINFO timeout_match 600000\n"),
+              std::string::npos)
+        << report;
+    std::vector<long long> told;
+    const std::regex timeLeft("INFO time_left ([0-9]+)\n");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), timeLeft);
+         it != std::sregex_iterator(); ++it) {
+        told.push_back(std::stoll((*it)[1]));
+    }
+    ASSERT_GE(told.size(), 3u) << report;
+    EXPECT_EQ(told[0], 600000);
+    const std::vector<Game> games = ReadGames(json, sgf);
+    ASSERT_EQ(games.size(), 1u);
+    ExpectConsistent(games[0]);
+    const Json& clock = games[0].json.at("clock_ms");
+    const Json& moveMs = games[0].json.at("move_ms");
+    ASSERT_EQ(clock.size(), moveMs.size());
+    for (std::size_t i = 0; i < clock.size(); ++i) {
+        if (i % 2 == 1) {
+            EXPECT_TRUE(clock[i].is_null()) << "the file engine plays on no clock";
+            continue;
+        }
+        // Its clock after a move is what it was told before it, less the move, plus 1000; and
+        // it is told that before its next move.
+        const long long before = told.at(i / 2), after = clock[i].get<long long>();
+        EXPECT_LE(after, before + 1000);
+        EXPECT_GE(after, before + 1000 - moveMs[i].get<long long>() - 50);
+        if (i / 2 + 1 < told.size()) {
+            EXPECT_EQ(told[i / 2 + 1], after);
+        }
+    }
+    EXPECT_GT(told.back(), 600000) << "the increment outgrows a quick engine's time";
+
+    // 300 ms a move out of 700 with no increment, its own tc= under the match's margin: its
+    // third move finds 100 ms left or a little less, and the engine still spends 300, past the
+    // margin of 150.
+    const std::string spentJson = dir.Path() + "s.json", spentSgf = dir.Path() + "s.sgf";
+    const MatchProcess::Result s = RunMatch(
+        Fast({"--tc-margin", "150", "-n", "1", "--json", spentJson, "--sgf", spentSgf, "--engine",
+              "cmd=" + LineTestEngine("spend"), "protocol=line", "tc=300/700", "--",
+              TrivialEngine()}),
+        dir.Path());
+    ASSERT_EQ(s.status, 0) << s.err;
+    const std::vector<Game> spent = ReadGames(spentJson, spentSgf);
+    ASSERT_EQ(spent.size(), 1u);
+    ExpectConsistent(spent[0]);
+    EXPECT_EQ(spent[0].json.at("end"), "timeout");
+    EXPECT_EQ(spent[0].json.at("moves").size(), 4u);
+    const std::string reason = spent[0].json.at("reason").get<std::string>();
+    EXPECT_TRUE(std::regex_search(
+        reason, std::regex("^game budget of 700 ms spent: used [0-9]+ ms in the game at move 5; "
+                           "no move within [0-9]+ ms and a margin of 150 ms")))
+        << reason;
+}
+
 // START is no part of the first move: an engine that loads for 2 s at START and then spends its
 // 300 ms has a first move of about 300 ms in the record and the summary, and its start beside it.
 TEST(MatchRun, StartIsNoPartOfTheFirstMove) {
@@ -825,20 +908,39 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
               0u);
 }
 
-// A board filled without five is a draw after all 400 moves.
-TEST(MatchRun, FullBoardIsADraw) {
-    ScratchDir dir;
-    const std::string json = dir.Path() + "d.json", sgf = dir.Path() + "d.sgf";
-    const MatchProcess::Result r = RunMatch(
-        Fast({"--games=1", "--json", json, "--sgf", sgf, FillEngine(), FillEngine()}), dir.Path());
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<Game> games = ReadGames(json, sgf);
-    ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games[0].json.at("end").get<std::string>(), "full_board");
-    EXPECT_EQ(games[0].json.at("moves").size(), 400u);
-    EXPECT_EQ(games[0].sgf[0].find("RE")->second, "0");
-    ExpectConsistent(games[0]);
-    EXPECT_NE(r.out.find(": 0 - 0 - 1  [0.500]"), std::string::npos) << r.out;
+// A board filled without five is a draw after all 400 moves; --draw-after N makes one of a game
+// that reaches N moves without five, its own kind of end, and a five at the N-th move still wins.
+TEST(MatchRun, DrawsByFullBoardAndByMoveCount) {
+    const struct {
+        std::string engine;
+        Args drawAfter;
+        const char* end;
+        std::size_t moves;
+        const char* score;
+    } cases[] = {
+        {FillEngine(), {}, "full_board", 400, ": 0 - 0 - 1  [0.500]"},
+        {FillEngine(), {"--draw-after", "401"}, "full_board", 400, ": 0 - 0 - 1  [0.500]"},
+        {FillEngine(), {"--draw-after", "100"}, "adjudicated", 100, ": 0 - 0 - 1  [0.500]"},
+        {"line:" + LineTestEngine("first"), {"--draw-after", "81"}, "five", 81,
+         ": 1 - 0 - 0  [1.000]"},
+        {"line:" + LineTestEngine("first"), {"--draw-after", "80"}, "adjudicated", 80,
+         ": 0 - 0 - 1  [0.500]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end + std::string(" at ") + std::to_string(c.moves));
+        ScratchDir dir;
+        const std::string json = dir.Path() + "d.json", sgf = dir.Path() + "d.sgf";
+        Args args = Fast({"--games=1", "--json", json, "--sgf", sgf, c.engine, c.engine});
+        args.insert(args.end(), c.drawAfter.begin(), c.drawAfter.end());
+        const MatchProcess::Result r = RunMatch(args, dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].json.at("end").get<std::string>(), c.end);
+        EXPECT_EQ(games[0].json.at("moves").size(), c.moves);
+        ExpectConsistent(games[0]);
+        EXPECT_NE(r.out.find(c.score), std::string::npos) << r.out;
+    }
 }
 
 // A record file that cannot be opened stops the runner before any game, with exit status 1.

@@ -16,9 +16,12 @@ inline std::string Script(const std::string& dir, const std::string& name, const
     return path;
 }
 
-// Records with the move and start times left out.
-inline std::string WithoutTimes(const std::string& jsonLines) {
-    return std::regex_replace(jsonLines, std::regex(R"(,?"(move|start)_ms":\[[0-9,]*\])"), "");
+// Records (JSON lines or SGF) with the move and start times and the clocks left out.
+inline std::string WithoutTimes(const std::string& records) {
+    return std::regex_replace(
+        records,
+        std::regex(R"(,?"(move|start|clock)_ms":\[[0-9a-z,]*\]|C\[[0-9]+ ms(, [0-9]+ ms left)?\])"),
+        "");
 }
 
 // A summary without its move times: the one part of it that differs from run to run, and which

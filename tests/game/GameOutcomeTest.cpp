@@ -29,6 +29,7 @@ TEST(GameOutcomeTest, EachEndGivesWinnerResultMessageAndName) {
         {GameEnd::Five, CELL_O, CELL_O, GameResult::OWins, IDS_WINNER, "Kolečko", "five", false},
         {GameEnd::FullBoard, CELL_O, CELL_EMPTY, GameResult::Draw, IDS_FULL_BOARD, "", "full_board",
          false},
+        {GameEnd::Adjudicated, CELL_X, CELL_EMPTY, GameResult::Draw, 0, "", "adjudicated", false},
         {GameEnd::LaunchFailed, CELL_X, CELL_O, GameResult::OWins, IDS_LAUNCH_FAILED, "",
          "launch_failed", true},
         {GameEnd::ExchangeFailed, CELL_O, CELL_X, GameResult::XWins, IDS_EXCHANGE_FAILED, "",
