@@ -1,5 +1,7 @@
 #include "app/ManagerApp.h"
 
+#include <QFileInfo>
+
 #include <iostream>
 
 #include "base/Result.h"
@@ -39,8 +41,16 @@ void CManagerApp::InitInstance() {
     m_tempDir = made ? *made : std::string();
     ui::CGameDlg dialog(m_tempDir);
     dialog.SetMoveSeconds(m_moveSeconds);
+    dialog.SetEngineLog(EngineLogPath().toStdString());
     dialog.exec();
     m_moveSeconds = dialog.MoveSeconds();
+}
+
+// Beside the settings file: ~/.config/Afx/quintor-engines.log.
+QString CManagerApp::EngineLogPath() const {
+    return QFileInfo(m_store.FilePath()).absolutePath() + '/' +
+           QString::fromStdString(platform::System::ApplicationName()) +
+           QStringLiteral("-engines.log");
 }
 
 int CManagerApp::ExitInstance() {

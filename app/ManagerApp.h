@@ -40,6 +40,8 @@ class CManagerApp {
     const std::string& TempDir() const { return m_tempDir; }
     // The line engines' time per move in seconds: read at start, as the window left it at exit.
     int MoveSeconds() const { return m_moveSeconds; }
+    // The engine log the window keeps, beside the settings file.
+    QString EngineLogPath() const;
 
   private:
     void ReadRecentNames();
