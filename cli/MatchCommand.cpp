@@ -114,6 +114,18 @@ struct RunDir {
     ~RunDir() { engine::ExchangeDir::RemoveProcessDir(path); }
 };
 
+// True when some engine failed with a reason in words.
+bool HasFailureReasons(const Tally& tally) {
+    for (int i = 0; i < tally.Engines(); ++i) {
+        for (const std::string& reason : tally.FirstReasons(i)) {
+            if (!reason.empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The progress line: the two-engine score, or the leader.
 std::string ProgressLine(const Tally& tally, const RecordSet& games) {
     const std::vector<std::string>& names = games.Tag().engines;
@@ -450,6 +462,12 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         if (games.GetTally().SprtDecision() != Sprt::Decision::Continue) {
             match.StopStarting();  // the running games still finish and are recorded
         }
+        if (options.logGames) {
+            if (progress) {
+                m_err << cmdline::ToolText::ClearProgress();
+            }
+            m_err << LogProgress::GameLine(record, games.Planned()) << std::flush;
+        }
         if (progress) {
             m_err << cmdline::ToolText::Progress(ProgressLine(games.GetTally(), games) +
                                                  meter.Pace())
@@ -527,7 +545,12 @@ void MatchCommand::WriteReport(const MatchOptions& options, const HtmlReport& re
 
 quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,
                                            const MatchOptions& options) {
-    m_out << RunSummary::Text(games, interrupted) << std::flush;
+    m_out << RunSummary::Text(games, interrupted);
+    if (options.engineLogDir.empty() && HasFailureReasons(games.GetTally())) {
+        m_out << "The engines' standard error was discarded; run with --engine-log DIR to keep "
+                 "it.\n";
+    }
+    m_out << std::flush;
     if (options.summaryJsonPath.empty()) {
         return quintor::Success();
     }

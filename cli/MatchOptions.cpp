@@ -191,6 +191,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"report", '\0', true, Path("report", o.reportPath)},
             {"progress-every", '\0', true, Number("progress-every", 1, kMaxGames, o.progressEvery)},
             {"resume", '\0', false, Flag(o.resume)},
+            {"log-games", '\0', false, Flag(o.logGames)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
             {"each", '\0', true, nullptr, false, EachWords(o)},
@@ -359,6 +360,9 @@ Options:
       --progress-every N  when standard error is no terminal (a log), print a
                          line with the score, the Elo and the LLR every N
                          games (default 100)
+      --log-games        print a line for every finished game to standard
+                         error: its number, the engines, the result, how it
+                         ended and why, its moves and its time
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones

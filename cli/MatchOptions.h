@@ -15,6 +15,7 @@ namespace quintor::cli {
 struct MatchOptions : quintor::match::MatchSettings {
     cmdline::EngineSettings each;  // --each: already filled into `engines`
     bool quiet = false;
+    bool logGames = false;  // --log-games: a line for every finished game
     bool help = false;
     bool version = false;
 };

@@ -49,6 +49,28 @@ std::string LogProgress::Line() const {
            (m_names.size() == 2 ? MatchLine() : TournamentLine());
 }
 
+std::string LogProgress::GameLine(const GameRecord& record, int plannedGames) {
+    long long ms = 0;
+    for (long long t : record.moveMs) {
+        ms += t;
+    }
+    std::string end = EndName(record.end);
+    if (!record.cause.empty()) {
+        end += " (" + SummaryText::Printable(record.cause) + ")";
+    }
+    if (!record.reason.empty()) {
+        const int loser = LoserSide(record);
+        const std::string& failed = loser == 1 ? record.oName : record.xName;
+        end += ": " + SummaryText::Printable(failed) + ": " + SummaryText::Printable(record.reason);
+    }
+    return "Game " + std::to_string(record.game) + " of " + std::to_string(plannedGames) + ": " +
+           SummaryText::Printable(record.xName) + " (X) vs " +
+           SummaryText::Printable(record.oName) + " (O): " + game::ResultText(record.result) +
+           ", " + end + ", " + std::to_string(record.moves.size()) +
+           (record.moves.size() == 1 ? " move, " : " moves, ") +
+           NumberText::Fixed("%.1f", static_cast<double>(ms) / 1000.0) + " s\n";
+}
+
 std::string LogProgress::MatchLine() const {
     const Tally::HeadToHead& score = m_tally.Versus(0, 1);
     const EloStats stats(score.wins, score.losses, score.draws);
