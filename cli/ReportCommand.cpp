@@ -9,6 +9,7 @@
 #include "cmdline/OptionParser.h"
 #include "cmdline/ToolText.h"
 #include "match/records/RecordReader.h"
+#include "match/records/RecordSet.h"
 #include "match/report/AtomicFile.h"
 #include "match/schedule/Schedule.h"
 #include "platform/FileSystem.h"
@@ -22,6 +23,10 @@ namespace {
 constexpr const char* kProgram = "quintor-match";
 // The replay keeps the first and the last this many games at most.
 constexpr int kMaxReplayEach = 1000;
+// What a file of records holding two runs needs said: a run without --resume appends.
+constexpr const char* kOneRunPerFile =
+    ": the file holds more than one run (a run appends to its --json file unless it resumes); "
+    "start a new run with a --json file of its own, or remove the old file first";
 
 std::string ReportUsage() {
     return cmdline::ToolText::UsageLine("quintor-match report", "-o FILE RECORDS.jsonl...") +
@@ -182,8 +187,9 @@ quintor::Result<HtmlReport> ReportCommand::Read(const std::vector<std::string>& 
             report.emplace(*tag, schedule->Size(), settings);
         }
         if (!(entry.tag == *tag)) {
-            return quintor::Fail(Where(*streams[next], entry) +
-                                 ": a record of another schedule than the first record's");
+            return quintor::Fail(Where(*streams[next], entry) + ": a record of another schedule (" +
+                                 RecordSet::Describe(entry.tag) + ") than the first record's (" +
+                                 RecordSet::Describe(*tag) + ")" + kOneRunPerFile);
         }
         GameRecord& record = entry.record;
         if (record.game < 1 || record.game > schedule->Size()) {
@@ -192,7 +198,8 @@ quintor::Result<HtmlReport> ReportCommand::Read(const std::vector<std::string>& 
         }
         if (seen[record.game]) {
             return quintor::Fail(Where(*streams[next], entry) + ": game " +
-                                 std::to_string(record.game) + " is recorded twice");
+                                 std::to_string(record.game) + " is recorded twice" +
+                                 kOneRunPerFile);
         }
         seen[record.game] = true;
         const ScheduledGame& planned = schedule->Game(record.game);

@@ -79,8 +79,8 @@ void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
         }
         // The window shows nothing of an engine's standard error or its MESSAGE lines; its log
         // keeps them.
-        m_line[i] = std::make_unique<LineEnginePlayer>(
-            players[i].enginePath, m_exchangeDir, LineTiming{m_lineMoveMs, 0}, Log());
+        m_line[i] = std::make_unique<LineEnginePlayer>(players[i].enginePath, m_exchangeDir,
+                                                       LineTiming{m_lineMoveMs, 0}, Log());
         m_line[i]->SetWhileWaiting(m_tick, m_tickMs);
     }
 }
@@ -148,7 +148,8 @@ void WindowEngines::LogFailure(const game::PlayerSlot& mover, const game::GameOu
         return;
     }
     if (EngineLog* log = Log()) {
-        log->Write("[quintor: \"" + mover.name + "\" (" + (mover.stone == game::CELL_X ? "X" : "O") +
+        log->Write("[quintor: \"" + mover.name + "\" (" +
+                   (mover.stone == game::CELL_X ? "X" : "O") +
                    ") lost: " + game::EndName(outcome.end) +
                    (outcome.cause.empty() ? std::string() : ", " + outcome.cause) + "]");
     }

@@ -100,10 +100,12 @@ TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
          "invalid value '-1' for --replay-games"},
         {{"report", "-o", in("x.html"), in("s1"), in("other")},
          2,
-         "report: " + in("other") + ":1: a record of another schedule"},
+         "report: " + in("other") + ":1: a record of another schedule ("},
         {{"report", "-o", in("x.html"), in("s1"), in("s1")},
          2,
-         "report: " + in("s1") + ":1: game 1 is recorded twice"},
+         "report: " + in("s1") +
+             ":1: game 1 is recorded twice: the file holds more than one "
+             "run"},
         {{"report", "-o", in("x.html"), in("missing")}, 2, "report: cannot open " + in("missing")},
     };
     for (const auto& c : cases) {
@@ -111,6 +113,14 @@ TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+    // Two runs in one file: the refusal says which run the file holds and how to start anew.
+    const MatchProcess::Result two =
+        RunMatch({"report", "-o", in("x.html"), in("s1"), in("other")}, at);
+    EXPECT_NE(two.err.find(") than the first record's (sample-line-engine, line-fill-engine; "),
+              std::string::npos)
+        << two.err;
+    EXPECT_NE(two.err.find("; start a new run with a --json file of its own"), std::string::npos)
+        << two.err;
 
     std::vector<std::string> lines = LinesOf(MatchProcess::ReadFile(in("s1")));
     ASSERT_EQ(lines.size(), 3u);

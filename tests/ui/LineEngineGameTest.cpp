@@ -1,10 +1,10 @@
 // Line engines in the window: real processes, one per engine player and game.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QTimer>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
