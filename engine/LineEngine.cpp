@@ -45,7 +45,10 @@ LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs, int bo
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     streams.arguments = m_arguments;
-    if (m_log != nullptr) {
+    if (m_errors) {
+        m_errors->Restart();
+        streams.errorLog = m_errors->Path();
+    } else if (m_log != nullptr) {
         streams.errorLog = m_log->Path();
     }
     quintor::Result<platform::ChildProcess> started =
@@ -138,6 +141,9 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int margi
             answer.outcome = TurnOutcome::Answered;
             answer.x = reply.x;
             answer.y = reply.y;
+            if (m_errors) {
+                m_errors->Collect(false);
+            }
             return answer;
         }
         m_lastLine = line;
@@ -201,6 +207,9 @@ bool LineEngine::End(int graceMs) {
 
 void LineEngine::Kill() {
     m_child.Finish();
+    if (m_errors) {
+        m_errors->Collect(true);
+    }
     if (m_log != nullptr) {
         m_log->Enforce();
     }

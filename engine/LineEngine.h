@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/Result.h"
 #include "engine/EngineLog.h"
 #include "engine/EngineRunner.h"
+#include "engine/ErrorTail.h"
 #include "engine/LineProtocol.h"
 #include "platform/ChildProcess.h"
 
@@ -80,6 +82,13 @@ class LineEngine {
     // Kills the process group and reaps it; harmless when not running.
     void Kill();
 
+    // From the next start on, its standard error goes to the file `path` (in a private
+    // directory), and from there to the log after every exchange, so that ErrorTail can quote
+    // its last lines.
+    void CatchErrors(std::string path) { m_errors.emplace(std::move(path), m_log); }
+    // The last lines of standard error of its last process, as a part of a reason (see
+    // ErrorTail::Quote); empty without CatchErrors.
+    std::string LastErrors() const { return m_errors ? m_errors->Quote() : std::string(); }
     // At the end of a game: ends what the engine started that left its process group
     // (platform::ChildProcess::EndEscapedDescendants); the engine goes on. Returns how many.
     int EndEscaped() { return m_child.EndEscapedDescendants(); }
@@ -134,6 +143,7 @@ class LineEngine {
 
     std::string m_path;
     EngineLog* m_log;
+    std::optional<engine::ErrorTail> m_errors;  // its standard error, when caught (CatchErrors)
     std::vector<std::string> m_arguments;
     platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;

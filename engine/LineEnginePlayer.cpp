@@ -18,8 +18,10 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
-    if (!m_dir.empty()) {
-        platform::FileSystem::RemoveDir(m_dir);
+    for (const std::string& dir : {m_dir, m_errorDir}) {
+        if (!dir.empty()) {
+            platform::FileSystem::RemoveDir(dir);
+        }
     }
 }
 
@@ -55,6 +57,13 @@ quintor::Result<void> LineEnginePlayer::Launch() {
             return dir.Failure();
         }
         m_dir = std::move(*dir);
+    }
+    if (m_errorDir.empty()) {
+        // Apart from the working directory, which the engine may share or list.
+        if (quintor::Result<std::string> dir = ExchangeDir::MakeGameDir(m_parent)) {
+            m_errorDir = std::move(*dir);
+            m_engine.CatchErrors(m_errorDir + "stderr.txt");
+        }
     }
     if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs, m_rules.size) !=
         LineEngine::Ack::Ok) {

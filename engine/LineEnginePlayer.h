@@ -50,6 +50,7 @@ class LineEnginePlayer : public EnginePlayer {
         m_newGame = true;
         m_engine.EndEscaped();
     }
+    std::string ErrorTail() const override { return m_engine.LastErrors(); }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),
@@ -84,6 +85,7 @@ class LineEnginePlayer : public EnginePlayer {
 
     std::string m_parent;
     std::string m_dir;  // the private working directory; empty until made (or with the setup's)
+    std::string m_errorDir;  // a private directory for its standard error; empty until made
     LineTiming m_timing;
     std::string m_workDir;    // the setup's working directory; empty: m_dir
     std::string m_infoLines;  // the setup's INFO lines

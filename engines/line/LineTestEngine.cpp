@@ -7,6 +7,8 @@
 //   hang        answers two moves, then never answers again nor ends
 //   crash       answers two moves, then dies of a memory fault (SIGSEGV; on Windows an access
 //               violation)
+//   last-words  answers two moves, then writes four lines to standard error and exits with
+//               status 3
 //   ignore-end  plays well, but neither END nor the end of its input makes it exit
 //   chatty      plays well, sends "MESSAGE 3,3" and "DEBUG 4,4" before every move and a line to
 //               standard error, ends its lines with a bare CR, and answers RESTART with UNKNOWN
@@ -177,6 +179,14 @@ int main(int argc, char** argv) {
         }
         if (kMode == "occupied" && sent == 1) {
             return FirstOccupied(cells);
+        }
+        if (kMode == "last-words" && sent == 2) {
+            for (const char* line :
+                 {"loading the book", "searching", "depth 7", "assertion failed: no legal move"}) {
+                std::fprintf(stderr, "%s\n", line);
+            }
+            std::fflush(stderr);
+            std::exit(3);
         }
         if ((kMode == "hang" || kMode == "crash") && sent == 2) {
             if (kMode == "crash") {
