@@ -548,8 +548,8 @@ quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrup
                                            const MatchOptions& options) {
     m_out << RunSummary::Text(games, interrupted);
     if (options.engineLogDir.empty() && HasFailureReasons(games.GetTally())) {
-        m_out << "The engines' standard error was discarded; run with --engine-log DIR to keep "
-                 "it.\n";
+        m_out << "The engines' standard error was not kept (a line engine's last lines aside, "
+                 "in its reasons); run with --engine-log DIR to keep it.\n";
     }
     m_out << std::flush;
     if (options.summaryJsonPath.empty()) {

@@ -447,7 +447,7 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
         // Without --engine-log the engines' standard error went nowhere: the summary says where
         // it could go. --log-games gave a line for each game, with the reason.
-        EXPECT_NE(r.out.find("The engines' standard error was discarded; run with --engine-log"),
+        EXPECT_NE(r.out.find("The engines' standard error was not kept"),
                   std::string::npos)
             << r.out;
         for (const std::string game : {"Game 1 of 2: ", "Game 2 of 2: "}) {
@@ -653,7 +653,7 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
         // Line engines have a limit per move: the summary shows their move times.
         EXPECT_NE(r.out.find("Move times\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(" past the limit of 30000 ms\n"), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("standard error was discarded"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("standard error was not kept"), std::string::npos) << r.out;
         EXPECT_EQ(ProcessesIn(dir.Path()), 0);
     }
     const std::string chatty = MatchProcess::ReadFile(logs + "/1-test-chatty.log");
