@@ -54,18 +54,17 @@ std::string LogProgress::GameLine(const GameRecord& record, int plannedGames) {
     for (long long t : record.moveMs) {
         ms += t;
     }
-    std::string end = EndName(record.end);
-    if (!record.cause.empty()) {
-        end += " (" + SummaryText::Printable(record.cause) + ")";
-    }
-    if (!record.reason.empty()) {
-        const int loser = LoserSide(record);
-        const std::string& failed = loser == 1 ? record.oName : record.xName;
-        end += ": " + SummaryText::Printable(failed) + ": " + SummaryText::Printable(record.reason);
+    const game::GameOutcome& outcome = record.outcome;
+    std::string end = EndName(outcome.end);
+    if (!outcome.cause.empty() && IsFailure(outcome.end)) {
+        const std::string& failed = LoserSide(record) == 1 ? record.oName : record.xName;
+        end += ": " + SummaryText::Printable(failed) + ": " + SummaryText::Printable(outcome.cause);
+    } else if (!outcome.cause.empty()) {
+        end += " (" + SummaryText::Printable(outcome.cause) + ")";
     }
     return "Game " + std::to_string(record.game) + " of " + std::to_string(plannedGames) + ": " +
            SummaryText::Printable(record.xName) + " (X) vs " +
-           SummaryText::Printable(record.oName) + " (O): " + game::ResultText(record.result) +
+           SummaryText::Printable(record.oName) + " (O): " + game::ResultText(record.Result()) +
            ", " + end + ", " + std::to_string(record.moves.size()) +
            (record.moves.size() == 1 ? " move, " : " moves, ") +
            NumberText::Fixed("%.1f", static_cast<double>(ms) / 1000.0) + " s\n";
