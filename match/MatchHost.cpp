@@ -1,5 +1,6 @@
 #include "match/MatchHost.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/EngineTurn.h"
@@ -9,19 +10,19 @@ namespace quintor::match {
 
 namespace {
 
-// The mover of one turn, keeping the warning its answer carries for the record.
-class WarnedPlayer : public engine::EnginePlayer {
+// The mover of one turn, keeping its answer: the warning it carries and the time its start took
+// go into the record.
+class AnswerKept : public engine::EnginePlayer {
   public:
-    explicit WarnedPlayer(engine::EnginePlayer& player) : m_player(player) {}
+    explicit AnswerKept(engine::EnginePlayer& player) : m_player(player) {}
 
     engine::EngineAnswer Move(const game::Board& board, int stone,
                               const std::vector<game::CellPos>& moves) override {
-        engine::EngineAnswer answer = m_player.Move(board, stone, moves);
-        warning = answer.warning;
+        answer = m_player.Move(board, stone, moves);
         return answer;
     }
 
-    std::string warning;
+    engine::EngineAnswer answer;
 
   private:
     engine::EnginePlayer& m_player;
@@ -72,15 +73,18 @@ void MatchHost::RunEngineTurn() {
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
     const int side = m_flow->Current();
-    WarnedPlayer mover(*m_players[side].player);
+    AnswerKept mover(*m_players[side].player);
     engine::RunEngineTurn(*m_flow, mover);
-    if (!mover.warning.empty()) {
-        m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.warning});
+    if (!mover.answer.warning.empty()) {
+        m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.answer.warning});
     }
+    // A line engine's start is no part of its first move: it is kept beside it.
+    m_record.startMs[side] += mover.answer.startMs;
     if (m_flow->Moves().size() > placed) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        m_record.moveMs.push_back(
-            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        m_record.moveMs.push_back(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
+                   mover.answer.startMs));
     }
 }
 

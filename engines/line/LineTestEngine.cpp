@@ -26,6 +26,8 @@
 //   swap        completes its own four or blocks the opponent's, else plays the first empty
 //               cell, but writes every move as "y,x"
 //   one-based   chooses as swap does, but counts both coordinates from 1
+//   twice       answers its second move with two moves, one line each: the first empty cell
+//               and the next
 //   first       misbehaves in no way: two of them play the quickest games there are (X makes a
 //               five down the first column at its 41st move), for long runs of many games
 // The same source builds for Linux and Windows.
@@ -187,6 +189,16 @@ int main(int argc, char** argv) {
             }
             std::fflush(stderr);
             std::exit(3);
+        }
+        if (kMode == "twice" && sent == 1) {
+            std::string both;
+            for (int i = 0, found = 0; i < kSize * kSize && found < 2; ++i) {
+                if (cells[i] == kEmpty) {
+                    both += (found++ == 0 ? "" : "\r\n") + std::to_string(i % kSize) + "," +
+                            std::to_string(i / kSize);
+                }
+            }
+            return both;
         }
         if ((kMode == "hang" || kMode == "crash") && sent == 2) {
             if (kMode == "crash") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct GameRecord {
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)
-    game::Rules rules{};               // the rule and the board the game was played under
+    // What getting each side (X, O) ready for the game took before its first move (a line
+    // engine's START or RESTART); not in that move's time. 0 for file engines.
+    std::array<long long, 2> startMs{};
+    game::Rules rules{};                  // the rule and the board the game was played under
     std::vector<EngineWarning> warnings;  // in the order of the turns that found them
 
     game::GameResult Result() const { return outcome.Result(); }

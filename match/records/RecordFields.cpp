@@ -159,6 +159,20 @@ const Field kFields[] = {
          r.moveMs = v->get<std::vector<long long>>();
          return Success();
      }},
+    // What getting each line engine ready for the game took before its first move, [X, O]: a
+    // time "move_ms" leaves out. Absent when both are 0 (file engines, records made before it).
+    {"start_ms", false,
+     [](const GameRecord& r) {
+         return r.startMs[0] == 0 && r.startMs[1] == 0
+                    ? std::string()
+                    : "[" + std::to_string(r.startMs[0]) + "," + std::to_string(r.startMs[1]) + "]";
+     },
+     [](const json* v, GameRecord& r) {
+         if (v != nullptr) {
+             r.startMs = v->get<std::array<long long, 2>>();
+         }
+         return Success();
+     }},
     // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
     {"rule", false,
      [](const GameRecord& r) {

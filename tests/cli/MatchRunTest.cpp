@@ -633,6 +633,7 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
         {"line:" + EnginePath("line-fill-engine"), FillEngine(), "full_board"},
         {"line:" + EnginePath("sample-line-engine"), SampleEngine(), "five"},
         {"line:" + LineTestEngine("chatty"), "line:" + LineTestEngine("ignore-end"), "five"},
+        {"line:" + LineTestEngine("race"), "line:" + LineTestEngine("race"), "five"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine1 + " " + c.engine2);
@@ -660,6 +661,29 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
     EXPECT_NE(chatty.find("MESSAGE 3,3\n"), std::string::npos) << chatty;
     EXPECT_NE(chatty.find("chatty is thinking\n"), std::string::npos) << chatty;
     EXPECT_TRUE(fs::exists(logs + "/2-fill-engine.log"));
+}
+
+// START is no part of the first move: an engine that loads for 2 s at START and then spends its
+// 300 ms has a first move of about 300 ms in the record and the summary, and its start beside it.
+TEST(MatchRun, StartIsNoPartOfTheFirstMove) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "s.json";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--tc", "300", "--json", json, "line:" + LineTestEngine("spend-load"),
+                       "line:" + LineTestEngine("garbage")}),
+                 dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> records = Lines(MatchProcess::ReadFile(json));
+    ASSERT_EQ(records.size(), 2u);
+    const auto first = ParseJson(records[0]);  // spend-load is X: one move, then garbage fails
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(first->at("x").get<std::string>(), "test-spend-load");
+    const long long moveMs = first->at("move_ms").at(0).get<long long>();
+    EXPECT_GE(moveMs, 300);
+    EXPECT_LT(moveMs, 2000);
+    EXPECT_GE(first->at("start_ms").at(0).get<long long>(), 2000);
+    EXPECT_NE(r.out.find("test-spend-load"), std::string::npos);
+    EXPECT_EQ(r.out.find("longest 2"), std::string::npos) << r.out;
 }
 
 // Settings per engine take effect: a line engine starts in its dir= with its args, is told its

@@ -177,21 +177,25 @@ namespace {
 
 // A game under another rule or board names both in its records, with the reason of a forbidden
 // move; reading it back gives them to the record and its schedule tag. A record without them was
-// played freestyle on 20 x 20, and the default game writes neither, as records always did.
+// played freestyle on 20 x 20, and the default game writes neither, as records always did. The
+// time line engines took to start goes beside the move times, and only where there was one.
 TEST(RecordWriters, RuleBoardAndCause) {
     const std::string schedule = TwoEngineSchedule(2);
     GameRecord record = SampleRecord("a", "b");
     record.game = 1;
     record.outcome = Outcome(GameResult::OWins, GameEnd::Forbidden, "double four");
     record.rules = {Rule::Renju, 15};
+    record.startMs = {2150, 3};
     const std::string line = JsonWriter::Format(record, schedule);
     EXPECT_NE(line.find(R"("end":"forbidden","cause":"double four")"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("move_ms":[5,17,0],"start_ms":[2150,3])"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("rule":"renju","board_size":15)"), std::string::npos) << line;
     const Result<RecordReader::Entry> read =
         RecordReader::ParseLine(line.substr(0, line.size() - 1));
     ASSERT_TRUE(read) << read.Message();
     EXPECT_EQ(read->record.rules, record.rules);
     EXPECT_EQ(read->record.outcome.cause, "double four");
+    EXPECT_EQ(read->record.startMs, record.startMs);
     EXPECT_EQ(read->tag.rules, record.rules);
     const auto sgf = SgfReader::Parse(SgfWriter::Format(record));
     ASSERT_TRUE(sgf.has_value());
@@ -204,6 +208,7 @@ TEST(RecordWriters, RuleBoardAndCause) {
     const std::string old = JsonWriter::Format(plain, schedule);
     EXPECT_EQ(old.find("rule"), std::string::npos);
     EXPECT_EQ(old.find("cause"), std::string::npos);
+    EXPECT_EQ(old.find("start_ms"), std::string::npos);
     const Result<RecordReader::Entry> oldRead =
         RecordReader::ParseLine(old.substr(0, old.size() - 1));
     ASSERT_TRUE(oldRead) << oldRead.Message();

@@ -6,9 +6,11 @@
 # the name box), and player 2 the sample engine: their game runs to the winner box with the line
 # engine started once, and no engine process is left; an Esc typed while they play waits for the
 # winner box to be closed and then asks to leave, and Yes ends the program, which leaves the 20
-# remembered-name values and the time per move in the registry.
+# remembered-name values and the time per move in the registry. Before that game, both players
+# are the line engine that loses the first word after its move, and their game too runs to the
+# winner box.
 #   window_under_wine.sh <quintor.exe> <trivial-engine.exe> <sample-line-engine.exe>
-#                        <sample-engine.exe>
+#                        <sample-engine.exe> <line/test-race.exe>
 set -euo pipefail
 work="$(mktemp -d)"
 pid=""
@@ -20,7 +22,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$1" "$2" "$3" "$4" "$work/"
+cp "$1" "$2" "$3" "$4" "$5" "$work/"
 cd "$work"
 # Short engine games: the sample engines search few nodes.
 export QUINTOR_SAMPLE_NODES=3000
@@ -122,6 +124,23 @@ engine_pids() { pgrep -f '[\\](sample-line-engine|sample-engine|trivial-engine)[
 line_pids() { pgrep -f '[\\]sample-line-engine[.]exe' || true; }
 no_engines() { [ -z "$(engine_pids)" ]; }
 wait_for 20 no_engines || fail "an engine process was left after the first game"
+
+# Both players: the engine that loses the first word after its move (test-race), by its full
+# Windows path (Alt+U and Alt+M, each name box after them; End and Shift+Home select a box's
+# whole text; "Nová hra" is two tab stops after player 2's name box). Their game runs to the
+# winner box all the same.
+race_name="line:Z:$(tr / '\\' <<<"$work/test-race.exe")"  # Wine's Z: is /
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --delay 100 alt+u Tab End shift+Home
+xdotool type --delay 10 "$race_name"
+xdotool key --delay 100 alt+m Tab End shift+Home
+xdotool type --delay 10 "$race_name"
+xdotool key --delay 100 Tab Tab space
+wait_for 120 box_open || fail "no winner box after the game of the engines that lose a word"
+race_pids() { pgrep -f '[\\]test-race[.]exe' || true; }
+wait_for 20 eval '[ -z "$(race_pids)" ]' || fail "an engine process was left after the race game"
+xdotool key Return
+wait_for 20 box_closed || fail "the winner box did not close"
 
 # Player 1: the line engine by its full Windows path (Alt+U, the name box after it); player 2:
 # the sample engine (Alt+M). End and Shift+Home select a box's whole text. "Nová hra" is two
