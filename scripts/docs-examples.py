@@ -6,7 +6,7 @@ with `$ ` are commands (a line ending in a backslash goes on on the next line), 
 the command before them prints (standard output and standard error, as a terminal shows them).
 A ```sh block right after the marker shows commands without their output: it runs as one bash
 script (stopping at the first command that fails) and passes when it ends with status 0 within
-SH_TIMEOUT_S; every command of the pages that runs that fast on a built tree is marked.
+SH_TIMEOUT_S; every command of the pages that runs in under a minute on a built tree is marked.
 Every example runs in a fresh temporary directory that holds the repository's top entries and
 `build` (the build directory given), so commands name `build/cli/quintor-match` and the files
 they write (`logs/`, `games.jsonl`) land in the temporary directory. The commands of one
@@ -29,7 +29,8 @@ from pathlib import Path
 MARKER = re.compile(r'^<!--\s*example\s*-->\s*$')
 FENCE_OPEN = '```console'
 FENCE_SH = '```sh'
-SH_TIMEOUT_S = 60
+# The commands so marked take under a minute; the limit leaves room for a busy machine.
+SH_TIMEOUT_S = 180
 FENCE_CLOSE = '```'
 PROMPT = '$ '
 COMMAND_TIMEOUT_S = 600
