@@ -1,5 +1,7 @@
 #include "app/ManagerApp.h"
 
+#include <QFileInfo>
+
 #include <iostream>
 
 #include "base/Result.h"
@@ -40,9 +42,17 @@ void CManagerApp::InitInstance() {
     ui::CGameDlg dialog(m_tempDir);
     dialog.SetMoveSeconds(m_moveSeconds);
     dialog.SetSandbox(m_sandbox);
+    dialog.SetEngineLog(EngineLogPath().toStdString());
     dialog.exec();
     m_moveSeconds = dialog.MoveSeconds();
     m_sandbox = dialog.Sandbox();
+}
+
+// Beside the settings file: ~/.config/Afx/quintor-engines.log.
+QString CManagerApp::EngineLogPath() const {
+    return QFileInfo(m_store.FilePath()).absolutePath() + '/' +
+           QString::fromStdString(platform::System::ApplicationName()) +
+           QStringLiteral("-engines.log");
 }
 
 int CManagerApp::ExitInstance() {

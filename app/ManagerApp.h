@@ -43,6 +43,8 @@ class CManagerApp {
     int MoveSeconds() const { return m_moveSeconds; }
     // Whether engines run contained ("Settings/Sandbox"): read at start, as the window left it.
     bool Sandbox() const { return m_sandbox; }
+    // The engine log the window keeps, beside the settings file.
+    QString EngineLogPath() const;
 
   private:
     void ReadRecentNames();

@@ -156,6 +156,18 @@ struct RunDir {
     ~RunDir() { engine::ExchangeDir::RemoveProcessDir(path); }
 };
 
+// True when some engine failed with a reason in words.
+bool HasFailureReasons(const Tally& tally) {
+    for (int i = 0; i < tally.Engines(); ++i) {
+        for (const std::string& reason : tally.FirstReasons(i)) {
+            if (!reason.empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The progress line: the two-engine score, or the leader.
 std::string ProgressLine(const Tally& tally, const RecordSet& games) {
     const std::vector<std::string>& names = games.Tag().engines;
@@ -171,13 +183,14 @@ class ProgressObserver : public GameObserver {
   public:
     ProgressObserver(std::ostream& err, const RecordSet& games,
                      const std::vector<EngineSpec>& engines, int toPlay, bool terminal, bool log,
-                     int every)
+                     int every, bool logGames)
         : m_err(err),
           m_games(games),
           m_starts(engines),
           m_meter(toPlay),
           m_terminal(terminal),
           m_log(log),
+          m_logGames(logGames),
           m_progressLog(every, games.GetTally(), games.Tag().engines, games.Planned()) {}
 
     quintor::Result<void> Finished(const GameRecord& record) override {
@@ -188,6 +201,12 @@ class ProgressObserver : public GameObserver {
                 m_err << cmdline::ToolText::ClearProgress();
             }
             m_err << warning << std::flush;
+        }
+        if (m_logGames) {
+            if (m_terminal) {
+                m_err << cmdline::ToolText::ClearProgress();
+            }
+            m_err << LogProgress::GameLine(record, m_games.Planned()) << std::flush;
         }
         if (m_terminal) {
             m_err << cmdline::ToolText::Progress(ProgressLine(m_games.GetTally(), m_games) +
@@ -216,6 +235,7 @@ class ProgressObserver : public GameObserver {
     ProgressMeter m_meter;
     bool m_terminal;
     bool m_log;
+    bool m_logGames;  // --log-games: a line for every finished game
     const LogProgress m_progressLog;
     int m_recorded = 0;
 };
@@ -604,7 +624,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     TallyObserver tally(games, [&match] { match->StopStarting(); });
     ProgressObserver progress(m_err, games, engines, config.games.Size(),
                               m_progress && !options.quiet, !m_progress && !options.quiet,
-                              options.progressEvery);
+                              options.progressEvery, options.logGames);
     GameObservers observers;  // in this order: the later ones read the tally
     observers.Add(records);
     observers.Add(tally);
@@ -664,7 +684,12 @@ std::optional<LiveReport> MatchCommand::StartReport(const MatchOptions& options,
 
 quintor::Result<void> MatchCommand::Report(const RecordSet& games, bool interrupted,
                                            const MatchOptions& options) {
-    m_out << RunSummary::Text(games, interrupted) << std::flush;
+    m_out << RunSummary::Text(games, interrupted);
+    if (options.engineLogDir.empty() && HasFailureReasons(games.GetTally())) {
+        m_out << "The engines' standard error was not kept (a line engine's last lines aside, "
+                 "in its reasons); run with --engine-log DIR to keep it.\n";
+    }
+    m_out << std::flush;
     if (options.summaryJsonPath.empty()) {
         return quintor::Success();
     }

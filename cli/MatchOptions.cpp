@@ -201,6 +201,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"progress-every", '\0', true, Number("progress-every", 1, kMaxGames, o.progressEvery)},
             {"resume", '\0', false, Flag(o.resume)},
             {"sandbox", '\0', false, Flag(o.sandbox)},
+            {"log-games", '\0', false, Flag(o.logGames)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
             {"each", '\0', true, nullptr, false, EachWords(o)},
@@ -364,7 +365,7 @@ Options:
            cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
            R"(      --draw-after N     a game that reaches N moves (an opening's counted)
                          without five ends as a draw, end kind "adjudicated"
-           R"(      --sgf FILE         append every finished game to FILE as an SGF record
+      --sgf FILE         append every finished game to FILE as an SGF record
       --affinity         pin each game played at once to two CPUs of its own,
                          which its engines and everything they start share
                          (the two take turns); refused when -j asks for more
@@ -380,6 +381,9 @@ Options:
       --progress-every N  when standard error is no terminal (a log), print a
                          line with the score, the Elo and the LLR every N
                          games (default 100)
+      --log-games        print a line for every finished game to standard
+                         error: its number, the engines, the result, how it
+                         ended and why, its moves and its time
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones

@@ -16,6 +16,7 @@ struct MatchOptions : quintor::match::MatchSettings {
     cmdline::EngineSettings each;  // --each: already filled into `engines`
     bool quiet = false;
     bool sandbox = false;  // --sandbox: every engine runs contained (platform/Sandbox.h)
+    bool logGames = false;  // --log-games: a line for every finished game
     bool help = false;
     bool version = false;
 };

@@ -19,6 +19,10 @@ namespace {
 constexpr const char* kProgram = "quintor-match";
 // The replay keeps the first and the last this many games at most.
 constexpr int kMaxReplayEach = 1000;
+// What a file of records holding two runs needs said: a run without --resume appends.
+constexpr const char* kOneRunPerFile =
+    ": the file holds more than one run (a run appends to its --json file unless it resumes); "
+    "start a new run with a --json file of its own, or remove the old file first";
 
 std::string ReportUsage() {
     return cmdline::ToolText::UsageLine("quintor-match report", "-o FILE RECORDS.jsonl...") +
@@ -160,7 +164,10 @@ int ReportCommand::Write(const std::vector<std::string>& files,
             report.emplace(games->Tag(), games->Planned(), games->GetTally(), settings);
         }
         if (const quintor::Result<void> taken = games->Add(readers[next].Path(), entry); !taken) {
-            return refused(taken.Message());
+            const std::string& why = taken.Message();
+            const bool twoRuns = why.find("another schedule") != std::string::npos ||
+                                 why.find("there twice") != std::string::npos;
+            return refused(twoRuns ? why + kOneRunPerFile : why);
         }
         report->Add(entry.record);
     }

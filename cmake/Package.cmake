@@ -1,7 +1,8 @@
 # What `cpack -G DEB` packs: everything `cmake --install` puts in place (the window with its
 # desktop entry and icons, quintor-match, quintor-doctor, the sample engines as
-# quintor-sample-engine and quintor-sample-engine-easy), a man page for each command, and the
-# copyright and changelog files Debian asks for, into quintor_<version>_<arch>.deb, which lintian
+# quintor-sample-engine, quintor-sample-engine-easy and quintor-sample-line-engine), a man page
+# for each command, the engine guide (share/doc/quintor) and the copyright and changelog files
+# Debian asks for, into quintor_<version>_<arch>.deb, which lintian
 # passes without an error or a warning (scripts/check-package.sh runs it). The dependencies are
 # computed from the programs' libraries by dpkg-shlibdeps.
 
@@ -27,7 +28,7 @@ add_custom_command(OUTPUT ${match_page}
     VERBATIM)
 
 foreach(page quintor quintor-match quintor-doctor quintor-sample-engine
-        quintor-sample-engine-easy)
+        quintor-sample-engine-easy quintor-sample-line-engine)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
     if(page STREQUAL quintor-match)
         set(source ${match_page})
@@ -78,6 +79,9 @@ add_custom_command(OUTPUT ${QUINTOR_DOC_DIR}/changelog.gz
 add_custom_target(package-docs ALL DEPENDS ${QUINTOR_DOC_DIR}/changelog.gz)
 install(FILES ${QUINTOR_DOC_DIR}/copyright ${QUINTOR_DOC_DIR}/changelog.gz
     DESTINATION share/doc/quintor)
+# The engine guide for engine authors: both protocols, with the example engines in C and Python.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/engine-protocol.md ${PROJECT_SOURCE_DIR}/docs/line-engines.md
+    DESTINATION share/doc/quintor)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quintor)
@@ -86,7 +90,8 @@ set(CPACK_PACKAGE_CONTACT "${QUINTOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "referee for five-in-a-row between people and engines")
 set(CPACK_PACKAGE_DESCRIPTION "Quintor referees five-in-a-row on a 20 x 20 board between people\n\
 and outside engine programs, in a Qt window or headless (quintor-match),\n\
-and examines engines (quintor-doctor). Two sample engines come with it.")
+and examines engines (quintor-doctor). Three sample engines (one of them\n\
+speaking the line protocol) and the guide to writing engines come with it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Not "games": Debian looks for the programs of a game in /usr/games, and these are tools that

@@ -7,7 +7,8 @@ Usage: help_to_man.py TEMPLATE HELP_FILE OUTPUT
 The template is a troff page; its line "@HELP@" becomes the help text after its usage lines (up
 to the first blank line), laid out as follows: a line of its own ending with ":" ("Options:")
 starts a section; an option line ("  -n, --games N   text", its text continued on lines indented
-further) becomes a tagged paragraph; other indented lines keep their layout; the rest is
+further) becomes a tagged paragraph, a list of keys inside it (lines indented further still)
+tagged paragraphs within it; other indented lines keep their layout; the rest is
 running text, a blank line between paragraphs.
 """
 import re
@@ -26,18 +27,36 @@ def indent_of(line):
     return len(line) - len(line.lstrip(" "))
 
 
+ENTRY = re.compile(r"^(\S+)(?: {2,}(\S.*))?$")
+
+
 def option_paragraph(tag, body):
-    """A tagged paragraph; a body with lines indented unevenly (a table inside) keeps its layout."""
+    """A tagged paragraph. A body whose later lines are indented further holds a list of keys
+    ("  cmd=PATH   text", continued further in): its lead and each key's text are reflowed, the
+    keys become tagged paragraphs of their own inside the option's."""
     out = [".TP", ".B " + escape(tag)]
     if not body:
         return out
     base = min(indent_of(line) for line in body)
-    if all(indent_of(line) == base for line in body):
-        out.append(escape(" ".join(line.strip() for line in body)))
-    else:
-        out.append(".nf")
-        out.extend(escape(line[base:]) for line in body)
-        out.append(".fi")
+    lead = []
+    rest = list(body)
+    while rest and indent_of(rest[0]) == base:
+        lead.append(rest.pop(0).strip())
+    out.append(escape(" ".join(lead)))
+    if not rest:
+        return out
+    key_indent = indent_of(rest[0])
+    entries = []
+    for line in rest:
+        if indent_of(line) == key_indent:
+            entry = ENTRY.match(line.strip())
+            entries.append([entry.group(1), [entry.group(2)] if entry.group(2) else []])
+        else:
+            entries[-1][1].append(line.strip())
+    out.append(".RS")
+    for key, text in entries:
+        out.extend([".TP", ".B " + escape(key), escape(" ".join(text))])
+    out.append(".RE")
     return out
 
 

@@ -1,10 +1,13 @@
 #include "engine/WindowEngines.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/EngineAddress.h"
 #include "engine/EngineTurn.h"
 #include "engine/ExchangeDir.h"
+#include "platform/FileSystem.h"
 
 namespace quintor::engine {
 
@@ -77,10 +80,11 @@ void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
         LineEngineSetup setup;
         setup.gameType = players[1 - i].isEngine == 1 ? LineProtocol::kGameTypeEngine
                                                       : LineProtocol::kGameTypePerson;
-        // No log: the window shows nothing of an engine's standard error or its MESSAGE lines.
-        m_line[i] = std::make_unique<LineEnginePlayer>(
-            players[i].enginePath, m_exchangeDir, LineTiming{m_lineMoveMs, 0}, nullptr,
-            std::move(setup));
+        // The window shows nothing of an engine's standard error or its MESSAGE lines; its log
+        // keeps them.
+        m_line[i] = std::make_unique<LineEnginePlayer>(players[i].enginePath, m_exchangeDir,
+                                                       LineTiming{m_lineMoveMs, 0}, Log(),
+                                                       std::move(setup));
         m_line[i]->SetWhileWaiting(m_tick, m_tickMs);
     }
 }
@@ -124,6 +128,35 @@ TurnOutcome WindowEngines::RunTurn(game::GameFlow& flow) {
         return RunEngineTurn(flow, player);
     }
     return RunEngineTurn(flow, m_files[flow.Current()]);
+}
+
+EngineLog* WindowEngines::Log() {
+    if (m_logTried || m_logPath.empty()) {
+        return m_log.get();
+    }
+    m_logTried = true;
+    const std::filesystem::path path = platform::FileSystem::NativePath(m_logPath);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (std::filesystem::file_size(path, error) >= EngineLog::kDefaultMaxBytes && !error) {
+        std::filesystem::remove(path, error);
+    }
+    if (auto opened = EngineLog::Open(m_logPath, EngineLog::kDefaultMaxBytes)) {
+        m_log = std::move(*opened);
+    }
+    return m_log.get();
+}
+
+void WindowEngines::LogFailure(const game::PlayerSlot& mover, const game::GameOutcome& outcome) {
+    if (!game::IsFailure(outcome.end) || mover.isEngine != 1) {
+        return;
+    }
+    if (EngineLog* log = Log()) {
+        log->Write("[quintor: \"" + mover.name + "\" (" +
+                   (mover.stone == game::CELL_X ? "X" : "O") +
+                   ") lost: " + game::EndName(outcome.end) +
+                   (outcome.cause.empty() ? std::string() : ", " + outcome.cause) + "]");
+    }
 }
 
 void WindowEngines::End() {

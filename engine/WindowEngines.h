@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineLog.h"
 #include "engine/EngineRunner.h"
 #include "engine/LineEnginePlayer.h"
 #include "engine/TurnOutcome.h"
@@ -36,6 +37,17 @@ class WindowEngines {
     void SetLineMoveMs(int ms) { m_lineMoveMs = ms; }
     int LineMoveMs() const { return m_lineMoveMs; }
 
+    // The engine log the window keeps at `path` (empty: none), opened the first time a line engine
+    // plays or an engine fails, its directory made when missing: the line engines' standard
+    // error and MESSAGE lines, and for every engine that lost by failing, why (LogFailure). Each
+    // window appends to it; a log that has reached its cap is started afresh when it is opened.
+    void SetLogPath(std::string path) { m_logPath = std::move(path); }
+
+    // Writes why `outcome` ended the game of `mover`, when it is an engine's failure: its name,
+    // the kind of end and the cause (an answer is quoted escaped and short). The message box
+    // says only the message's text.
+    void LogFailure(const game::PlayerSlot& mover, const game::GameOutcome& outcome);
+
     // For every engine, as EngineRunner's of the same names.
     void SetWaitIndicator(std::function<void(bool waiting)> indicator);
     void SetWhileWaiting(std::function<void()> tick, int intervalMs);
@@ -62,7 +74,13 @@ class WindowEngines {
     void End();
 
   private:
+    // The open log; null without a path or when it cannot be opened.
+    EngineLog* Log();
+
     std::string m_exchangeDir;
+    std::string m_logPath;
+    std::unique_ptr<EngineLog> m_log;
+    bool m_logTried = false;
     std::array<EngineRunner, 2> m_files;  // per player
     int m_lineMoveMs = kEngineWaitMs;
     std::function<void(bool)> m_waitIndicator;

@@ -4,6 +4,9 @@
 An example is a ```console block right after a line `<!-- example -->`: its lines that begin
 with `$ ` are commands (a line ending in a backslash goes on on the next line), the others what
 the command before them prints (standard output and standard error, as a terminal shows them).
+A ```sh block right after the marker shows commands without their output: it runs as one bash
+script (stopping at the first command that fails) and passes when it ends with status 0 within
+SH_TIMEOUT_S; every command of the pages that runs in under a minute on a built tree is marked.
 Every example runs in a fresh temporary directory that holds the repository's top entries and
 `build` (the build directory given), so commands name `build/cli/quintor-match` and the files
 they write (`logs/`, `games.jsonl`) land in the temporary directory. The commands of one
@@ -25,6 +28,9 @@ from pathlib import Path
 
 MARKER = re.compile(r'^<!--\s*example\s*-->\s*$')
 FENCE_OPEN = '```console'
+FENCE_SH = '```sh'
+# The commands so marked take under a minute; the limit leaves room for a busy machine.
+SH_TIMEOUT_S = 180
 FENCE_CLOSE = '```'
 PROMPT = '$ '
 COMMAND_TIMEOUT_S = 600
@@ -41,11 +47,12 @@ VARYING = [
 class Example:
     """One marked block: where it stands and its commands, each with the output shown."""
 
-    def __init__(self, page, first, last, commands):
+    def __init__(self, page, first, last, commands, script=False):
         self.page = page  # the page's path
         self.first = first  # the index of the line after the opening fence
         self.last = last  # the index of the closing fence
         self.commands = commands  # [(command lines, output lines)]
+        self.script = script  # a ```sh block: one script, its output not shown
 
 
 def find_examples(page, lines):
@@ -56,16 +63,20 @@ def find_examples(page, lines):
         if not MARKER.match(lines[i]):
             i += 1
             continue
-        if i + 1 >= len(lines) or lines[i + 1].strip() != FENCE_OPEN:
+        if i + 1 >= len(lines) or lines[i + 1].strip() not in (FENCE_OPEN, FENCE_SH):
             sys.exit(f'{page}:{i + 1}: an example marker must stand right before a '
-                     f'{FENCE_OPEN} block')
+                     f'{FENCE_OPEN} or {FENCE_SH} block')
+        script = lines[i + 1].strip() == FENCE_SH
         first = i + 2
         last = first
         while last < len(lines) and lines[last].strip() != FENCE_CLOSE:
             last += 1
         if last == len(lines):
             sys.exit(f'{page}:{i + 2}: the example block is not closed')
-        examples.append(Example(page, first, last, split_commands(page, lines, first, last)))
+        if script:
+            examples.append(Example(page, first, last, [(lines[first:last], [])], True))
+        else:
+            examples.append(Example(page, first, last, split_commands(page, lines, first, last)))
         i = last + 1
     return examples
 
@@ -109,6 +120,19 @@ def run_example(example, root, build):
     env = {key: value for key, value in os.environ.items() if not key.startswith('QUINTOR_')}
     outputs = []
     try:
+        if example.script:
+            text = 'set -eo pipefail\n' + '\n'.join(example.commands[0][0])
+            try:
+                done = subprocess.run(['bash', '-c', text], cwd=work, env=env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, timeout=SH_TIMEOUT_S,
+                                      check=False)
+                status = done.returncode
+                output = done.stdout.decode('utf-8', 'replace')
+            except subprocess.TimeoutExpired as late:
+                status = f'none: still running after {SH_TIMEOUT_S} s'
+                output = (late.stdout or b'').decode('utf-8', 'replace')
+            return [status, output.splitlines()]
         for command, _ in example.commands:
             text = '\n'.join(command)[len(PROMPT):]
             done = subprocess.run(['bash', '-c', text], cwd=work, env=env,
@@ -133,7 +157,14 @@ def normalised(lines):
 
 
 def check(example, outputs):
-    """A diff of what the page shows against what the commands print, or '' when they agree."""
+    """A diff of what the page shows against what the commands print, or '' when they agree; for
+    a script, what it printed when it failed."""
+    if example.script:
+        status, printed = outputs
+        if status == 0:
+            return ''
+        return '\n'.join([f'the commands failed (exit status {status}); they printed:'] +
+                         printed[-40:])
     diff = []
     for (command, shown), printed in zip(example.commands, outputs):
         expected, actual = normalised(shown), normalised(printed)
@@ -197,10 +228,10 @@ def main():
             total += 1
             outputs = run_example(example, root, build)
             diff = check(example, outputs)
-            new_outputs.append(outputs if diff else None)
+            new_outputs.append(outputs if diff and not example.script else None)
             if diff:
                 differ += 1
-                if not args.update:
+                if not args.update or example.script:
                     print(f'{example.page}:{example.first}: the example differs from what its '
                           f'commands print\n{diff}\n')
         if args.update and any(o is not None for o in new_outputs):

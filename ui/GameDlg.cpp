@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -296,6 +297,10 @@ void CGameDlg::paintEvent(QPaintEvent* event) {
 // While a game runs the board keys go to the board, whichever control of this dialog has the
 // focus; otherwise the controls keep them.
 bool CGameDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        ShowNameTail(watched);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || Flow().Running() == 0) {
         return false;
     }
@@ -306,6 +311,18 @@ bool CGameDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     OnBoardKey(*key);
     return true;
+}
+
+// A name box that loses the focus shows the end of its text, where a long path has the engine's
+// file name.
+void CGameDlg::ShowNameTail(QObject* watched) {
+    for (int id : {kIdPlayer1Name, kIdPlayer2Name}) {
+        auto* combo = ControlAs<QComboBox>(id);
+        QLineEdit* edit = combo->lineEdit();
+        if (edit != nullptr && (watched == combo || watched == edit)) {
+            edit->end(false);
+        }
+    }
 }
 
 void CGameDlg::keyPressEvent(QKeyEvent* event) {

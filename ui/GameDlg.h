@@ -106,6 +106,8 @@ class CGameDlg : public QDialog, public WindowHost {
 
     // A board key (arrows, Enter) while a game runs.
     void OnBoardKey(BoardKey key);
+    // Focus out of a name box: its end shows.
+    void ShowNameTail(QObject* watched);
     void ShowAbout();
     // "Čas na tah...": the time-per-move box; OK takes its number.
     void ShowMoveTime();

@@ -7,7 +7,7 @@ class QSpinBox;
 namespace quintor::ui {
 
 // The time-per-move box (template 103): the seconds a line engine may think for one move, 1 to
-// 30, with OK and "Storno". OK takes the number shown; "Storno" and Esc keep the old one.
+// 30, with OK and "Zrušit". OK takes the number shown; "Zrušit" and Esc keep the old one.
 class CMoveTimeBox : public QDialog {
     Q_OBJECT
   public:

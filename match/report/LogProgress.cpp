@@ -49,6 +49,27 @@ std::string LogProgress::Line() const {
            (m_names.size() == 2 ? MatchLine() : TournamentLine());
 }
 
+std::string LogProgress::GameLine(const GameRecord& record, int plannedGames) {
+    long long ms = 0;
+    for (long long t : record.moveMs) {
+        ms += t;
+    }
+    const game::GameOutcome& outcome = record.outcome;
+    std::string end = EndName(outcome.end);
+    if (!outcome.cause.empty() && IsFailure(outcome.end)) {
+        const std::string& failed = LoserSide(record) == 1 ? record.oName : record.xName;
+        end += ": " + SummaryText::Printable(failed) + ": " + SummaryText::Printable(outcome.cause);
+    } else if (!outcome.cause.empty()) {
+        end += " (" + SummaryText::Printable(outcome.cause) + ")";
+    }
+    return "Game " + std::to_string(record.game) + " of " + std::to_string(plannedGames) + ": " +
+           SummaryText::Printable(record.xName) + " (X) vs " +
+           SummaryText::Printable(record.oName) + " (O): " + game::ResultText(record.Result()) +
+           ", " + end + ", " + std::to_string(record.moves.size()) +
+           (record.moves.size() == 1 ? " move, " : " moves, ") +
+           NumberText::Fixed("%.1f", static_cast<double>(ms) / 1000.0) + " s\n";
+}
+
 std::string LogProgress::MatchLine() const {
     const Tally::HeadToHead& score = m_tally.Versus(0, 1);
     const EloStats stats(score.wins, score.losses, score.draws);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "match/records/GameRecord.h"
 #include "match/stats/Tally.h"
 
 namespace quintor::match {
@@ -25,6 +26,11 @@ class LogProgress {
     std::string Line() const;
 
     int Every() const { return m_every; }
+
+    // The line of one finished game (--log-games), line end included:
+    //   Game 7 of 20: a (X) vs b (O): 1-0, five, 31 moves, 4.2 s
+    //   Game 8 of 20: b (X) vs a (O): 1-0, timeout: a: no move within 1000 ms ..., 12 moves, 3.1 s
+    static std::string GameLine(const GameRecord& record, int plannedGames);
 
   private:
     std::string MatchLine() const;

@@ -490,9 +490,10 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
         const std::string json = dir.Path() + "f.json", sgf = dir.Path() + "f.sgf";
         fs::remove(json);
         fs::remove(sgf);
-        const MatchProcess::Result r = RunMatch(Fast({"--timeout-ms", c.waitMs, "--json", json,
-                                                      "--sgf", sgf, TrivialEngine(), c.engine}),
-                                                dir.Path());
+        const MatchProcess::Result r =
+            RunMatch(Fast({"--timeout-ms", c.waitMs, "--json", json, "--sgf", sgf, "--log-games",
+                           TrivialEngine(), c.engine}),
+                     dir.Path());
         if (c.end == "launch_failed") {
             ExpectNoGamePlayed(r, NameOf(c.engine));
         } else {
@@ -513,6 +514,21 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find(": 2 - 0 - 0  [1.000]"), std::string::npos) << r.out;
+        // Without --engine-log the engines' standard error went nowhere: the summary says where
+        // it could go. --log-games gave a line for each game, with the reason.
+        EXPECT_NE(r.out.find("The engines' standard error was not kept"),
+                  std::string::npos)
+            << r.out;
+        for (const std::string game : {"Game 1 of 2: ", "Game 2 of 2: "}) {
+            const std::size_t at = r.err.find(game);
+            ASSERT_NE(at, std::string::npos) << r.err;
+            const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+            EXPECT_NE(line.find(" (X) vs "), std::string::npos) << line;
+            EXPECT_NE(line.find(", " + c.end + ": " + NameOf(c.engine) + ": "), std::string::npos)
+                << line;
+            EXPECT_TRUE(std::regex_search(line, std::regex(", [0-9]+ moves?, [0-9]+\\.[0-9] s$")))
+                << line;
+        }
         EXPECT_EQ(FailureRow(r.out, "trivial-engine"), " 0 0 0 0 0 0") << r.out;
         EXPECT_EQ(FailureRow(r.out, NameOf(c.engine)), c.row) << r.out;
     }
@@ -707,6 +723,7 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
         // Line engines have a limit per move: the summary shows their move times.
         EXPECT_NE(r.out.find("Move times\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(" past the limit of 30000 ms\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("standard error was not kept"), std::string::npos) << r.out;
         EXPECT_EQ(ProcessesIn(dir.Path()), 0);
     }
     const std::string chatty = MatchProcess::ReadFile(logs + "/1-test-chatty.log");

@@ -134,6 +134,14 @@ TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+    // Two runs in one file: the refusal says which run the file holds and how to start anew.
+    const MatchProcess::Result two =
+        RunMatch({"report", "-o", in("x.html"), in("s1"), in("other")}, at);
+    EXPECT_NE(two.err.find(") than the first record's (sample-line-engine, line-fill-engine; "),
+              std::string::npos)
+        << two.err;
+    EXPECT_NE(two.err.find("; start a new run with a --json file of its own"), std::string::npos)
+        << two.err;
 
     std::vector<std::string> lines = LinesOf(MatchProcess::ReadFile(in("s1")));
     ASSERT_EQ(lines.size(), 3u);

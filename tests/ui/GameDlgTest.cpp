@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -442,7 +443,7 @@ TEST_F(DialogTest, AboutBoxFromContextMenu) {
 }
 
 // "Čas na tah..." opens the time-per-move box with the current seconds (5 at first), 1 to 30;
-// OK takes a new number, "Storno" keeps the old one; a number over 30 cannot be typed.
+// OK takes a new number, "Zrušit" keeps the old one; a number over 30 cannot be typed.
 TEST_F(DialogTest, MoveTimeFromContextMenu) {
     EXPECT_EQ(dlg->MoveSeconds(), 5);
     QAction* item = dlg->SystemMenu()->actions().at(1);
@@ -459,6 +460,7 @@ TEST_F(DialogTest, MoveTimeFromContextMenu) {
             title = box->windowTitle();
             box->SecondsBox()->selectAll();
             QTest::keyClicks(box->SecondsBox(), QString::number(c.typed));
+            EXPECT_EQ(box->findChild<QPushButton*>(QString::number(kIdCancel))->text(), "Zrušit");
             box->findChild<QPushButton*>(QString::number(c.ok ? kIdOk : kIdCancel))->click();
         });
         const int before = dlg->MoveSeconds();
@@ -467,4 +469,20 @@ TEST_F(DialogTest, MoveTimeFromContextMenu) {
         EXPECT_EQ(title, "Čas na tah");
         EXPECT_EQ(dlg->MoveSeconds(), c.after);
     }
+}
+
+// A long name left by the focus shows its end, the engine's file name, however it was typed.
+TEST_F(DialogTest, NameBoxShowsTheTailWhenLeft) {
+    const QString path = "line:/a/very/long/directory/of/engines/and/more/of/it/sample-line-engine";
+    QLineEdit* edit = Combo(1002)->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    Combo(1002)->setFocus();
+    edit->setText(path);
+    edit->home(true);  // End, Shift+Home: the cursor stands at the start of the selection
+    ASSERT_EQ(edit->cursorPosition(), 0);
+    Button(1004)->setFocus();
+    Settle();
+    EXPECT_EQ(edit->cursorPosition(), path.size());
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(Combo(1002)->currentText(), path);
 }

@@ -1,10 +1,10 @@
 // Line engines in the window: real processes, one per engine player and game.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QTimer>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -280,4 +280,22 @@ TEST_F(LineDialogTest, LineEngineFailuresShowTheirMessages) {
         }
         EXPECT_TRUE(NoChildren());
     }
+}
+
+// A line engine's wrong answer: the box says only message 107; the window's engine log, made with
+// its directory, says who lost and what the engine answered.
+TEST_F(LineDialogTest, FailureGoesToTheEngineLog) {
+    const std::string log = scripts.Path() + "config/quintor-engines.log";
+    dlg->SetEngineLog(log);
+    dlg->SetMoveSeconds(1);
+    const std::string name = "line:" + LineTestEngine("garbage");
+    SetEngine(0, name);
+    SetEngine(1, TrivialEngine());
+    Button(1009)->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, Texts::Format(107, {}));
+    EXPECT_NE(ReadBytes(log).find("[quintor: \"" + name +
+                                  "\" (X) lost: bad_answer, answered \"hello there\"]\n"),
+              std::string::npos)
+        << ReadBytes(log);
 }

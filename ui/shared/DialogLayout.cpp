@@ -42,7 +42,7 @@ constexpr ControlTemplate kMoveTimeControls[] = {
     {kIdStatic, K::StaticText, "Sekund na tah (1 až 30):", 7, 9, 90, 8, 0},
     {kIdMoveSeconds, K::NumberEdit, "", 100, 7, 40, 12, G | T},
     {kIdOk, K::DefPushButton, "OK", 35, 28, 50, 14, G | T},
-    {kIdCancel, K::PushButton, "Storno", 90, 28, 50, 14, T},
+    {kIdCancel, K::PushButton, "Zrušit", 90, 28, 50, 14, T},
 };
 
 constexpr DialogLayout kMainDialog{"Quintor", 127, 170, kMainControls};

@@ -78,6 +78,7 @@ void WindowHost::RunEngineTurn() {
 // pressed during the game waits until the box has been closed.
 void WindowHost::GameEnded(const game::GameOutcome& outcome) {
     m_engines.End();
+    m_engines.LogFailure(m_flow.CurrentPlayer(), outcome);
     const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
     const std::unique_ptr<InputHold> held = HoldInput();
     ShowMessage(message.id, message.arg, game::MsgButtons::Ok);

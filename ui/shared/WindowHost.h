@@ -47,6 +47,9 @@ class WindowHost : public game::GameHost, public game::GameView {
     }
     bool Sandbox() const { return m_sandbox; }
 
+    // The engine log the window keeps (engine::WindowEngines::SetLogPath); empty: none.
+    void SetEngineLog(std::string path) { m_engines.SetLogPath(std::move(path)); }
+
     // The game button: starts a game when none runs, else asks whether to abort it, and ends its
     // line engines when it was aborted.
     void OnGameButton();

@@ -267,6 +267,8 @@ INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED) {
                 OnCommand(LOWORD(wParam));
+            } else if (HIWORD(wParam) == CBN_KILLFOCUS) {
+                ShowNameTail(LOWORD(wParam));
             }
             return TRUE;
         case WM_KEYDOWN:
@@ -287,18 +289,7 @@ INT_PTR CGameDlg::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CGameDlg::InitDialog() {
     ExchangeToControls();
-    const std::wstring about = Text(game::IDS_ABOUT);
-    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
-    if (menu != nullptr) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        if (!about.empty()) {
-            AppendMenuW(menu, MF_STRING, kCmdAbout, about.c_str());
-        }
-        AppendMenuW(menu, MF_STRING, kCmdMoveTime,
-                    platform::WideText::FromUtf8(kMoveTimeItem).c_str());
-        AppendMenuW(menu, MF_STRING | (Sandbox() ? MF_CHECKED : MF_UNCHECKED), kCmdSandbox,
-                    platform::WideText::FromUtf8(kSandboxItem).c_str());
-    }
+    AddMenuItems();
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
     m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), res::kTileSize, 1,
@@ -310,6 +301,22 @@ void CGameDlg::InitDialog() {
     UpdateControls();
 }
 
+// The system menu: our items after the window's own, then a separator and the About item (text
+// 101), which ends the menu; without text 101 neither is added.
+void CGameDlg::AddMenuItems() {
+    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
+    if (menu == nullptr) {
+        return;
+    }
+    AppendMenuW(menu, MF_STRING, kCmdMoveTime, platform::WideText::FromUtf8(kMoveTimeItem).c_str());
+    AppendMenuW(menu, MF_STRING | (Sandbox() ? MF_CHECKED : MF_UNCHECKED), kCmdSandbox,
+                platform::WideText::FromUtf8(kSandboxItem).c_str());
+    if (const std::wstring about = Text(game::IDS_ABOUT); !about.empty()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, kCmdAbout, about.c_str());
+    }
+}
+
 // The defaults of both players into the controls.
 void CGameDlg::ExchangeToControls() {
     const auto& players = Flow().Players();
@@ -317,6 +324,7 @@ void CGameDlg::ExchangeToControls() {
                            {IDC_P2_NAME, IDC_P2_STARTS, IDC_P2_HUMAN}};
     for (int i = 0; i < 2; ++i) {
         SetDlgItemTextW(m_hwnd, ids[i][0], platform::WideText::FromUtf8(players[i].name).c_str());
+        ShowNameTail(ids[i][0]);
         CheckDlgButton(m_hwnd, ids[i][1], players[i].starts == 1 ? BST_CHECKED : BST_UNCHECKED);
         for (int k = 0; k < 2; ++k) {
             CheckDlgButton(m_hwnd, ids[i][2] + k,
@@ -350,6 +358,22 @@ void CGameDlg::MakeRoomForBoard() {
                      SWP_NOSIZE | SWP_NOZORDER);
         InvalidateRect(control, nullptr, TRUE);
     }
+}
+
+// A name box without the focus shows the end of its text, where a long path has the engine's
+// file name: the combo box puts its edit's caret at the start when it loses the focus.
+void CGameDlg::ShowNameTail(int id) {
+    if (id != IDC_P1_NAME && id != IDC_P2_NAME) {
+        return;
+    }
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(GetDlgItem(m_hwnd, id), &info) || info.hwndItem == nullptr) {
+        return;
+    }
+    const int length = GetWindowTextLengthW(info.hwndItem);
+    SendMessageW(info.hwndItem, EM_SETSEL, length, length);
+    SendMessageW(info.hwndItem, EM_SCROLLCARET, 0, 0);
 }
 
 void CGameDlg::OnPaint() {

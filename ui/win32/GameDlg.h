@@ -54,6 +54,9 @@ class CGameDlg : public WindowHost {
 
     void InitDialog();
     void ExchangeToControls();
+    void AddMenuItems();
+    // Name box `id` (others are left alone): the end of its text shows.
+    void ShowNameTail(int id);
     void MakeRoomForBoard();
     void OnPaint();
     void DrawBoard(HDC dc);

@@ -11,8 +11,25 @@
 
 #include "engine/ExchangeDir.h"
 #include "platform/System.h"
+#include "platform/win32/WideText.h"
 #include "ui/win32/GameDlg.h"
 #include "ui/win32/RecentNames.h"
+
+namespace {
+
+// The engine log the window keeps: %APPDATA%\Afx\quintor-engines.log, the file named as the
+// settings' key (HKCU\Software\Afx\quintor) is; empty when APPDATA is not set.
+std::string EngineLogPath(const std::string& appName) {
+    const DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+    if (size == 0) {
+        return {};
+    }
+    std::wstring dir(size, L'\0');
+    dir.resize(GetEnvironmentVariableW(L"APPDATA", dir.data(), size));
+    return quintor::platform::WideText::ToUtf8(dir) + "\\Afx\\" + appName + "-engines.log";
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
@@ -33,6 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         quintor::ui::CGameDlg dialog(tempDir);
         dialog.SetMoveSeconds(moveSeconds);
         dialog.SetSandbox(sandbox);
+        dialog.SetEngineLog(EngineLogPath(appName));
         dialog.Run();
         moveSeconds = dialog.MoveSeconds();
         sandbox = dialog.Sandbox();
