@@ -1,5 +1,7 @@
 #include "app/ManagerApp.h"
 
+#include <iostream>
+
 #include "base/Result.h"
 #include "engine/ExchangeDir.h"
 #include "platform/System.h"
@@ -27,8 +29,13 @@ void CManagerApp::InitInstance() {
     ReadRecentNames();
     // A directory of this window's own inside the user's: other windows run their engines in
     // theirs. Empty when it cannot be made; the first engine turn then fails with message 106.
-    const Result<std::string> made = engine::ExchangeDir::MakeProcessDir(
-        engine::ExchangeDir::Fetch(platform::System::ApplicationName()));
+    // What windows that were killed outright left there goes first.
+    const std::string appName = platform::System::ApplicationName();
+    const std::string parent = engine::ExchangeDir::Fetch(appName);
+    for (const std::string& ended : engine::ExchangeDir::EndLeftovers(parent)) {
+        std::cerr << appName << ": " << ended << "\n";
+    }
+    const Result<std::string> made = engine::ExchangeDir::MakeProcessDir(parent);
     m_tempDir = made ? *made : std::string();
     ui::CGameDlg dialog(m_tempDir);
     dialog.SetMoveSeconds(m_moveSeconds);

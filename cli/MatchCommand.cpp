@@ -107,6 +107,13 @@ class StartWatch {
     bool m_played = false;
 };
 
+// The run's own exchange directory ("pid-<id>/"), which holds its games' folders: removed when
+// the run is over, however it ends short of being killed outright (a later run removes it then).
+struct RunDir {
+    std::string path;
+    ~RunDir() { engine::ExchangeDir::RemoveProcessDir(path); }
+};
+
 // The progress line: the two-engine score, or the leader.
 std::string ProgressLine(const Tally& tally, const RecordSet& games) {
     const std::vector<std::string>& names = games.Tag().engines;
@@ -170,9 +177,11 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
                        options.timing,      {}, std::nullopt,
                        options.lineTiming};
     config.rules = options.rules;
+    RunDir runDir;
     if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
         return Failed(ready.Failure(), kExitError);
     }
+    runDir.path = config.exchangeParent;
     quintor::Result<std::optional<OpeningSchedule>> openings = LoadOpenings(options);
     if (!openings) {
         return Failed(openings.Failure(), kExitUsage);
@@ -308,10 +317,19 @@ quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
         }
         config.protocolLog = options.protocolLog;
     }
-    config.exchangeParent = engine::ExchangeDir::Fetch(kProgram);
-    if (!engine::ExchangeDir::IsSafe(config.exchangeParent)) {
-        return quintor::Fail(cmdline::ToolText::UnsafeExchangeDir(kProgram, config.exchangeParent));
+    const std::string parent = engine::ExchangeDir::Fetch(kProgram);
+    if (!engine::ExchangeDir::IsSafe(parent)) {
+        return quintor::Fail(cmdline::ToolText::UnsafeExchangeDir(kProgram, parent));
     }
+    // What runs killed outright left (their engines' processes, their folders) goes first.
+    for (const std::string& ended : engine::ExchangeDir::EndLeftovers(parent)) {
+        m_err << kProgram << ": " << cmdline::Escape::Printable(ended) << "\n";
+    }
+    quintor::Result<std::string> own = engine::ExchangeDir::MakeProcessDir(parent);
+    if (!own) {
+        return quintor::Fail(std::string(kProgram) + ": " + own.Message() + "\n");
+    }
+    config.exchangeParent = std::move(*own);
     return quintor::Success();
 }
 

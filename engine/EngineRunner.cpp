@@ -62,18 +62,12 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
                                const std::vector<std::string>& arguments) {
     EngineAnswer answer;
     const ExchangeFiles files(m_exchangeDir);
-    // A directory that others could enter would let them plant links or forge answers.
-    if (!ExchangeDir::IsSafe(m_exchangeDir)) {
-        answer.outcome = TurnOutcome::ExchangeFailed;
-        answer.reason = "the exchange directory " + m_exchangeDir + " is not private";
+    if (!ReadyDir(answer)) {
         return answer;
     }
     if (const quintor::Result<void> written = files.WriteExchangeFiles(board, stone); !written) {
         answer.outcome = TurnOutcome::ExchangeFailed;
         answer.reason = written.Message();
-        // This game ends with the refusal; what an engine put in place of an exchange file must
-        // not make every later game in this directory fail as well.
-        files.RemoveForeignFiles();
         return answer;
     }
     const long long start = platform::System::MonotonicMs();
@@ -107,10 +101,38 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     answer.x = read.move.x;
     answer.y = read.move.y;
     answer.reason = ReasonOf(read, answer);
-    if (answer.outcome == TurnOutcome::ExchangeFailed) {
-        files.RemoveForeignFiles();
-    }
     return answer;
+}
+
+bool EngineRunner::ReadyDir(EngineAnswer& answer) {
+    if (m_exchangeDir.empty()) {
+        answer.outcome = TurnOutcome::ExchangeFailed;
+        answer.reason = "there is no exchange directory";
+        return false;
+    }
+    const bool charged = m_turns++ > 0;
+    // A directory that others could enter would let them plant links or forge answers; a link or
+    // a FIFO in place of an exchange file would refuse every turn played in it.
+    const std::string fault = ExchangeDir::Fault(m_exchangeDir);
+    if (fault.empty()) {
+        return true;
+    }
+    const quintor::Result<void> made = ExchangeDir::MakeAfresh(m_exchangeDir);
+    if (charged && ++m_spoilings > 1) {
+        answer.outcome = TurnOutcome::ExchangeFailed;
+        answer.reason = "left its exchange directory spoilt again after its last turn: " + fault;
+        return false;
+    }
+    if (!made) {
+        answer.outcome = TurnOutcome::ExchangeFailed;
+        answer.reason = made.Message();
+        return false;
+    }
+    if (charged) {
+        answer.warning = "left its exchange directory spoilt after its last turn (" + fault +
+                         "); it was made afresh";
+    }
+    return true;
 }
 
 bool EngineRunner::Wait(platform::ChildProcess& engine, long long start) const {

@@ -11,10 +11,17 @@
 
 namespace quintor::engine {
 
-// The engine's side of one turn, without the game flow: writes the exchange files into the
-// exchange directory, launches the engine there, waits for it (at most timing.waitMs; an engine
-// still running then is killed with its whole process group and reaped), sleeps
+// The engine's side of one turn, without the game flow: readies the exchange directory, writes
+// the exchange files into it, launches the engine there, waits for it (at most timing.waitMs; an
+// engine still running then is killed with its whole process group and reaped), sleeps
 // timing.settleMs, and reads the answer.
+//
+// One runner serves one engine player: its exchange directory is that player's alone. A directory
+// found spoilt before a turn (ExchangeDir::Fault: its mode or owner, a link, a directory or a FIFO
+// in place of an exchange file) is made afresh. When this runner's engine has had a turn in the
+// game, the spoiling is its own: the first is a warning (EngineAnswer::warning) and the turn is
+// played; a second ends the turn as ExchangeFailed before any launch. Before its first turn of a
+// game (a window's directory that an engine of an earlier game left so) nobody is charged.
 struct EngineAnswer {
     TurnOutcome outcome =
         TurnOutcome::BadAnswer;  // Answered, ExchangeFailed, LaunchFailed or BadAnswer
@@ -31,11 +38,15 @@ struct EngineAnswer {
     // Processes of the engine's group still alive when it ended (see SetCountLeftovers); they
     // are killed with the group all the same.
     int leftoverProcesses = 0;
+    // What the engine is warned of, in words, for its record; empty when nothing: the exchange
+    // directory it had left spoilt after its last turn, which was made afresh for this one.
+    std::string warning;
 };
 
 class EngineRunner {
   public:
-    // @param exchangeDir the private exchange directory, ending with a path separator
+    // @param exchangeDir the private exchange directory, ending with a path separator; empty:
+    // there is none, and every turn fails as ExchangeFailed
     explicit EngineRunner(std::string exchangeDir, EngineTiming timing = {});
 
     // Called with true just before the wait begins and with false after the settle delay.
@@ -57,6 +68,12 @@ class EngineRunner {
                      const std::string& errorLog = {},
                      const std::vector<std::string>& arguments = {});
 
+    // A new game begins: the turns and spoilings counted so far belong to the last one.
+    void NewGame() {
+        m_turns = 0;
+        m_spoilings = 0;
+    }
+
     // Whether Run counts the processes an engine leaves running when it ends
     // (EngineAnswer::leftoverProcesses). Off by default: counting reads the process table.
     void SetCountLeftovers(bool count) { m_countLeftovers = count; }
@@ -68,6 +85,9 @@ class EngineRunner {
     // Waits for `engine` at most m_timing.waitMs from `start`, ticking m_whileWaiting meanwhile.
     // True if it ended.
     bool Wait(platform::ChildProcess& engine, long long start) const;
+    // Makes a spoilt exchange directory afresh and charges the spoiling (see the class). False
+    // when the turn ends here; `answer` then says why.
+    bool ReadyDir(EngineAnswer& answer);
 
     std::string m_exchangeDir;
     EngineTiming m_timing;
@@ -75,6 +95,8 @@ class EngineRunner {
     std::function<void()> m_whileWaiting;
     int m_tickMs = 0;
     bool m_countLeftovers = false;
+    int m_turns = 0;      // in this game, this one included once it has begun
+    int m_spoilings = 0;  // charged to this runner's engine in this game
 };
 
 }  // namespace quintor::engine

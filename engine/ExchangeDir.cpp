@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/ExchangeFormat.h"
+#include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr const char* kGameDirPrefix = "game-";
 constexpr std::string_view kProcessDirPrefix = "pid-";
+constexpr std::string_view kPlayerDirPrefix = "player";
 
 // The process id in a process directory's name, or 0 when `name` is not one.
 long ProcessIdOf(std::string_view name) {
@@ -24,20 +27,33 @@ long ProcessIdOf(std::string_view name) {
     return error == std::errc() && end == name.data() + name.size() && pid > 0 ? pid : 0;
 }
 
-// Removes the process directories in `parent` whose processes have ended.
-void RemoveStaleProcessDirs(const std::string& parent) {
-    for (const std::string& name : platform::FileSystem::ListDir(parent)) {
-        const long pid = ProcessIdOf(name);
-        if (pid != 0 && !platform::System::ProcessExists(pid) &&
-            platform::FileSystem::IsOwnDir(parent + name)) {
-            platform::FileSystem::RemoveUnlessPlainFile(parent + name);
-        }
-    }
-}
-
 }  // namespace
 
 namespace ExchangeDir {
+
+std::vector<std::string> EndLeftovers(const std::string& parent) {
+    std::vector<std::string> ended;
+    for (const std::string& name : platform::FileSystem::ListDir(parent)) {
+        const long pid = ProcessIdOf(name);
+        const std::string dir = parent + name;
+        if (pid == 0 || platform::System::ProcessExists(pid) ||
+            !platform::FileSystem::IsOwnDir(dir)) {
+            continue;
+        }
+        const std::string by = " left by process " + std::to_string(pid) + ", which has ended";
+        for (const platform::ChildProcess::LeftProcess& left :
+             platform::ChildProcess::EndLeftoversOf(pid)) {
+            ended.push_back("ended process " + std::to_string(left.id) + " (" + left.command +
+                            ")" + by);
+        }
+        const std::size_t inside = platform::FileSystem::ListDir(dir).size();
+        if (platform::FileSystem::RemoveUnlessPlainFile(dir)) {
+            ended.push_back("removed the folder " + dir + "/ (" + std::to_string(inside) +
+                            (inside == 1 ? " entry" : " entries") + ")" + by);
+        }
+    }
+    return ended;
+}
 
 std::string UserDirPath(const std::string& appName) {
     return platform::FileSystem::TempDir() + '/' + appName + '-' +
@@ -64,7 +80,7 @@ quintor::Result<std::string> MakeProcessDir(const std::string& parent) {
     if (!IsSafe(parent)) {
         return quintor::Fail(parent + " is not private");
     }
-    RemoveStaleProcessDirs(parent);
+    EndLeftovers(parent);
     const std::string dir = ProcessDirPath(parent);
     // Anything under our own name is a leftover: no running process made it.
     if (!platform::FileSystem::RemoveUnlessPlainFile(dir) ||
@@ -86,6 +102,36 @@ quintor::Result<std::string> MakeGameDir(const std::string& parent) {
         return quintor::Fail("cannot make a game directory in " + parent);
     }
     return dir;
+}
+
+std::string PlayerDirPath(const std::string& parent, int player) {
+    return parent + std::string(kPlayerDirPrefix) + std::to_string(player + 1) + '/';
+}
+
+std::string Fault(const std::string& dir) {
+    if (const std::string why = platform::FileSystem::WhyNotPrivateDir(dir); !why.empty()) {
+        return "the exchange directory " + why;
+    }
+    for (const char* name : {kBoardFileName, kMoveFileName}) {
+        if (const std::string why = platform::FileSystem::WhyNotPlainFile(dir + name);
+            !why.empty()) {
+            return name + (" " + why);
+        }
+    }
+    return {};
+}
+
+quintor::Result<void> MakeAfresh(const std::string& dir) {
+    if (!platform::FileSystem::RemoveDir(dir)) {
+        return quintor::Fail("cannot remove " + dir);
+    }
+    if (const quintor::Result<void> made = platform::FileSystem::MakePrivateDir(dir); !made) {
+        return quintor::Fail("cannot make " + dir + ": " + made.Message());
+    }
+    if (const std::string fault = Fault(dir); !fault.empty()) {
+        return quintor::Fail("cannot make " + dir + " afresh: " + fault);
+    }
+    return quintor::Success();
 }
 
 }  // namespace ExchangeDir

@@ -2,7 +2,6 @@
 
 #include "engine/FailureReason.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 
 namespace quintor::engine {
 
@@ -34,11 +33,6 @@ ExchangeFiles::Answer ExchangeFiles::ReadAnswer() const {
     answer.result = ParseAnswer(std::string_view(*content).substr(0, kAnswerLineMax), answer.move.x,
                                 answer.move.y);
     return answer;
-}
-
-void ExchangeFiles::RemoveForeignFiles() const {
-    platform::FileSystem::RemoveUnlessPlainFile(BoardFilePath());
-    platform::FileSystem::RemoveUnlessPlainFile(MoveFilePath());
 }
 
 }  // namespace quintor::engine

@@ -37,11 +37,6 @@ class ExchangeFiles {
     // move file that is there but cannot be read.
     Answer ReadAnswer() const;
 
-    // Removes an exchange file that is not a regular file with a single name (a link, a
-    // directory, a FIFO an engine left in its place), so that the next turn can write its own.
-    // The file such a link leads to is not touched. Call only for a private exchange directory.
-    void RemoveForeignFiles() const;
-
   private:
     std::string m_dir;
 };

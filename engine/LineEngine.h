@@ -80,6 +80,10 @@ class LineEngine {
     // Kills the process group and reaps it; harmless when not running.
     void Kill();
 
+    // At the end of a game: ends what the engine started that left its process group
+    // (platform::ChildProcess::EndEscapedDescendants); the engine goes on. Returns how many.
+    int EndEscaped() { return m_child.EndEscapedDescendants(); }
+
     // Adds every line sent and read to the log, with its direction and the milliseconds since
     // the process started (--protocol-log).
     void SetProtocolLog(bool on) { m_protocolLog = on; }

@@ -45,7 +45,11 @@ class LineEnginePlayer : public EnginePlayer {
 
     EngineAnswer Move(const game::Board& board, int stone,
                       const std::vector<game::CellPos>& moves) override;
-    void GameOver() override { m_newGame = true; }
+    // The engine stays for the next game; what it started that left its process group ends.
+    void GameOver() override {
+        m_newGame = true;
+        m_engine.EndEscaped();
+    }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),

@@ -4,6 +4,7 @@
 
 #include "engine/EngineAddress.h"
 #include "engine/EngineTurn.h"
+#include "engine/ExchangeDir.h"
 
 namespace quintor::engine {
 
@@ -36,8 +37,38 @@ class WaitShownPlayer : public EnginePlayer {
 
 }  // namespace
 
+namespace {
+
+// Player `player`'s exchange directory in the window's `exchangeDir`; none without that.
+std::string PlayerDir(const std::string& exchangeDir, int player) {
+    return exchangeDir.empty() ? std::string() : ExchangeDir::PlayerDirPath(exchangeDir, player);
+}
+
+}  // namespace
+
+WindowEngines::WindowEngines(const std::string& exchangeDir, EngineTiming timing)
+    : m_exchangeDir(exchangeDir),
+      m_files{EngineRunner(PlayerDir(exchangeDir, 0), timing),
+              EngineRunner(PlayerDir(exchangeDir, 1), timing)} {}
+
+void WindowEngines::SetWaitIndicator(std::function<void(bool waiting)> indicator) {
+    for (EngineRunner& runner : m_files) {
+        runner.SetWaitIndicator(indicator);
+    }
+    m_waitIndicator = std::move(indicator);
+}
+
+void WindowEngines::SetWhileWaiting(std::function<void()> tick, int intervalMs) {
+    for (EngineRunner& runner : m_files) {
+        runner.SetWhileWaiting(tick, intervalMs);
+    }
+    m_tick = std::move(tick);
+    m_tickMs = intervalMs;
+}
+
 void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
     for (std::size_t i = 0; i < players.size(); ++i) {
+        m_files[i].NewGame();
         m_line[i].reset();
         if (players[i].isEngine != 1 ||
             ParseEngineAddress(players[i].name).link != EngineLink::Line) {
@@ -45,7 +76,7 @@ void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
         }
         // No log: the window shows nothing of an engine's standard error or its MESSAGE lines.
         m_line[i] = std::make_unique<LineEnginePlayer>(
-            players[i].enginePath, m_runner.ExchangeDir(), LineTiming{m_lineMoveMs, 0}, nullptr);
+            players[i].enginePath, m_exchangeDir, LineTiming{m_lineMoveMs, 0}, nullptr);
         m_line[i]->SetWhileWaiting(m_tick, m_tickMs);
     }
 }
@@ -88,7 +119,7 @@ TurnOutcome WindowEngines::RunTurn(game::GameFlow& flow) {
         WaitShownPlayer player(*line, m_waitIndicator);
         return RunEngineTurn(flow, player);
     }
-    return RunEngineTurn(flow, m_runner);
+    return RunEngineTurn(flow, m_files[flow.Current()]);
 }
 
 void WindowEngines::End() {

@@ -16,12 +16,16 @@ namespace quintor::engine {
 // (engine/EngineAddress.h) is a line engine: one process of its own for the game, started when
 // the game starts with START and the limit per move, asked with BEGIN, TURN or BOARD, and ended
 // (END, then the grace period, then the kill of its group) when the game ends, is aborted or the
-// window closes. Any other engine is run once per move through the window's EngineRunner.
+// window closes. Any other engine is run once per move, by the runner of its player: each player
+// has an exchange directory of its own (ExchangeDir::PlayerDirPath) inside the window's, so that
+// what an engine leaves in its own spoils no turn of the other player.
 class WindowEngines {
   public:
-    // `runner` runs the file engines; its exchange directory also holds the line engines' working
-    // directories. It must outlive this object.
-    explicit WindowEngines(EngineRunner& runner) : m_runner(runner) {}
+    // `exchangeDir`: the window's private directory, ending with a path separator; it holds the
+    // players' exchange directories and the line engines' working directories (empty: the window
+    // has none, and every file engine turn fails with message 106). `timing`: the file
+    // engines'.
+    explicit WindowEngines(const std::string& exchangeDir, EngineTiming timing = {});
     ~WindowEngines() { End(); }
     WindowEngines(const WindowEngines&) = delete;
     WindowEngines& operator=(const WindowEngines&) = delete;
@@ -31,17 +35,13 @@ class WindowEngines {
     void SetLineMoveMs(int ms) { m_lineMoveMs = ms; }
     int LineMoveMs() const { return m_lineMoveMs; }
 
-    // For the line engines, as EngineRunner's of the same names for the file engines.
-    void SetWaitIndicator(std::function<void(bool waiting)> indicator) {
-        m_waitIndicator = std::move(indicator);
-    }
-    void SetWhileWaiting(std::function<void()> tick, int intervalMs) {
-        m_tick = std::move(tick);
-        m_tickMs = intervalMs;
-    }
+    // For every engine, as EngineRunner's of the same names.
+    void SetWaitIndicator(std::function<void(bool waiting)> indicator);
+    void SetWhileWaiting(std::function<void()> tick, int intervalMs);
 
     // A new game with `players`, whose engine paths are resolved: the line engines of the last
-    // game are gone, one line player is made for every line engine player.
+    // game are gone, one line player is made for every line engine player, and the file
+    // engines' runners begin a game (EngineRunner::NewGame).
     void Prepare(const std::array<game::PlayerSlot, 2>& players);
 
     // Starts the line engines of the new game (START, then the game's INFO), each with the wait
@@ -61,7 +61,8 @@ class WindowEngines {
     void End();
 
   private:
-    EngineRunner& m_runner;
+    std::string m_exchangeDir;
+    std::array<EngineRunner, 2> m_files;  // per player
     int m_lineMoveMs = kEngineWaitMs;
     std::function<void(bool)> m_waitIndicator;
     std::function<void()> m_tick;

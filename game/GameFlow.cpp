@@ -2,7 +2,29 @@
 
 namespace quintor::game {
 
-GameFlow::GameFlow(GameHost& host) : m_host(host) {
+namespace {
+
+// The view of a flow without a window: nothing is shown, and there are no single-step pauses.
+class NoView : public GameView {
+  public:
+    void FlushPaint() override {}
+    void UpdateControls() override {}
+    void MoveCursor(int) override {}
+    void InvalidateBoard() override {}
+    bool IsSingleStepChecked() override { return false; }
+    void EnableContinue(bool) override {}
+    void FocusContinue() override {}
+};
+
+GameView& NoViewInstance() {
+    static NoView view;
+    return view;
+}
+
+}  // namespace
+
+GameFlow::GameFlow(GameHost& host, GameView* view)
+    : m_host(host), m_view(view != nullptr ? *view : NoViewInstance()) {
     m_players[0].name = kPlayer1DefaultName;
     m_players[0].starts = 1;
     m_players[0].stone = CELL_X;
@@ -24,6 +46,10 @@ void GameFlow::SetRules(const Rules& rules) {
 }
 
 void GameFlow::StartGame() {
+    StartFrom({});
+}
+
+void GameFlow::StartFrom(const std::vector<CellPos>& opening) {
     if (!m_host.ReadSettings(m_players)) {
         return;
     }
@@ -35,11 +61,18 @@ void GameFlow::StartGame() {
     m_current = m_players[0].starts != 0 ? 0 : 1;
     m_board.Clear();
     m_moves.clear();
-    m_host.InvalidateBoard();
-    m_host.FlushPaint();
-    NextTurn();
-    m_host.UpdateControls();
-    m_host.InvalidateBoard();
+    m_view.InvalidateBoard();
+    m_view.FlushPaint();
+    for (const CellPos move : opening) {
+        if (Place(move.x, move.y) != Placed::GoesOn) {
+            break;
+        }
+    }
+    if (m_running == 1) {
+        NextTurn();
+    }
+    m_view.UpdateControls();
+    m_view.InvalidateBoard();
 }
 
 void GameFlow::AbortGame() {
@@ -47,8 +80,8 @@ void GameFlow::AbortGame() {
         return;
     }
     StopGame();
-    m_host.UpdateControls();
-    m_host.InvalidateBoard();
+    m_view.UpdateControls();
+    m_view.InvalidateBoard();
 }
 
 void GameFlow::NextTurn() {
@@ -69,7 +102,7 @@ void GameFlow::NextTurn() {
 void GameFlow::BeginTurn() {
     if (m_players[m_current].isEngine == 0) {
         m_awaitingHuman = 1;
-        m_host.MoveCursor(1);
+        m_view.MoveCursor(1);
         return;
     }
     m_host.RunEngineTurn();
@@ -93,9 +126,9 @@ std::optional<GameOutcome> GameFlow::Judge(CellPos move, int stone, Forbidden fo
     return std::nullopt;
 }
 
-int GameFlow::PlayMove(int x, int y) {
+GameFlow::Placed GameFlow::Place(int x, int y) {
     if (!m_board.Inside(x, y) || m_board.Cell(x, y) != CELL_EMPTY) {
-        return 0;
+        return Placed::Refused;
     }
     const int stone = m_players[m_current].stone;
     // Black's forbidden moves are told on the board before the stone.
@@ -106,19 +139,27 @@ int GameFlow::PlayMove(int x, int y) {
     m_moves.push_back({x, y});
     m_cursor = {x, y};
     m_awaitingHuman = 0;
-    m_host.MoveCursor(1);
+    m_view.MoveCursor(1);
 
     if (const std::optional<GameOutcome> end = Judge({x, y}, stone, forbidden)) {
         EndGame(*end);
-        return 1;
+        return Placed::Ended;
     }
     m_current = 1 - m_current;
-    if (BothEngines() && m_host.IsSingleStepChecked()) {
-        m_host.EnableContinue(true);
-        m_host.FocusContinue();
+    return Placed::GoesOn;
+}
+
+int GameFlow::PlayMove(int x, int y) {
+    const Placed placed = Place(x, y);
+    if (placed != Placed::GoesOn) {
+        return placed == Placed::Refused ? 0 : 1;
+    }
+    if (BothEngines() && m_view.IsSingleStepChecked()) {
+        m_view.EnableContinue(true);
+        m_view.FocusContinue();
         return 1;
     }
-    m_host.FlushPaint();
+    m_view.FlushPaint();
     NextTurn();
     return 1;
 }
@@ -162,16 +203,16 @@ void GameFlow::ContinueGame() {
     if (m_running == 0) {
         return;
     }
-    m_host.EnableContinue(false);
+    m_view.EnableContinue(false);
     NextTurn();
 }
 
 void GameFlow::StopGame() {
     m_running = 0;
     m_awaitingHuman = 0;
-    m_host.UpdateControls();
+    m_view.UpdateControls();
     // A stopped game can never be continued.
-    m_host.EnableContinue(false);
+    m_view.EnableContinue(false);
 }
 
 }  // namespace quintor::game

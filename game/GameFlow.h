@@ -19,8 +19,9 @@ namespace quintor::game {
 // move, when an engine runs, and how a game ends (a five, a full board, an engine failure, or the
 // user's abort). Every move, human or engine, passes through PlayMove; a move that fills the board
 // without five ends the game as a draw, for the window and the match runner alike. Every end but
-// the user's abort reaches the host as one GameOutcome (GameHost::GameEnded). The flow touches the
-// window and the engines only through GameHost.
+// the user's abort reaches the host as one GameOutcome (GameHost::GameEnded). The flow reaches the
+// engines and the players' settings only through its GameHost, and a window only through its
+// GameView; a flow without a view (the match runner) plays the same turns.
 //
 // Turns follow one another synchronously: a move that hands the turn to an engine runs that
 // engine, and every move after it up to the next human turn, a single-step pause or the end of
@@ -29,12 +30,18 @@ namespace quintor::game {
 // happen in the same order.
 class GameFlow {
   public:
-    explicit GameFlow(GameHost& host);
+    // `view`, when given, is told of every change the window shows; it must outlive the flow.
+    explicit GameFlow(GameHost& host, GameView* view = nullptr);
     GameFlow(const GameFlow&) = delete;
     GameFlow& operator=(const GameFlow&) = delete;
 
     // The "new game" button while no game runs.
     void StartGame();
+    // Starts a game as StartGame does, from a position reached by `opening`: its moves are placed
+    // one by one, X first, each as a move of the side to move, before the first turn; the side to
+    // move after them follows from their number.
+    // @pre every move is legal and none makes five (the opening books check this)
+    void StartFrom(const std::vector<CellPos>& opening);
     // The same button while a game runs: asks for confirmation, then stops the game.
     void AbortGame();
     // Begins the turn of the player to move.
@@ -91,13 +98,19 @@ class GameFlow {
     void SetPrevCursor(CellPos cell) { m_prevCursor = cell; }
 
   private:
+    enum class Placed { Refused, Ended, GoesOn };
+
     void BeginTurn();
+    // Places the stone of the player to move at (x, y) and ends the game when it made an end;
+    // otherwise hands the turn to the other side.
+    Placed Place(int x, int y);
     // How the stone of the player to move, just placed at `move`, ends the game; nothing when
     // the game goes on.
     std::optional<GameOutcome> Judge(CellPos move, int stone, Forbidden forbidden) const;
     bool BothEngines() const { return m_players[0].isEngine == 1 && m_players[1].isEngine == 1; }
 
     GameHost& m_host;
+    GameView& m_view;
     std::array<PlayerSlot, 2> m_players;
     Rules m_rules;
     Board m_board;

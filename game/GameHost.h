@@ -11,8 +11,9 @@ namespace quintor::game {
 enum class MsgButtons { Ok, OkCancel, YesNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
-// What the game flow needs from the window and the engine link. Every call runs on the caller's
-// thread and returns only when its work is done.
+// What the game flow needs from every host, with a window or without: the players' settings, the
+// engines, messages, and the end of a game. Every call runs on the caller's thread and returns
+// only when its work is done.
 class GameHost {
   public:
     virtual ~GameHost() = default;
@@ -31,14 +32,21 @@ class GameHost {
     virtual void RunEngineTurn() = 0;
 
     // The game has ended as `outcome` says (a five, a full board, an engine's failure). Called
-    // once per game, before the flow stops the game (UpdateControls, EnableContinue(false)).
+    // once per game, before the flow stops the game.
     virtual void GameEnded(const GameOutcome& outcome) = 0;
-
-    // Lets pending repaints happen, then pauses briefly. No input is processed.
-    virtual void FlushPaint() = 0;
 
     // Shows text `id` modally with `arg` in place of its placeholder, if it has one.
     virtual MsgResult ShowMessage(int id, const std::string& arg, MsgButtons buttons) = 0;
+};
+
+// What a window shows of the game: the board, the cursor and the controls. A flow without a view
+// (the match runner, the doctor) plays the same game without any of these calls.
+class GameView {
+  public:
+    virtual ~GameView() = default;
+
+    // Lets pending repaints happen, then pauses briefly. No input is processed.
+    virtual void FlushPaint() = 0;
 
     // Enables the settings controls when no game runs, disables them while one runs, and sets
     // the caption of the game button accordingly.

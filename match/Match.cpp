@@ -107,10 +107,13 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         const ScheduledGame game = m_config.games.At(index);
         const EngineSpec& x = m_config.engines[game.xEngine];
         const EngineSpec& o = m_config.engines[game.oEngine];
-        engine::EngineRunner runner(dir, m_config.timing);
+        // Each player its own exchange directory: what an engine leaves in its own costs nobody
+        // else a turn.
+        engine::EngineRunner xRunner(engine::ExchangeDir::PlayerDirPath(dir, 0), m_config.timing);
+        engine::EngineRunner oRunner(engine::ExchangeDir::PlayerDirPath(dir, 1), m_config.timing);
         std::unique_ptr<engine::EnginePlayer> xFile, oFile;
-        engine::EnginePlayer& xPlayer = PlayerFor(game.xEngine, runner, xFile, lines);
-        engine::EnginePlayer& oPlayer = PlayerFor(game.oEngine, runner, oFile, lines);
+        engine::EnginePlayer& xPlayer = PlayerFor(game.xEngine, xRunner, xFile, lines);
+        engine::EnginePlayer& oPlayer = PlayerFor(game.oEngine, oRunner, oFile, lines);
         // Both games of a slot start from the slot's opening.
         const Opening* opening =
             m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;

@@ -25,7 +25,9 @@ struct MatchConfig {
     GameList games;                   // the games to play, in the order they are delivered
     int concurrency = 1;
     engine::EngineTiming timing{};
-    std::string exchangeParent;  // every game gets a fresh private directory inside it
+    // Every game gets a fresh private directory inside it, holding one exchange directory per
+    // file engine player.
+    std::string exchangeParent;
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
     engine::LineTiming lineTiming{};            // line engines without one of their own
     // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
@@ -35,7 +37,8 @@ struct MatchConfig {
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
-// flow, engine runner and exchange directory, and hands the finished games to a sink in the
+// flow and a private directory, inside which each player has its engine runner and exchange
+// directory, and hands the finished games to a sink in the
 // order of MatchConfig::games, whatever the number of workers. A line engine is one process per
 // worker, kept from game to game and ended when the worker ends.
 class Match {

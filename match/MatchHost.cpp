@@ -7,12 +7,38 @@
 
 namespace quintor::match {
 
+namespace {
+
+// The mover of one turn, keeping the warning its answer carries for the record.
+class WarnedPlayer : public engine::EnginePlayer {
+  public:
+    explicit WarnedPlayer(engine::EnginePlayer& player) : m_player(player) {}
+
+    engine::EngineAnswer Move(const game::Board& board, int stone,
+                              const std::vector<game::CellPos>& moves) override {
+        engine::EngineAnswer answer = m_player.Move(board, stone, moves);
+        warning = answer.warning;
+        return answer;
+    }
+
+    std::string warning;
+
+  private:
+    engine::EnginePlayer& m_player;
+};
+
+}  // namespace
+
 MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
                      engine::EnginePlayer& o, const std::atomic<bool>& stop, const Opening* opening)
-    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop), m_opening(opening) {
+    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop) {
     m_record.xName = m_names[0];
     m_record.oName = m_names[1];
     m_record.opening = opening != nullptr ? opening->line : 0;
+    if (opening != nullptr) {
+        m_record.openingMoves = static_cast<int>(opening->moves.size());
+        m_record.moveMs.assign(opening->moves.size(), 0);
+    }
 }
 
 void MatchHost::Attach(game::GameFlow& flow, const game::Rules& rules) {
@@ -40,30 +66,19 @@ void MatchHost::RunEngineTurn() {
         m_flow->StopGame();
         return;
     }
-    if (PlaceOpeningMove()) {
-        return;
-    }
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
-    engine::RunEngineTurn(*m_flow, *m_players[m_flow->Current()]);
+    const int side = m_flow->Current();
+    WarnedPlayer mover(*m_players[side]);
+    engine::RunEngineTurn(*m_flow, mover);
+    if (!mover.warning.empty()) {
+        m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.warning});
+    }
     if (m_flow->Moves().size() > placed) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         m_record.moveMs.push_back(
             std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     }
-}
-
-bool MatchHost::PlaceOpeningMove() {
-    if (m_opening == nullptr ||
-        m_record.openingMoves >= static_cast<int>(m_opening->moves.size())) {
-        return false;
-    }
-    // A turn of the flow like an engine's: the move passes through PlayMove, which hands the turn
-    // to the other side, so the side to move after the opening follows from its length.
-    const game::CellPos move = m_opening->moves[m_record.openingMoves++];
-    m_record.moveMs.push_back(0);
-    m_flow->PlayMove(move.x, move.y);
-    return true;
 }
 
 void MatchHost::GameEnded(const game::GameOutcome& outcome) {
@@ -101,7 +116,7 @@ std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
     MatchHost host(names, x, o, stop, opening);
     game::GameFlow flow(host);
     host.Attach(flow, rules);
-    flow.StartGame();
+    flow.StartFrom(opening != nullptr ? opening->moves : std::vector<game::CellPos>{});
     x.GameOver();
     o.GameOver();
     if (host.Interrupted() || !host.Ended()) {

@@ -28,8 +28,8 @@ struct EngineSpec {
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link
-// each is reached through. X (player 1) moves first, there are no single-step pauses and no paint
-// pauses.
+// each is reached through. X (player 1) moves first; the flow has no view, so there are no
+// single-step pauses and no paint pauses. An opening is the flow's start (GameFlow::StartFrom).
 //
 // The flow's turn chain is a loop, so every RunEngineTurn call here is exactly one engine turn:
 // the engine turn of every host (engine/EngineTurn.h) with the mover's player, timed; the way the
@@ -39,8 +39,7 @@ class MatchHost : public game::GameHost {
   public:
     // `names` are the names of X and O in the record. The players must outlive the host. `stop`,
     // once raised, ends the game before its next turn and marks it interrupted. `opening`, when
-    // given, is placed move by move before the first engine turn (X first); its moves must all
-    // be legal and make no five, as OpeningBook checks.
+    // given, is the line the game starts from; the record counts its moves, each in no time.
     MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x, engine::EnginePlayer& o,
               const std::atomic<bool>& stop, const Opening* opening = nullptr);
 
@@ -52,16 +51,9 @@ class MatchHost : public game::GameHost {
     bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
     void RunEngineTurn() override;
     void GameEnded(const game::GameOutcome& outcome) override;
-    void FlushPaint() override {}
     game::MsgResult ShowMessage(int, const std::string&, game::MsgButtons) override {
         return game::MsgResult::Ok;
     }
-    void UpdateControls() override {}
-    void MoveCursor(int) override {}
-    void InvalidateBoard() override {}
-    bool IsSingleStepChecked() override { return false; }
-    void EnableContinue(bool) override {}
-    void FocusContinue() override {}
 
     // True once the game has ended by a five, an engine failure or a full board.
     bool Ended() const { return m_ended; }
@@ -74,13 +66,9 @@ class MatchHost : public game::GameHost {
     static std::optional<std::string> Resolve(std::vector<EngineSpec>& engines);
 
   private:
-    // Places the next move of the opening; false when the opening is all placed.
-    bool PlaceOpeningMove();
-
     std::array<std::string, 2> m_names;              // X, O
     std::array<engine::EnginePlayer*, 2> m_players;  // X, O
     const std::atomic<bool>& m_stop;
-    const Opening* m_opening;
     game::GameFlow* m_flow = nullptr;
     GameRecord m_record;
     bool m_ended = false;

@@ -43,6 +43,10 @@ int ChildProcess::LiveGroupMembers() const {
     return m_process ? m_process->LiveGroupMembers() : 0;
 }
 
+int ChildProcess::EndEscapedDescendants() {
+    return m_process ? m_process->EndEscaped() : 0;
+}
+
 bool ChildProcess::Write(std::string_view bytes, int timeoutMs) {
     return m_process && m_process->Write(bytes, timeoutMs);
 }

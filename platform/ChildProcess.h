@@ -22,7 +22,9 @@ class SystemProcess;
 // descendant that leaves the group (setsid, setpgid) is found by the mark its environment
 // inherits (see Start) and is killed and reaped at Finish as well, once it has come back to us
 // as an orphan; one that drops the mark from its environment escapes, and one that has ended
-// before Finish stays a zombie of ours.
+// by itself before Finish stays a zombie of ours. Such descendants can also be ended while the
+// program goes on (EndEscapedDescendants, at the end of each game), and those of a program
+// that was killed outright by a later one (EndLeftoversOf).
 //
 // Each system has its own implementation (platform/posix, platform/win32, chosen by the build);
 // this class only owns it.
@@ -55,6 +57,13 @@ class ChildProcess {
         // argument vector as given (no shell, no expansion; on Windows quoted into the command
         // line so that the C runtime's parser gives them back). None by default.
         std::vector<std::string> arguments{};
+    };
+
+    // A process EndLeftoversOf ended: its id and its command line (the arguments joined by
+    // blanks).
+    struct LeftProcess {
+        long id = 0;
+        std::string command;
     };
 
     // How a Read ended.
@@ -107,6 +116,22 @@ class ChildProcess {
     // alive (processes that have ended but are not yet reaped do not count). 0 when the process
     // has not been seen to end. Reads the process table: meant for diagnostics, not for every turn.
     int LiveGroupMembers() const;
+
+    // For a program kept from game to game, at the end of a game: kills what it started that
+    // has left its process group, so that nothing it started lives on from game to game; the
+    // program itself and the rest of its group go on. On POSIX these are the marked descendants
+    // outside the group (a Windows program's under Wine: those whose parents have ended, as Wine
+    // puts every Windows process in a session of its own), reaped once they are ours. On Windows,
+    // where nothing leaves the job, the job's processes whose parents have ended (what a program
+    // started and left behind, as a daemon is). Returns how many it ended.
+    int EndEscapedDescendants();
+
+    // Kills what a program of this user that is no longer running left (on POSIX: the processes
+    // in our process-id namespace whose mark names program `programId`, when no program of that
+    // id started at the mark's time runs; never Wine's shared processes), and returns them. They
+    // are not ours to reap. On Windows nothing: the kill-on-close job of every program ends with
+    // the program that made it.
+    static std::vector<LeftProcess> EndLeftoversOf(long programId);
 
     // With pipes: writes all of `bytes` to the program's standard input, waiting at most
     // `timeoutMs` for room in the pipe. False when the program does not take it all in time, has

@@ -24,6 +24,13 @@ quintor::Result<void> MakePrivateDir(const std::string& path);
 // to one, owned by this user, with no permission for group or others.
 bool IsPrivateDir(const std::string& path);
 
+// What keeps `path` (a trailing separator is allowed) from being a private directory that this
+// user may work in, as a phrase that follows the directory's name ("is missing", "is a symbolic
+// link", "is not a directory", "belongs to user 65534", "is open to others (mode 0777)" and on
+// Windows "admits others", "is closed to its owner (mode 0500)"); empty when nothing does. It
+// says all that IsPrivateDir judges, and also that the owner may not read, write or enter it.
+std::string WhyNotPrivateDir(const std::string& path);
+
 // True if `path` (a trailing separator is allowed) names a directory itself, not a symbolic link
 // to one, owned by this user, whatever its mode.
 bool IsOwnDir(const std::string& path);
@@ -36,6 +43,12 @@ std::vector<std::string> ListDir(const std::string& path);
 // separator), its name starting with `prefix`. Gives its path ending with a separator.
 quintor::Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix);
 
+// What keeps `path` from being a plain file (see RemoveUnlessPlainFile), as a phrase that follows
+// the file's name ("is a directory", "is a symbolic link", "is a FIFO", "is a second name of
+// another file", "may not be read and written by its owner (mode 0400)"); empty when it is one
+// or names nothing.
+std::string WhyNotPlainFile(const std::string& path);
+
 // Removes whatever `path` (a trailing separator is allowed) names unless it is a plain file: a
 // regular file with a single name that its owner may read and write. So it removes a symbolic
 // link (the link itself), a directory (with its whole content, never following links inside it),
@@ -45,7 +58,9 @@ quintor::Result<std::string> MakeUniqueDir(const std::string& parent, const std:
 // nothing or a plain file afterwards.
 bool RemoveUnlessPlainFile(const std::string& path);
 
-// Removes directory `path` with its whole content, never following links inside it. Retries for
+// Removes directory `path` (a trailing separator is allowed) with its whole content, never
+// following links inside it; a link or a file in its place goes itself, and a directory its
+// owner closed to itself is opened to its owner first. Retries for
 // a moment while another process still holds something in it open (on Windows a console host can
 // hold an engine's directory for a moment after the engine's exit). True if nothing of that name
 // is left.

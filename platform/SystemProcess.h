@@ -22,6 +22,8 @@ class SystemProcess {
     virtual bool WaitFor(int timeoutMs) = 0;
     virtual ChildProcess::ExitStatus Status() const = 0;
     virtual int LiveGroupMembers() const = 0;
+    // ChildProcess::EndEscapedDescendants.
+    virtual int EndEscaped() = 0;
     virtual bool Write(std::string_view bytes, int timeoutMs) = 0;
     virtual ChildProcess::ReadResult Read(std::string& out, int timeoutMs) = 0;
     virtual void CloseInput() = 0;

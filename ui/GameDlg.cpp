@@ -9,11 +9,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "res/Resources.h"
 #include "ui/AboutBox.h"
@@ -27,14 +24,6 @@
 namespace quintor::ui {
 
 namespace {
-
-// Enabled while no game runs, disabled while one runs.
-constexpr int kSettingsControls[] = {kIdPlayer1Human,  kIdPlayer1Engine, kIdPlayer1Name,
-                                     kIdPlayer1Starts, kIdPlayer2Human,  kIdPlayer2Engine,
-                                     kIdPlayer2Name,   kIdPlayer2Starts};
-
-// How often the window's paints are let through while an engine runs.
-constexpr int kPaintWhileWaitingMs = 50;
 
 // The board key of `e`, if it is one.
 std::optional<BoardKey> BoardKeyOf(const QKeyEvent& e) {
@@ -61,18 +50,13 @@ std::optional<BoardKey> BoardKeyOf(const QKeyEvent& e) {
 }  // namespace
 
 CGameDlg::CGameDlg(std::string exchangeDir, engine::EngineTiming timing, QWidget* parent)
-    : QDialog(parent), m_runner(std::move(exchangeDir), timing) {
+    : QDialog(parent), WindowHost(std::move(exchangeDir), timing) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     // The board is drawn tile by tile over what is there; only the rest is filled.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_runner.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
-    // A slow engine must not leave an uncovered board unpainted for its whole turn.
-    m_runner.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
-    m_engines.SetWaitIndicator([this](bool waiting) { ShowWaitCursor(waiting); });
-    m_engines.SetWhileWaiting([] { PaintPump::Run(); }, kPaintWhileWaitingMs);
     InitDialog();
     ConnectHandlers();
     qApp->installEventFilter(this);
@@ -84,11 +68,11 @@ CGameDlg::~CGameDlg() {
 
 void CGameDlg::InitDialog() {
     m_controls = MainDialogTemplate().CreateControls(*this);
-    DoDataExchange(m_flow.Players(), Exchange::ToControls);
+    DoDataExchange(Flow().Players(), Exchange::ToControls);
     AddMenuItems();
     setWindowIcon(res::AppIcon());
     m_view.LoadTiles();
-    m_flow.Reset();
+    Flow().Reset();
     update(m_view.Rect());
     MakeRoomForBoard();
     UpdateControls();
@@ -129,7 +113,7 @@ void CGameDlg::ConnectHandlers() {
     clicked(kIdGameButton, [this] { OnGameButton(); });
     clicked(kIdPlayer1Starts, [this] { OnStartsClicked(kIdPlayer1Starts, kIdPlayer2Starts); });
     clicked(kIdPlayer2Starts, [this] { OnStartsClicked(kIdPlayer2Starts, kIdPlayer1Starts); });
-    clicked(kIdContinue, [this] { m_flow.ContinueGame(); });
+    clicked(kIdContinue, [this] { Flow().ContinueGame(); });
     for (int id : {kIdPlayer1Human, kIdPlayer1Engine, kIdPlayer2Human, kIdPlayer2Engine}) {
         clicked(id, [this] { OnPlayerKindClicked(); });
     }
@@ -138,11 +122,6 @@ void CGameDlg::ConnectHandlers() {
 QWidget* CGameDlg::Control(int id) const {
     const auto it = m_controls.find(id);
     return it != m_controls.end() ? it->second : nullptr;
-}
-
-bool CGameDlg::IsChecked(int id) const {
-    const auto* button = ControlAs<QAbstractButton>(id);
-    return button != nullptr && button->isChecked();
 }
 
 // ---- Data exchange
@@ -197,80 +176,31 @@ void CGameDlg::ExchangeRadio(int firstId, int& value, Exchange dir) {
 
 // ---- Control handlers
 
-void CGameDlg::OnGameButton() {
-    if (m_flow.Running() == 1) {
-        m_flow.AbortGame();
-        if (m_flow.Running() == 0) {
-            m_engines.End();
-        }
-    } else {
-        m_flow.StartGame();
-    }
-}
-
-// The two starts boxes are always in opposite states.
-void CGameDlg::OnStartsClicked(int clickedId, int otherId) {
-    ControlAs<QAbstractButton>(otherId)->setChecked(!IsChecked(clickedId));
-}
-
-// One move at a time is offered only to two engines.
-void CGameDlg::OnPlayerKindClicked() {
-    Control(kIdSingleStep)->setEnabled(IsChecked(kIdPlayer1Engine) && IsChecked(kIdPlayer2Engine));
-}
-
 void CGameDlg::ShowAbout() {
     CAboutBox about(this);
     about.exec();
 }
 
 void CGameDlg::ShowMoveTime() {
-    CMoveTimeBox box(m_moveSeconds, this);
+    CMoveTimeBox box(MoveSeconds(), this);
     if (box.exec() == QDialog::Accepted) {
         SetMoveSeconds(box.Seconds());
     }
 }
 
-void CGameDlg::SetMoveSeconds(int seconds) {
-    m_moveSeconds = ValidMoveSeconds(seconds);
-}
-
 void CGameDlg::accept() {}
 
 void CGameDlg::reject() {
-    if (ShowMessage(game::IDS_CONFIRM_QUIT, {}, game::MsgButtons::YesNo) == game::MsgResult::Yes) {
-        m_engines.End();
+    if (ConfirmQuit()) {
         QDialog::reject();
     }
 }
 
-// ---- GameHost
+// ---- GameHost and GameView
 
 bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     DoDataExchange(players, Exchange::FromControls);
     return true;
-}
-
-bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
-    m_engines.SetLineMoveMs(m_moveSeconds * 1000);
-    return m_engines.ResolveAndStart(players, *this);
-}
-
-void CGameDlg::RunEngineTurn() {
-    m_engines.RunTurn(m_flow);
-}
-
-// The line engines end before the message is shown: they have nothing more to do.
-void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
-    m_engines.End();
-    const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
-    ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
-}
-
-// Only paints run here, ours and the window system's (an uncovered board is drawn again): input,
-// button and close requests wait in their queues until the turn chain stops.
-void CGameDlg::FlushPaint() {
-    PaintPump::Run();
-    std::this_thread::sleep_for(std::chrono::milliseconds(engine::kPaintPauseMs));
 }
 
 game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {
@@ -279,15 +209,6 @@ game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgB
         return m_messageHandler(id, text, buttons);
     }
     return MsgBox::Show(this, text, buttons);
-}
-
-void CGameDlg::UpdateControls() {
-    const int running = m_flow.Running();
-    for (int id : kSettingsControls) {
-        Control(id)->setEnabled(running == 0);
-    }
-    ControlAs<QPushButton>(kIdGameButton)
-        ->setText(Texts::Line(Texts::Load(game::IDS_NEW_OR_ABORT), running));
 }
 
 void CGameDlg::MoveCursor(int force) {
@@ -302,16 +223,27 @@ void CGameDlg::InvalidateBoard() {
     update();
 }
 
-bool CGameDlg::IsSingleStepChecked() {
-    return IsChecked(kIdSingleStep);
+// ---- WindowHost
+
+bool CGameDlg::IsChecked(int id) const {
+    const auto* button = ControlAs<QAbstractButton>(id);
+    return button != nullptr && button->isChecked();
 }
 
-void CGameDlg::EnableContinue(bool enable) {
-    Control(kIdContinue)->setEnabled(enable);
+void CGameDlg::SetChecked(int id, bool checked) {
+    ControlAs<QAbstractButton>(id)->setChecked(checked);
 }
 
-void CGameDlg::FocusContinue() {
-    Control(kIdContinue)->setFocus();
+void CGameDlg::EnableControl(int id, bool enable) {
+    Control(id)->setEnabled(enable);
+}
+
+void CGameDlg::SetControlText(int id, const std::string& text) {
+    ControlAs<QAbstractButton>(id)->setText(QString::fromStdString(text));
+}
+
+void CGameDlg::FocusControl(int id) {
+    Control(id)->setFocus();
 }
 
 void CGameDlg::ShowWaitCursor(bool waiting) {
@@ -322,6 +254,16 @@ void CGameDlg::ShowWaitCursor(bool waiting) {
     }
 }
 
+// Only paints run here, ours and the window system's (an uncovered board is drawn again): input,
+// button and close requests wait in their queues until the turn chain stops.
+void CGameDlg::PumpPaints() {
+    PaintPump::Run();
+}
+
+std::unique_ptr<InputHold> CGameDlg::HoldInput() {
+    return std::make_unique<PaintPump::HeldInput>();
+}
+
 // ---- Board view and input
 
 void CGameDlg::paintEvent(QPaintEvent* event) {
@@ -329,13 +271,13 @@ void CGameDlg::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region() - m_view.Rect()) {
         painter.fillRect(r, palette().window());
     }
-    m_view.Paint(painter, event->region(), m_flow);
+    m_view.Paint(painter, event->region(), Flow());
 }
 
 // While a game runs the board keys go to the board, whichever control of this dialog has the
 // focus; otherwise the controls keep them.
 bool CGameDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || m_flow.Running() == 0) {
+    if (event->type() != QEvent::KeyPress || Flow().Running() == 0) {
         return false;
     }
     const auto* widget = qobject_cast<QWidget*>(watched);
@@ -348,7 +290,7 @@ bool CGameDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CGameDlg::keyPressEvent(QKeyEvent* event) {
-    if (const auto key = BoardKeyOf(*event); m_flow.Running() == 1 && key) {
+    if (const auto key = BoardKeyOf(*event); Flow().Running() == 1 && key) {
         OnBoardKey(*key);
         return;
     }

@@ -5,28 +5,28 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "engine/EngineRunner.h"
 #include "engine/EngineTiming.h"
-#include "engine/WindowEngines.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "ui/BoardView.h"
+#include "ui/PaintPump.h"
 #include "ui/shared/BoardInput.h"
-#include "ui/shared/MoveTime.h"
+#include "ui/shared/WindowHost.h"
 
 class QMenu;
 
 namespace quintor::ui {
 
 // The program's only window: the board on the left, the two players' settings and the game
-// buttons on the right (template 102, widened by the board). It is the game flow's host: the
-// flow's operations run from its buttons, mouse and keys, and every effect of the flow on the
-// window goes through the GameHost operations below.
+// buttons on the right (template 102, widened by the board). It is the Qt half of the game's
+// window host (ui/shared/WindowHost.h): the flow's operations run from its buttons, mouse and
+// keys, and every effect of the flow on the window goes through the operations below.
 //
 // Controls are found by their ids 1000 to 1014 (Control(id), or by objectName).
-class CGameDlg : public QDialog, public game::GameHost {
+class CGameDlg : public QDialog, public WindowHost {
     Q_OBJECT
   public:
     // @param exchangeDir the engines' exchange directory, ending with a path separator
@@ -41,16 +41,10 @@ class CGameDlg : public QDialog, public game::GameHost {
         return qobject_cast<T*>(Control(id));
     }
 
-    game::GameFlow& Flow() { return m_flow; }
     const BoardView& View() const { return m_view; }
     // The menu a right-click outside the board opens (our stand-in for the system menu): the
     // About item (text 101, left out when that is missing), then "Čas na tah...".
     QMenu* SystemMenu() const { return m_systemMenu; }
-
-    // The seconds a line engine may think per move (ui/shared/MoveTime.h), from the next game on;
-    // a number out of range sets the default.
-    void SetMoveSeconds(int seconds);
-    int MoveSeconds() const { return m_moveSeconds; }
 
     // Replaces the message box: `handler` gets the message id, its finished text and the button
     // set, and returns the button "pressed". An empty handler restores the real box.
@@ -58,19 +52,11 @@ class CGameDlg : public QDialog, public game::GameHost {
         std::function<game::MsgResult(int id, const QString& text, game::MsgButtons)>;
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
 
-    // GameHost
+    // GameHost and GameView
     bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
-    bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
-    void RunEngineTurn() override;
-    void GameEnded(const game::GameOutcome& outcome) override;
-    void FlushPaint() override;
     game::MsgResult ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) override;
-    void UpdateControls() override;
     void MoveCursor(int force) override;
     void InvalidateBoard() override;
-    bool IsSingleStepChecked() override;
-    void EnableContinue(bool enable) override;
-    void FocusContinue() override;
 
     // Marks the InvalidateRect of cell `c` for repainting, without erasing.
     void InvalidateCell(game::CellPos c);
@@ -90,6 +76,17 @@ class CGameDlg : public QDialog, public game::GameHost {
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    // WindowHost: the controls, found by id
+    bool IsChecked(int id) const override;
+    void SetChecked(int id, bool checked) override;
+    void EnableControl(int id, bool enable) override;
+    void SetControlText(int id, const std::string& text) override;
+    void FocusControl(int id) override;
+    // WindowHost: the waits, through Qt's event loop
+    void ShowWaitCursor(bool waiting) override;
+    void PumpPaints() override;
+    std::unique_ptr<InputHold> HoldInput() override;
+
   private:
     enum class Exchange { ToControls, FromControls };
 
@@ -104,23 +101,14 @@ class CGameDlg : public QDialog, public game::GameHost {
     void ExchangeCheck(int id, int& value, Exchange dir);
     void ExchangeRadio(int firstId, int& value, Exchange dir);
 
-    void OnGameButton();
-    void OnStartsClicked(int clickedId, int otherId);
-    void OnPlayerKindClicked();
     // A board key (arrows, Enter) while a game runs.
     void OnBoardKey(BoardKey key);
     void ShowAbout();
     // "Čas na tah...": the time-per-move box; OK takes its number.
     void ShowMoveTime();
-    bool IsChecked(int id) const;
-    void ShowWaitCursor(bool waiting);
 
-    game::GameFlow m_flow{*this};
-    engine::EngineRunner m_runner;
-    engine::WindowEngines m_engines{m_runner};
-    int m_moveSeconds = kMoveSecondsDefault;
     BoardView m_view;
-    BoardInput m_input{m_flow, m_view.Geometry()};
+    BoardInput m_input{Flow(), m_view.Geometry()};
     std::map<int, QWidget*> m_controls;  // owned by the dialog as its children
     QMenu* m_systemMenu = nullptr;       // owned by the dialog as its child
     MessageHandler m_messageHandler;

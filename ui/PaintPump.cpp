@@ -40,6 +40,22 @@ class HoldBack : public QObject {
 
 }  // namespace
 
+struct PaintPump::HeldInput::Held {
+    HoldBack events;
+};
+
+PaintPump::HeldInput::HeldInput() : m_held(std::make_unique<Held>()) {
+    // Everything queued is handled now, with the input and close events caught on the way.
+    QCoreApplication::instance()->installEventFilter(&m_held->events);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::instance()->removeEventFilter(&m_held->events);
+}
+
+PaintPump::HeldInput::~HeldInput() {
+    m_held->events.PostAgain();
+}
+
 void PaintPump::Run() {
     HoldBack hold;
     QCoreApplication::instance()->installEventFilter(&hold);

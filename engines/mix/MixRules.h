@@ -21,7 +21,8 @@ using Cells = std::array<char, kCells>;
 // What the referee has to make of an act.
 enum class Effect {
     Answers,            // a legal move is left in the move file; the game goes on
-    AnswersThenBreaks,  // a legal move, but what the act leaves makes the next turn fail (106)
+    AnswersThenBreaks,  // a legal move, but what the act leaves spoils the mover's exchange
+                        // directory: its next turn warns, a second time the mover loses (106)
     NoAnswer,           // no readable answer (107)
     IllegalAnswer,      // a taken cell or one off the board (108)
     BrokenMoveFile,     // the move file is no longer a file that may be read (106)

@@ -14,11 +14,16 @@
 //               writes nothing when it is not set
 //   report      writes facts about how it was started into "report.txt" and answers "0,0"; the
 //               arguments after its own path follow, one "arg <argument>" line each
+//   spoil       answers the first empty cell, then spoils its exchange directory as
+//               $QUINTOR_TEST_SPOIL says: "open" (mode 0777, the default), "board-dir",
+//               "board-link" (to $QUINTOR_TEST_VICTIM, else /dev/null) or "board-fifo" (a
+//               directory, a symbolic link or a FIFO in place of plocha.dat)
 // The hang, escape and detach engines write their process ids (the engine's, then the child's)
 // into "pids.txt".
 #include <dirent.h>
 #include <errno.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -133,6 +138,25 @@ std::string Report(int argc, char** argv) {
            "\n" + Arguments(argc, argv);
 }
 
+// Spoils the current directory after the answer, as $QUINTOR_TEST_SPOIL says.
+void Spoil() {
+    const char* how = std::getenv("QUINTOR_TEST_SPOIL");
+    const std::string_view kind = how != nullptr ? how : "open";
+    if (kind == "open") {
+        chmod(".", 0777);
+        return;
+    }
+    unlink("plocha.dat");
+    if (kind == "board-dir") {
+        mkdir("plocha.dat", 0700);
+    } else if (kind == "board-link") {
+        const char* victim = std::getenv("QUINTOR_TEST_VICTIM");
+        symlink(victim != nullptr ? victim : "/dev/null", "plocha.dat");
+    } else if (kind == "board-fifo") {
+        mkfifo("plocha.dat", 0600);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +190,9 @@ int main(int argc, char** argv) {
         if (const char* answer = std::getenv("QUINTOR_TEST_ANSWER")) {
             WriteFile("tah.dat", Decode(answer));
         }
+    } else if (kMode == "spoil") {
+        WriteFile("tah.dat", FirstCell(true));
+        Spoil();
     } else if (kMode == "report") {
         WriteFile("report.txt", Report(argc, argv));
         WriteFile("tah.dat", "0,0");

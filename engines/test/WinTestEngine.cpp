@@ -15,6 +15,9 @@
 //               whether the handle whose value $QUINTOR_TEST_HANDLE gives is open in it; then the
 //               arguments after its own path as the C runtime's parser reads its command line
 //               (CommandLineToArgvW agrees with it), one "arg <argument>" line each, in UTF-8
+//   spoil       answers "0,0", then spoils its exchange directory as $QUINTOR_TEST_SPOIL says:
+//               "board-dir" (a directory in place of plocha.dat, the default) or "board-readonly"
+//               (plocha.dat made read-only)
 // The engines that hang, detach or leave a child write their process ids (the engine's, then the
 // child's) into "pids.txt".
 #include <windows.h>
@@ -161,6 +164,15 @@ int main(int argc, char** argv) {
         }
         volatile int* nowhere = nullptr;
         *nowhere = 1;
+    } else if (kMode == "spoil") {
+        WriteFile("tah.dat", "0,0");
+        const char* how = std::getenv("QUINTOR_TEST_SPOIL");
+        if (how != nullptr && std::string_view(how) == "board-readonly") {
+            SetFileAttributesA("plocha.dat", FILE_ATTRIBUTE_READONLY);
+        } else {
+            DeleteFileA("plocha.dat");
+            CreateDirectoryA("plocha.dat", nullptr);
+        }
     } else if (kMode == "report") {
         WriteFile("report.txt", Report(argc));
         WriteFile("tah.dat", "0,0");

@@ -9,6 +9,13 @@
 
 namespace quintor::match {
 
+// What an engine of a game was warned of (an exchange directory it left spoilt, made afresh).
+struct EngineWarning {
+    int side = 0;  // the engine's side: 0 = X, 1 = O
+    int move = 0;  // the 1-based number of the move whose turn found it
+    std::string text;
+};
+
 // One finished game of a match.
 struct GameRecord {
     int game = 0;       // 1-based number in the match
@@ -27,6 +34,7 @@ struct GameRecord {
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)
     game::Rules rules{};               // the rule and the board the game was played under
+    std::vector<EngineWarning> warnings;  // in the order of the turns that found them
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.

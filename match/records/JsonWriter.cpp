@@ -23,6 +23,17 @@ std::string Times(const GameRecord& record) {
     return out + "]";
 }
 
+std::string Warnings(const GameRecord& record) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < record.warnings.size(); ++i) {
+        const EngineWarning& w = record.warnings[i];
+        out += (i == 0 ? "{\"side\":\"" : ",{\"side\":\"") + std::string(w.side == 0 ? "x" : "o") +
+               "\",\"move\":" + std::to_string(w.move) +
+               ",\"text\":" + cmdline::Escape::JsonString(w.text) + "}";
+    }
+    return out + "]";
+}
+
 }  // namespace
 
 namespace JsonWriter {
@@ -49,6 +60,9 @@ std::string Format(const GameRecord& record, const std::string& schedule) {
         // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
         out += std::string(",\"rule\":\"") + RuleName(record.rules.rule) + "\"";
         out += ",\"board_size\":" + std::to_string(record.rules.size);
+    }
+    if (!record.warnings.empty()) {
+        out += ",\"warnings\":" + Warnings(record);
     }
     if (!schedule.empty()) {
         out += ",\"schedule\":" + schedule;

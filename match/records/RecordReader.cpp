@@ -116,6 +116,16 @@ Result<RecordReader::Entry> EntryOf(const json& j) {
     }
     r.moveMs = j.at("move_ms").get<std::vector<long long>>();
     r.cause = j.value("cause", std::string());
+    if (j.contains("warnings")) {
+        for (const json& w : j.at("warnings")) {
+            const std::string side = w.at("side").get<std::string>();
+            if (side != "x" && side != "o") {
+                return NotARecord("unknown side '" + side + "' of a warning");
+            }
+            r.warnings.push_back(
+                {side == "x" ? 0 : 1, w.at("move").get<int>(), w.at("text").get<std::string>()});
+        }
+    }
     const Result<game::Rules> rules = RulesOf(j);
     if (!rules) {
         return rules.Failure();

@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -107,11 +106,6 @@ struct Pipe {
     }
 };
 
-// glibc 2.36 declares pidfd_open without C linkage for C++, so the call goes through syscall().
-int OpenPidFd(pid_t pid) {
-    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-}
-
 // The command that runs `program` with `arguments`: the program itself, or for a Windows program
 // Wine (see WineLaunch.h). ENOEXEC when a Windows program cannot run for want of Wine or of its
 // 32-bit half.
@@ -152,6 +146,10 @@ std::vector<char*> MarkedEnvironment(std::string& mark) {
 }
 
 }  // namespace
+
+std::vector<ChildProcess::LeftProcess> ChildProcess::EndLeftoversOf(long programId) {
+    return PosixProcess::EndLeftoversOf(programId);
+}
 
 ChildProcess ChildProcess::Launch(const std::string& program, const std::string& workDir,
                                   const Streams& streams) {
@@ -204,7 +202,7 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     if (child.m_error != 0) {
         return child;
     }
-    UniqueFd pidFd(OpenPidFd(pid));  // close-on-exec by definition
+    UniqueFd pidFd(PosixProcess::OpenPidFd(pid));  // close-on-exec by definition
     const int pidFdError = pidFd.Valid() ? 0 : errno;
     if (streams.pipes) {
         // Our ends never block: every wait on them is a poll with a deadline.
@@ -213,7 +211,7 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     }
     child.m_process = std::make_unique<PosixProcess>(pid, std::move(pidFd), std::move(input.write),
                                                      std::move(output.read), std::move(mark),
-                                                     std::move(command.spared));
+                                                     command);
     if (pidFdError != 0) {
         // Without a descriptor to wait on the process cannot be waited for with a time limit:
         // it is killed and reaped at once.

@@ -4,16 +4,23 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstddef>
+#include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
 #include "platform/posix/ProcessTable.h"
+#include "platform/posix/WineLaunch.h"
 
 namespace quintor::platform {
 
@@ -71,21 +78,110 @@ void Reap(pid_t pid) {
     }
 }
 
+// The start time of process `pid` in the process table; 0 when it is not running.
+unsigned long long StartOf(pid_t pid) {
+    const std::optional<ProcessTable::Entry> entry = ProcessTable::EntryOf(pid);
+    return entry && entry->state != 'Z' && entry->state != 'X' ? entry->start : 0;
+}
+
+// The value of a mark that names program `id` started at `start`.
+std::string MarkValuePrefix(long id, unsigned long long start) {
+    return std::to_string(id) + "." + std::to_string(start) + ".";
+}
+
+// Kills process `pid`, which need not be ours, if `still` holds for it once it is pinned: the
+// check runs after a pidfd holds the process, and the kill goes through that pidfd only if the
+// process has not ended since, so an id reused meanwhile is never reached. False when nothing was
+// killed.
+template <typename Check>
+bool KillIfStill(pid_t pid, const Check& still) {
+    const UniqueFd pinned(PosixProcess::OpenPidFd(pid));
+    if (!pinned.Valid() || !still()) {
+        return false;
+    }
+    pollfd pfd{pinned.Get(), POLLIN, 0};
+    if (poll(&pfd, 1, 0) != 0) {
+        return false;  // it ended after the check: the check may have read its successor
+    }
+    return syscall(SYS_pidfd_send_signal, pinned.Get(), SIGKILL, nullptr, 0) == 0;
+}
+
+// Every descendant of process `root`, its children before their own children.
+std::vector<pid_t> DescendantsOf(pid_t root) {
+    std::vector<pid_t> found = ProcessTable::ChildrenOf(root);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const std::vector<pid_t> more = ProcessTable::ChildrenOf(found[i]);
+        found.insert(found.end(), more.begin(), more.end());
+    }
+    return found;
+}
+
 }  // namespace
+
+int PosixProcess::OpenPidFd(pid_t pid) {
+    // glibc 2.36 declares pidfd_open without C linkage for C++, so the call goes through
+    // syscall().
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
 
 std::string PosixProcess::NewMark() {
     static std::atomic<long> count{0};
-    return std::string(kMarkName) + "=" + std::to_string(getpid()) + "." + std::to_string(++count);
+    static const unsigned long long start = StartOf(getpid());
+    return std::string(kMarkName) + "=" + MarkValuePrefix(getpid(), start) +
+           std::to_string(++count);
+}
+
+std::vector<ChildProcess::LeftProcess> PosixProcess::EndLeftoversOf(long programId) {
+    std::vector<ChildProcess::LeftProcess> ended;
+    const std::string prefix = std::to_string(programId) + ".";
+    std::set<pid_t> killed;  // one may not have ended by the next round
+    // A process that forked while a round read the table is found in the next one.
+    for (bool more = true; more;) {
+        more = false;
+        for (const pid_t pid : ProcessTable::All()) {
+            std::string command;
+            if (pid == getpid() || killed.contains(pid) || !KillIfStill(pid, [&] {
+                const std::optional<std::string> mark =
+                    ProcessTable::EnvironmentValue(pid, kMarkName);
+                if (!mark || !mark->starts_with(prefix) || !ProcessTable::IsOursToJudge(pid)) {
+                    return false;
+                }
+                // The program still runs when a process of that id started at the mark's time; an
+                // older mark without the time cannot be judged.
+                const std::string_view rest = std::string_view(*mark).substr(prefix.size());
+                unsigned long long start = 0;
+                const auto [end, error] =
+                    std::from_chars(rest.data(), rest.data() + rest.size(), start);
+                if (error != std::errc() || end == rest.data() + rest.size() || *end != '.' ||
+                    start == StartOf(static_cast<pid_t>(programId))) {
+                    return false;
+                }
+                command = ProcessTable::CommandLine(pid);
+                return !WineLaunch::IsSharedProcess(command);
+            })) {
+                continue;
+            }
+            std::replace(command.begin(), command.end(), '\0', ' ');
+            while (!command.empty() && command.back() == ' ') {
+                command.pop_back();
+            }
+            killed.insert(pid);
+            ended.push_back({pid, command});
+            more = true;
+        }
+    }
+    return ended;
 }
 
 PosixProcess::PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd output,
-                           std::string mark, std::function<bool(const std::string&)> spared)
+                           std::string mark, const Command& command)
     : m_id(pid),
       m_pidFd(std::move(pidFd)),
       m_input(std::move(input)),
       m_output(std::move(output)),
       m_mark(std::move(mark)),
-      m_spared(std::move(spared)) {}
+      m_spared(command.spared),
+      m_orphansOnly(command.leavesGroupByDesign) {}
 
 PosixProcess::~PosixProcess() {
     // Until the process is reaped its id cannot be reused, so both kills reach only ours: the
@@ -103,14 +199,86 @@ PosixProcess::~PosixProcess() {
            errno == EINTR) {
     }
     EndMarkedOrphans();
+    ReapKilled();
 }
 
-void PosixProcess::EndMarkedOrphans() const {
+int PosixProcess::EndEscaped() {
+    if (m_orphansOnly) {
+        return EndMarkedOrphans();
+    }
+    const std::string markValue = m_mark.substr(m_mark.find('=') + 1);
+    // A process killed in one round may not have ended by the next: it is not counted again.
+    std::set<pid_t> killed;
+    // Every marked process descends from the program, or from a marked child of ours (an orphan
+    // handed back to us), and so does one forked while a round looks: the next round finds it.
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<pid_t> roots{m_id};
+        for (const pid_t child : ProcessTable::Children()) {
+            if (child != m_id && ProcessTable::HasEnvironmentEntry(child, m_mark)) {
+                roots.push_back(child);
+            }
+        }
+        std::vector<pid_t> candidates = roots;
+        for (const pid_t root : roots) {
+            const std::vector<pid_t> below = DescendantsOf(root);
+            candidates.insert(candidates.end(), below.begin(), below.end());
+        }
+        for (const pid_t pid : candidates) {
+            std::optional<ProcessTable::Entry> entry;
+            if (pid == m_id || killed.contains(pid) || !KillIfStill(pid, [&] {
+                entry = ProcessTable::EntryOf(pid);
+                // Killed by an earlier call and not yet ended: not counted again.
+                const bool before = entry && std::ranges::any_of(m_killed, [&](const Killed& k) {
+                    return k.pid == pid && k.start == entry->start;
+                });
+                return entry && !before && entry->group != m_id &&
+                       ProcessTable::EnvironmentValue(pid, kMarkName) == markValue &&
+                       !(m_spared && m_spared(ProcessTable::CommandLine(pid)));
+            })) {
+                continue;
+            }
+            killed.insert(pid);
+            more = true;
+            // A child of ours is reaped at once; another process's child when it comes back.
+            if (entry->parent == getpid()) {
+                Reap(pid);
+            } else {
+                m_killed.push_back({pid, entry->start});
+            }
+        }
+    }
+    ReapKilled();
+    return static_cast<int>(killed.size());
+}
+
+void PosixProcess::ReapKilled() {
+    // A killed child's parent may itself have been killed in the same round: rounds until one
+    // reaps nothing, so that each reap has handed back the children it leaves.
+    for (bool reaped = true; reaped;) {
+        reaped = false;
+        std::erase_if(m_killed, [&](const Killed& killed) {
+            const std::optional<ProcessTable::Entry> entry = ProcessTable::EntryOf(killed.pid);
+            if (!entry || entry->start != killed.start) {
+                return true;  // reaped by its parent
+            }
+            if (entry->parent != getpid()) {
+                return false;
+            }
+            // Ours now, and no one else reaps it: the id stays this process's until we do.
+            Reap(killed.pid);
+            reaped = true;
+            return true;
+        });
+    }
+}
+
+int PosixProcess::EndMarkedOrphans() const {
     // A child of ours cannot be reaped by anyone else (every other owner reaps only its own
     // group, its own process and its own mark), so its id stays ours from the look at its
     // environment to the kill. A marked process whose parent still runs is reached in a later
     // round: every ancestor up to the first child of ours carries the mark too.
-    for (;;) {
+    for (int count = 0;;) {
         std::vector<pid_t> ended;
         for (const pid_t pid : ProcessTable::Children()) {
             // Only what the kill reached is waited for (one that may not be killed is left).
@@ -121,11 +289,12 @@ void PosixProcess::EndMarkedOrphans() const {
             }
         }
         if (ended.empty()) {
-            return;
+            return count;
         }
         for (const pid_t pid : ended) {
             Reap(pid);
         }
+        count += static_cast<int>(ended.size());
     }
 }
 

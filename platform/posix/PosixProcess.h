@@ -16,7 +16,12 @@ namespace quintor::platform {
 // A started POSIX process that leads a process group of its own, waited on through its pidfd.
 // Its environment carries a mark unique to it, which its descendants inherit: the destructor
 // kills and reaps the group, the process itself (should it have left the group), and then every
-// marked descendant that left the group and has come back to us as an orphan.
+// marked descendant that left the group and has come back to us as an orphan. EndEscaped ends
+// the marked descendants that left the group while the process itself goes on.
+//
+// The mark's value is "<our id>.<our start time>.<count>": our id and start time (in clock
+// ticks since boot, from the process table) name this program for good, so that a later program
+// can tell the marked processes of one that has ended (EndLeftoversOf).
 class PosixProcess final : public SystemProcess {
   public:
     // What a start runs.
@@ -27,22 +32,35 @@ class PosixProcess final : public SystemProcess {
         // that is left running at the end: a service the start happened to start, which other
         // programs share. Null: none is.
         std::function<bool(const std::string& commandLine)> spared;
+        // True when the program's descendants leave its group by design (Wine starts every
+        // Windows process in a session of its own): EndEscaped then ends only those whose
+        // parents have ended.
+        bool leavesGroupByDesign = false;
     };
+
+    // A pidfd for process `pid` (close-on-exec); -1 when it cannot be had.
+    static int OpenPidFd(pid_t pid);
 
     // A fresh mark for the environment of a process to be started ("NAME=value"), unique in
     // this program.
     static std::string NewMark();
 
+    // Kills every process of this user in our process-id namespace marked by a program with id
+    // `programId` that is no longer running (not a program now running under a reused id), and
+    // returns them; Wine's shared processes are left. They are not ours to reap.
+    static std::vector<ChildProcess::LeftProcess> EndLeftoversOf(long programId);
+
     // Takes over the started process `pid`, leader of its own group, with its pidfd, our ends
     // of its pipes (invalid without pipes), its environment's mark and what of it is spared.
     PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd output, std::string mark,
-                 std::function<bool(const std::string&)> spared);
+                 const Command& command);
     ~PosixProcess() override;
 
     long Id() const override { return m_id; }
     bool WaitFor(int timeoutMs) override;
     ChildProcess::ExitStatus Status() const override { return m_status; }
     int LiveGroupMembers() const override;
+    int EndEscaped() override;
     bool Write(std::string_view bytes, int timeoutMs) override;
     ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
     void CloseInput() override { m_input.Reset(); }
@@ -52,8 +70,17 @@ class PosixProcess final : public SystemProcess {
     void MarkEnded();
     // Kills and reaps, round by round, the marked children of ours that are not spared: the
     // descendants that left the group and whose parents have ended. Each round's kills hand
-    // their children back to us for the next, until none is left.
-    void EndMarkedOrphans() const;
+    // their children back to us for the next, until none is left. Returns how many it killed.
+    int EndMarkedOrphans() const;
+    // Reaps the processes EndEscaped killed that have become our children since (their parents
+    // have ended), and forgets those that someone else has reaped.
+    void ReapKilled();
+
+    // A process EndEscaped killed whose parent was not us: its id and start time.
+    struct Killed {
+        pid_t pid;
+        unsigned long long start;
+    };
 
     pid_t m_id;
     UniqueFd m_pidFd;   // becomes readable when the process has ended
@@ -61,6 +88,8 @@ class PosixProcess final : public SystemProcess {
     UniqueFd m_output;  // with pipes: our end of its standard output
     std::string m_mark;
     std::function<bool(const std::string&)> m_spared;
+    bool m_orphansOnly;            // EndEscaped ends only what has come back to us
+    std::vector<Killed> m_killed;  // killed by EndEscaped, not yet reaped
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
 };

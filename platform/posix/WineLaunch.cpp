@@ -109,6 +109,10 @@ bool IsSharedWineProcess(const std::string& command) {
 
 namespace WineLaunch {
 
+bool IsSharedProcess(const std::string& commandLine) {
+    return IsSharedWineProcess(commandLine);
+}
+
 bool IsWindowsProgram(const std::string& program, const std::string& workDir) {
     if (program.size() <= kWindowsSuffix.size() ||
         strcasecmp(program.c_str() + program.size() - kWindowsSuffix.size(),
@@ -149,7 +153,7 @@ quintor::Result<PosixProcess::Command> CommandFor(const std::string& program,
         return quintor::Fail(std::move(missing));
     }
     const std::string wine = FindWine();
-    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess};
+    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true};
 }
 
 }  // namespace WineLaunch

@@ -21,6 +21,10 @@ namespace WineLaunch {
 // True if `program` (relative to `workDir` unless absolute) names a Windows executable.
 bool IsWindowsProgram(const std::string& program, const std::string& workDir);
 
+// True for Wine's server or one of its system services, given its command line (see
+// ProcessTable::CommandLine): processes other Windows programs share.
+bool IsSharedProcess(const std::string& commandLine);
+
 // Why Windows program `program` cannot run through Wine here, in words for the user: Wine is
 // not installed, or the program is a 32-bit one and Wine has its 64-bit half only (found by
 // the Windows libraries beside the loader; an installation laid out otherwise is trusted).

@@ -209,6 +209,10 @@ class InheritOnly {
 
 }  // namespace
 
+std::vector<ChildProcess::LeftProcess> ChildProcess::EndLeftoversOf(long) {
+    return {};  // the job of every program it started ended with it
+}
+
 ChildProcess ChildProcess::Launch(const std::string& program, const std::string& workDir,
                                   const Streams& streams) {
     ChildProcess child;

@@ -150,14 +150,22 @@ bool AdmitsOnly(PACL dacl, PSID user) {
     return only;
 }
 
-// True if `path` names a directory itself (not a reparse point) owned by this user, and with
-// `closed`, one whose access list admits nobody else.
-bool IsOwnDirectory(const std::string& path, bool closed) {
+// What keeps `path` from being a directory itself (not a reparse point) owned by this user, and
+// with `closed`, one whose access list admits nobody else, as a phrase; empty when nothing does.
+std::string WhyNotOwnDirectory(const std::string& path, bool closed) {
     const std::wstring dir = WithoutTrailingSeparators(WideText::Path(path));
-    const DWORD attributes = Attributes(dir);
-    if (path.empty() || !Has(attributes, FILE_ATTRIBUTE_DIRECTORY) ||
-        Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
-        return false;
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : Attributes(dir);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = path.empty() ? ERROR_FILE_NOT_FOUND : GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? "is missing"
+                   : "cannot be examined: " + System::ErrorText(static_cast<int>(error));
+    }
+    if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return "is a link (a reparse point)";
+    }
+    if (!Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+        return "is not a directory";
     }
     std::vector<unsigned char> user = CurrentUser::Sid();
     PSID owner = nullptr;
@@ -166,12 +174,16 @@ bool IsOwnDirectory(const std::string& path, bool closed) {
     const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     if (user.empty() || GetNamedSecurityInfoW(dir.c_str(), SE_FILE_OBJECT, wanted, &owner, nullptr,
                                               &dacl, nullptr, &sd) != ERROR_SUCCESS) {
-        return false;
+        return "cannot be examined: its owner and access list cannot be read";
     }
-    const bool own = owner != nullptr && EqualSid(owner, user.data()) &&
-                     (!closed || AdmitsOnly(dacl, user.data()));
+    std::string why;
+    if (owner == nullptr || !EqualSid(owner, user.data())) {
+        why = "belongs to another user";
+    } else if (closed && !AdmitsOnly(dacl, user.data())) {
+        why = "admits others";
+    }
     LocalFree(sd);
-    return own;
+    return why;
 }
 
 std::wstring UniqueName(std::mt19937& random) {
@@ -211,12 +223,16 @@ quintor::Result<void> MakePrivateDir(const std::string& path) {
     return quintor::Fail(System::ErrorText(ERROR_DIRECTORY));
 }
 
+std::string WhyNotPrivateDir(const std::string& path) {
+    return WhyNotOwnDirectory(path, true);
+}
+
 bool IsPrivateDir(const std::string& path) {
-    return IsOwnDirectory(path, true);
+    return WhyNotPrivateDir(path).empty();
 }
 
 bool IsOwnDir(const std::string& path) {
-    return IsOwnDirectory(path, false);
+    return WhyNotOwnDirectory(path, false).empty();
 }
 
 std::vector<std::string> ListDir(const std::string& path) {
@@ -252,28 +268,49 @@ quintor::Result<std::string> MakeUniqueDir(const std::string& parent, const std:
     return quintor::Fail(System::ErrorText(ERROR_ALREADY_EXISTS));
 }
 
+std::string WhyNotPlainFile(const std::string& path) {
+    const std::wstring name = WithoutTrailingSeparators(WideText::Path(path));
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? std::string()
+                   : "cannot be examined: " + System::ErrorText(static_cast<int>(error));
+    }
+    if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return "is a link (a reparse point)";
+    }
+    if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+        return "is a directory";
+    }
+    if (Has(attributes, FILE_ATTRIBUTE_DEVICE)) {
+        return "is a device";
+    }
+    if (Has(attributes, FILE_ATTRIBUTE_READONLY)) {
+        return "may not be written by its owner (read-only)";
+    }
+    HANDLE file =
+        CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool examined = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    if (!examined) {
+        return "cannot be examined: it cannot be opened";
+    }
+    return info.nNumberOfLinks == 1 ? std::string() : "is a second name of another file";
+}
+
 bool RemoveUnlessPlainFile(const std::string& path) {
     const std::wstring name = WithoutTrailingSeparators(WideText::Path(path));
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     }
-    constexpr DWORD kNotPlain =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE |
-        FILE_ATTRIBUTE_READONLY;  // read-only: what the owner may no longer write
-    if ((attributes & kNotPlain) == 0) {
-        HANDLE file =
-            CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        BY_HANDLE_FILE_INFORMATION info{};
-        const bool single = file != INVALID_HANDLE_VALUE &&
-                            GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-        }
-        if (single) {
-            return true;
-        }
+    if (WhyNotPlainFile(path).empty()) {
+        return true;
     }
     return RemoveTree(name);
 }

@@ -1,8 +1,13 @@
 #include "platform/win32/Win32Process.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
@@ -45,31 +50,54 @@ bool IsConsoleHost(HANDLE process) {
                                 static_cast<int>(host.size()), TRUE) == CSTR_EQUAL;
 }
 
-// The number of processes in `job` still running, apart from process `self` and the console
-// host. The job's own count is not used: Wine keeps an ended process in it while a handle to it
-// is open.
-int LiveProcesses(HANDLE job, DWORD self) {
+// The ids of the processes in `job`. The job's own count is not used: Wine keeps an ended
+// process in it while a handle to it is open.
+std::vector<DWORD> JobProcessIds(HANDLE job) {
     constexpr DWORD kMaxIds = 256;
     struct {
         JOBOBJECT_BASIC_PROCESS_ID_LIST list;
         ULONG_PTR more[kMaxIds];
     } ids{};
     ids.list.NumberOfAssignedProcesses = kMaxIds + 1;
-    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
-        return 0;
+    std::vector<DWORD> found;
+    if (QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
+        for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
+            found.push_back(static_cast<DWORD>(ids.list.ProcessIdList[i]));
+        }
     }
-    int live = 0;
-    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
-        const DWORD id = static_cast<DWORD>(ids.list.ProcessIdList[i]);
-        HANDLE process =
+    return found;
+}
+
+// The processes in `job` still running, apart from process `self` and the console host.
+std::set<DWORD> LiveProcessIds(HANDLE job, DWORD self) {
+    std::set<DWORD> live;
+    for (const DWORD id : JobProcessIds(job)) {
+        UniqueHandle process(
             id == self ? nullptr
-                       : OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-        if (process != nullptr) {
-            live += WaitForSingleObject(process, 0) == WAIT_TIMEOUT && !IsConsoleHost(process);
-            CloseHandle(process);
+                       : OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+        if (process.Valid() && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT &&
+            !IsConsoleHost(process.Get())) {
+            live.insert(id);
         }
     }
     return live;
+}
+
+int LiveProcesses(HANDLE job, DWORD self) {
+    return static_cast<int>(LiveProcessIds(job, self).size());
+}
+
+// The parent of every running process, by id.
+std::map<DWORD, DWORD> Parents() {
+    std::map<DWORD, DWORD> parents;
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = snapshot.Valid() && Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry)) {
+        parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+    }
+    return parents;
 }
 
 // Milliseconds from now until `deadline` (a MonotonicMs time); 0 once it has passed.
@@ -150,6 +178,47 @@ Win32Process::~Win32Process() {
     while (LiveProcesses(m_job.Get(), m_id) > 0 && System::MonotonicMs() < deadline) {
         System::Sleep(1);
     }
+}
+
+int Win32Process::EndEscaped() {
+    int count = 0;
+    // One whose parent is ended in a round hands the next round its own children.
+    for (bool more = true; more;) {
+        more = false;
+        // The job's running processes but the program itself and the console host, with their
+        // parents, from a snapshot of all processes: Wine's list of a job's processes misses
+        // those that its members started.
+        std::map<DWORD, std::pair<DWORD, UniqueHandle>> members;
+        std::set<DWORD> live;
+        if (WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+            live.insert(m_id);
+        }
+        for (const auto& [id, parent] : Parents()) {
+            UniqueHandle process(
+                id == m_id ? nullptr
+                           : OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE |
+                                             PROCESS_QUERY_INFORMATION,
+                                         FALSE, id));
+            BOOL inJob = FALSE;
+            if (process.Valid() && IsProcessInJob(process.Get(), m_job.Get(), &inJob) && inJob &&
+                WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT &&
+                !IsConsoleHost(process.Get())) {
+                live.insert(id);
+                members.emplace(id, std::pair(parent, std::move(process)));
+            }
+        }
+        for (auto& [id, member] : members) {
+            if (live.contains(member.first)) {
+                continue;  // its parent still runs: the program's own business
+            }
+            if (TerminateProcess(member.second.Get(), kKilledExitCode)) {
+                WaitForSingleObject(member.second.Get(), kKillWaitMs);
+                ++count;
+                more = true;
+            }
+        }
+    }
+    return count;
 }
 
 int Win32Process::LiveGroupMembers() const {

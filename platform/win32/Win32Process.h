@@ -38,6 +38,7 @@ class Win32Process final : public SystemProcess {
     bool WaitFor(int timeoutMs) override;
     ChildProcess::ExitStatus Status() const override { return m_status; }
     int LiveGroupMembers() const override;
+    int EndEscaped() override;
     bool Write(std::string_view bytes, int timeoutMs) override;
     ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
     void CloseInput() override { m_input.Reset(); }

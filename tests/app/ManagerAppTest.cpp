@@ -1,6 +1,8 @@
 // Start-up and exit of the application: the remembered names, the exchange directory, leaving.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,28 @@ TEST(ManagerApp, FirstStartCreatesTwentyEmptyValues) {
     EXPECT_EQ(StoredNames(), Padded({}));
     EXPECT_FALSE(QFileInfo::exists(dir));
     EXPECT_TRUE(QFileInfo(Store().fileName()).fileName().startsWith("app_tests"));
+}
+
+// A window killed outright left its directory: the next window's start removes it and says so
+// on standard error.
+TEST(ManagerApp, StartEndsWhatAKilledWindowLeft) {
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string left =
+        ExchangeDir::Fetch("app_tests") + "pid-" + std::to_string(ended) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(left + "game-x")));
+    testing::internal::CaptureStderr();
+    RunAndLeave(false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("app_tests: removed the folder " + left + " (1 entry) left by process " +
+                       std::to_string(ended) + ", which has ended\n"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(left)));
+    g_app->ExitInstance();
 }
 
 // The line engines' time per move is read beside the names and written back as the window left

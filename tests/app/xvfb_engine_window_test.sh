@@ -101,8 +101,9 @@ ended() {
 for sig in TERM INT HUP; do
     start_with_engines "$engines/test/test-hang" "$engines/trivial-engine"
     dir="$TMPDIR/quintor-$(id -u)/pid-$pid"
-    wait_for '[ -s "$dir/pids.txt" ]' || fail "the hanging engine did not start in $dir"
-    engine="$(cat "$dir/pids.txt")"
+    # Player 1's exchange directory, inside the window's.
+    wait_for '[ -s "$dir/player1/pids.txt" ]' || fail "the hanging engine did not start in $dir/player1"
+    engine="$(cat "$dir/player1/pids.txt")"
     kill -"$sig" "$pid"
     status=0
     wait "$pid" || status=$?

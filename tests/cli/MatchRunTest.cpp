@@ -435,6 +435,60 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
     }
 }
 
+// A file engine that spoils its exchange directory after every valid answer (opens it to everyone,
+// or puts a directory, a link or a FIFO in place of plocha.dat) costs only itself, as X and as
+// O: its first spoiling is a warning in its game's record, its second the loss, and its
+// opponent, with an exchange directory of its own, never loses for it. What the link led to is
+// untouched.
+TEST(MatchRun, SpoilingEngineCostsOnlyItself) {
+    ScratchDir dir;
+    const std::string victim = dir.Path() + "victim";
+    std::ofstream(victim) << "7,7";
+    setenv("QUINTOR_TEST_VICTIM", victim.c_str(), 1);
+    const std::string spoiler = TestEngine("spoil");
+    for (const char* kind : {"open", "board-dir", "board-link", "board-fifo"}) {
+        SCOPED_TRACE(kind);
+        setenv("QUINTOR_TEST_SPOIL", kind, 1);
+        const std::string json = dir.Path() + "s.json", sgf = dir.Path() + "s.sgf";
+        fs::remove(json);
+        fs::remove(sgf);
+        const MatchProcess::Result r = RunMatch(
+            Fast({"-j", "2", "--json", json, "--sgf", sgf, TrivialEngine(), spoiler}), dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 2u);
+        for (const Game& g : games) {
+            const int side = g.json.at("x").get<std::string>() == NameOf(spoiler) ? 0 : 1;
+            EXPECT_EQ(g.json.at("result").get<std::string>(), side == 0 ? "0-1" : "1-0");
+            EXPECT_EQ(g.json.at("end").get<std::string>(), "exchange_failed");
+            EXPECT_EQ(g.json.at("message").get<int>(), 106);
+            EXPECT_EQ(g.json.at("reason").get<std::string>().rfind(
+                          "left its exchange directory spoilt again after its last turn: ", 0),
+                      0u)
+                << g.json.at("reason");
+            const int opening = g.json.at("opening_moves").get<int>();
+            int spoilerMoves = 0;
+            for (int i = opening; i < static_cast<int>(g.json.at("moves").size()); ++i) {
+                spoilerMoves += i % 2 == side;
+            }
+            EXPECT_EQ(spoilerMoves, 2);
+            ASSERT_EQ(g.json.at("warnings").size(), 1u) << g.json;
+            const Json& warning = g.json.at("warnings").at(0);
+            EXPECT_EQ(warning.at("side").get<std::string>(), side == 0 ? "x" : "o");
+            EXPECT_NE(warning.at("text").get<std::string>().find("; it was made afresh"),
+                      std::string::npos)
+                << warning;
+            ExpectConsistent(g);
+        }
+        EXPECT_EQ(FailureRow(r.out, "trivial-engine"), " 0 0 0 0 0 0") << r.out;
+        EXPECT_EQ(FailureRow(r.out, NameOf(spoiler)), " 0 2 0 0 0 0") << r.out;
+    }
+    unsetenv("QUINTOR_TEST_SPOIL");
+    unsetenv("QUINTOR_TEST_VICTIM");
+    EXPECT_EQ(MatchProcess::ReadFile(victim), "7,7");
+    ExpectNoExchangeLeftovers(dir.Path());
+}
+
 // Processes whose working directory is below `dir` (the match's exchange directories live there):
 // what a match left running.
 int ProcessesIn(const std::string& dir) {

@@ -14,14 +14,15 @@ inline constexpr quintor::engine::EngineTiming kTestTiming{10000, 0};
 // tests quick and still gives one that answers before it hangs ample time to answer.
 inline constexpr quintor::engine::EngineTiming kHangingEngineTiming{1000, 0};
 
-// A window substitute whose engine turns are real: ResolveEngines and RunEngineTurn are the
-// engine link's, running engines in `exchangeDir`. The wait indicator shows in the log as
-// "Wait on" and "Wait off".
+// A host whose engine turns are real: ResolveEngines and RunEngineTurn are the engine link's,
+// running engines in `exchangeDir`. The wait indicator shows in the log as "Wait on" and
+// "Wait off". Without a `view` the flow has none, as in a match.
 class EngineGameHost : public RecordingHost {
   public:
     explicit EngineGameHost(const std::string& exchangeDir,
-                            quintor::engine::EngineTiming timing = kTestTiming)
-        : runner(exchangeDir, timing) {
+                            quintor::engine::EngineTiming timing = kTestTiming,
+                            quintor::game::GameView* view = nullptr)
+        : RecordingHost(view), runner(exchangeDir, timing) {
         runner.SetWaitIndicator([this](bool on) { log.push_back(on ? "Wait on" : "Wait off"); });
     }
 

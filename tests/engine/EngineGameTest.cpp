@@ -85,17 +85,19 @@ TEST_F(EngineGameTest, SampleBeatsTrivialInsideStart) {
 
 // One move at a time: each engine move pauses the game until ContinueGame.
 TEST_F(EngineGameTest, SingleStepPausesAfterEveryEngineMove) {
-    host.MakeEngine(0, TrivialEngine());
-    host.MakeEngine(1, TrivialEngine());
-    host.singleStep = true;
-    flow.StartGame();
-    EXPECT_EQ(flow.Running(), 1);
-    EXPECT_TRUE(host.continueEnabled);
-    EXPECT_EQ(host.Stone(0, 0), CELL_X);
-    EXPECT_EQ(host.Stone(1, 0), CELL_EMPTY);
-    flow.ContinueGame();
-    EXPECT_EQ(host.Stone(1, 0), CELL_O);
-    EXPECT_EQ(host.Stone(2, 0), CELL_EMPTY);
+    RecordingView view;
+    EngineGameHost stepped(dir.Path(), kTestTiming, &view);
+    stepped.MakeEngine(0, TrivialEngine());
+    stepped.MakeEngine(1, TrivialEngine());
+    view.singleStep = true;
+    stepped.flow.StartGame();
+    EXPECT_EQ(stepped.flow.Running(), 1);
+    EXPECT_TRUE(view.continueEnabled);
+    EXPECT_EQ(stepped.Stone(0, 0), CELL_X);
+    EXPECT_EQ(stepped.Stone(1, 0), CELL_EMPTY);
+    stepped.flow.ContinueGame();
+    EXPECT_EQ(stepped.Stone(1, 0), CELL_O);
+    EXPECT_EQ(stepped.Stone(2, 0), CELL_EMPTY);
 }
 
 struct FailureRow {
@@ -132,27 +134,32 @@ TEST_F(EngineGameTest, EveryEngineFailureEndsTheGameWithItsMessage) {
         EXPECT_EQ(h.messages[0].id, row.message);
         EXPECT_EQ(h.messages[0].arg, "");
         EXPECT_EQ(h.messages[0].buttons, MsgButtons::Ok);
-        const auto msg =
-            std::find(h.log.begin(), h.log.end(), "Message " + std::to_string(row.message));
-        ASSERT_NE(msg, h.log.end());
-        EXPECT_EQ(*(msg + 1), "UpdateControls");  // StopGame after the message
+        EXPECT_EQ(h.messages[0].running, 1);  // the game stops after the message
         EXPECT_EQ(h.CountStones(CELL_X), 1);
         EXPECT_EQ(h.CountStones(CELL_O), 0);
     }
 }
 
-// An exchange directory that others may enter: message 106 at the first engine turn, and the
-// engine never runs.
-TEST_F(EngineGameTest, UnsafeExchangeDirGives106) {
-    chmod(dir.Path().c_str(), 0777);
-    host.MakeEngine(0, TestEngine("report"));
-    flow.StartGame();
-    chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(flow.Running(), 0);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].id, IDS_EXCHANGE_FAILED);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "report.txt"));
-    EXPECT_EQ(host.log.end(), std::find(host.log.begin(), host.log.end(), "Wait on"));
+// An exchange directory that cannot be made (a file stands where its parent should be), or none
+// at all: message 106 at the first engine turn, and the engine never runs.
+TEST_F(EngineGameTest, ExchangeDirThatCannotBeMadeGives106) {
+    std::ofstream(dir.Path() + "file") << "x";
+    EngineGameHost blocked(dir.Path() + "file/player1/");
+    blocked.MakeEngine(0, TestEngine("report"));
+    blocked.flow.StartGame();
+    EXPECT_EQ(blocked.flow.Running(), 0);
+    ASSERT_EQ(blocked.messages.size(), 1u);
+    EXPECT_EQ(blocked.messages[0].id, IDS_EXCHANGE_FAILED);
+    EXPECT_EQ(blocked.log.end(), std::find(blocked.log.begin(), blocked.log.end(), "Wait on"));
+
+    // Without an exchange directory (a window that could not make one) nothing is made in the
+    // current directory either.
+    EngineGameHost none("");
+    none.MakeEngine(0, TestEngine("report"));
+    none.flow.StartGame();
+    ASSERT_EQ(none.messages.size(), 1u);
+    EXPECT_EQ(none.messages[0].id, IDS_EXCHANGE_FAILED);
+    EXPECT_FALSE(std::filesystem::exists("report.txt"));
 }
 
 // Resolution: names relative to the current directory and patterns become absolute paths of the

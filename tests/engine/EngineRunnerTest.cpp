@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/ExchangeDir.h"
 #include "engine/ExchangeFiles.h"
 #include "platform/ChildGroups.h"
 #include "tests/engine/EngineGameHost.h"
@@ -100,21 +101,60 @@ TEST_F(EngineRunnerTest, OutcomeOfEveryMisbehaviour) {
     EXPECT_TRUE(NoChildren());
 }
 
-// An exchange directory open to others, or a link planted as a file, fails before any launch.
-TEST_F(EngineRunnerTest, UnsafeExchangeFails) {
-    chmod(dir.Path().c_str(), 0755);
-    EXPECT_EQ(runner.Run(TestEngine("report"), board, CELL_X).outcome, TurnOutcome::ExchangeFailed);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "report.txt"));
-    chmod(dir.Path().c_str(), 0700);
+// The spoiling engine, each way: the directory it leaves is made afresh before the next turn.
+// Its first spoiling in a game is a warning and the turn plays; the second ends the turn before
+// any launch. Found before the first turn of a game (an engine of the last game left it so), a
+// spoilt directory is made afresh and nobody is charged. What a link led to is left alone.
+TEST_F(EngineRunnerTest, SpoiltDirectoryIsChargedToItsOwnEngine) {
+    ScratchDir outside;
+    const std::string victim = outside.Path() + "victim";
+    std::ofstream(victim) << "8,8";
+    setenv("QUINTOR_TEST_VICTIM", victim.c_str(), 1);
+    const struct {
+        const char* kind;
+        const char* fault;
+    } cases[] = {
+        {"open", "the exchange directory is open to others (mode 0777)"},
+        {"board-dir", "plocha.dat is a directory"},
+        {"board-link", "plocha.dat is a symbolic link"},
+        {"board-fifo", "plocha.dat is a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        setenv("QUINTOR_TEST_SPOIL", c.kind, 1);
+        ScratchDir parent;
+        const std::string own = ExchangeDir::PlayerDirPath(parent.Path(), 0);
+        EngineRunner spoiler(own, kTestTiming);
+        const EngineAnswer first = spoiler.Run(TestEngine("spoil"), board, CELL_X);
+        EXPECT_EQ(first.outcome, TurnOutcome::Answered);
+        EXPECT_EQ(first.warning, "");  // the directory was not there yet: made without a word
+        EXPECT_EQ(ExchangeDir::Fault(own), c.fault);
 
-    ScratchDir elsewhere;
-    std::filesystem::create_symlink(elsewhere.Path() + "target", dir.Path() + "tah.dat");
-    EXPECT_EQ(runner.Run(TestEngine("report"), board, CELL_X).outcome, TurnOutcome::ExchangeFailed);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "report.txt"));
-    EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() + "target"));
+        const EngineAnswer second = spoiler.Run(TestEngine("spoil"), board, CELL_X);
+        EXPECT_EQ(second.outcome, TurnOutcome::Answered);
+        EXPECT_EQ(second.warning, "left its exchange directory spoilt after its last turn (" +
+                                      std::string(c.fault) + "); it was made afresh");
 
-    EngineRunner missing(dir.Path() + "missing/", kTestTiming);
-    EXPECT_EQ(missing.Run(TrivialEngine(), board, CELL_X).outcome, TurnOutcome::ExchangeFailed);
+        const EngineAnswer third = spoiler.Run(TestEngine("report"), board, CELL_X);
+        EXPECT_EQ(third.outcome, TurnOutcome::ExchangeFailed);
+        EXPECT_EQ(third.reason,
+                  "left its exchange directory spoilt again after its last turn: " +
+                      std::string(c.fault));
+        EXPECT_FALSE(std::filesystem::exists(own + "report.txt"));
+        EXPECT_EQ(ExchangeDir::Fault(own), "");  // made afresh all the same
+
+        // The next game: left spoilt by the last one's engine, charged to nobody.
+        spoiler.NewGame();
+        EXPECT_EQ(spoiler.Run(TestEngine("spoil"), board, CELL_X).warning, "");
+        spoiler.NewGame();
+        const EngineAnswer next = spoiler.Run(TrivialEngine(), board, CELL_X);
+        EXPECT_EQ(next.outcome, TurnOutcome::Answered);
+        EXPECT_EQ(next.warning, "");
+        EXPECT_EQ(ReadBytes(victim), "8,8");
+    }
+    unsetenv("QUINTOR_TEST_SPOIL");
+    unsetenv("QUINTOR_TEST_VICTIM");
+    EXPECT_TRUE(NoChildren());
 }
 
 // At the time-out the engine and the child it started are killed and reaped, the settle delay

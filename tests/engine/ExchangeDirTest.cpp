@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "tests/support/ScratchDir.h"
@@ -118,6 +119,67 @@ TEST_F(ExchangeDirTest, GameDirsAreDistinctAndPrivate) {
     EXPECT_NE(missing.Message().find(tmp.Path() + "missing/"), std::string::npos);
 }
 
+// Each way an engine can spoil its exchange directory is named, and MakeAfresh puts an empty
+// private directory in its place without touching what a link led to.
+TEST_F(ExchangeDirTest, FaultsAreNamedAndMadeAfresh) {
+    namespace fs = std::filesystem;
+    ScratchDir outside;
+    const std::string victim = outside.Path() + "victim";
+    std::ofstream(victim) << "8,8";
+    const struct {
+        const char* what;
+        std::function<void(const std::string& dir)> spoil;  // `dir` has no trailing separator
+        const char* fault;
+    } cases[] = {
+        {"sound", [](const std::string&) {}, ""},
+        {"missing", [](const std::string& d) { fs::remove_all(d); },
+         "the exchange directory is missing"},
+        {"open", [](const std::string& d) { chmod(d.c_str(), 0777); },
+         "the exchange directory is open to others (mode 0777)"},
+        {"closed", [](const std::string& d) { chmod(d.c_str(), 0500); },
+         "the exchange directory is closed to its owner (mode 0500)"},
+        {"a link in its place",
+         [&](const std::string& d) {
+             fs::remove_all(d);
+             fs::create_directory_symlink(outside.Path(), d);
+         },
+         "the exchange directory is a symbolic link"},
+        {"a file in its place",
+         [](const std::string& d) {
+             fs::remove_all(d);
+             std::ofstream(d) << "x";
+         },
+         "the exchange directory is not a directory"},
+        {"board a directory", [](const std::string& d) { fs::create_directory(d + "/plocha.dat"); },
+         "plocha.dat is a directory"},
+        {"board a link",
+         [&](const std::string& d) { fs::create_symlink(victim, d + "/plocha.dat"); },
+         "plocha.dat is a symbolic link"},
+        {"move a FIFO", [](const std::string& d) { mkfifo((d + "/tah.dat").c_str(), 0600); },
+         "tah.dat is a FIFO"},
+        {"move a hard link",
+         [&](const std::string& d) { fs::create_hard_link(victim, d + "/tah.dat"); },
+         "tah.dat is a second name of another file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = ExchangeDir::PlayerDirPath(tmp.Path(), 1);
+        ASSERT_EQ(dir, tmp.Path() + "player2/");
+        ASSERT_TRUE(ExchangeDir::MakeAfresh(dir));
+        std::ofstream(dir + "engine.log") << "the engine's own";
+        c.spoil(dir.substr(0, dir.size() - 1));
+        EXPECT_EQ(ExchangeDir::Fault(dir), c.fault);
+        const quintor::Result<void> made = ExchangeDir::MakeAfresh(dir);
+        ASSERT_TRUE(made) << made.Message();
+        EXPECT_EQ(ExchangeDir::Fault(dir), "");
+        EXPECT_EQ(ModeOf(dir), 0700u);
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "8,8");
+    EXPECT_TRUE(fs::exists(outside.Path()));
+}
+
 // The id of a process that has ended and been reaped.
 long EndedProcessId() {
     const pid_t pid = fork();
@@ -126,6 +188,24 @@ long EndedProcessId() {
     }
     waitpid(pid, nullptr, 0);
     return pid;
+}
+
+// What an ended process left is named as it goes: its folder with the number of entries it
+// held; a running process's folder stays and is not named.
+TEST_F(ExchangeDirTest, EndLeftoversNamesWhatItRemoves) {
+    const std::string parent = ExchangeDir::Fetch("quintor");
+    const long ended = EndedProcessId();
+    const std::string dead = parent + "pid-" + std::to_string(ended);
+    std::filesystem::create_directories(dead + "/game-a");
+    std::filesystem::create_directories(dead + "/game-b");
+    const std::string alive = parent + "pid-" + std::to_string(getppid());
+    std::filesystem::create_directories(alive);
+    EXPECT_EQ(ExchangeDir::EndLeftovers(parent),
+              std::vector<std::string>{"removed the folder " + dead + "/ (2 entries) left by process " +
+                                       std::to_string(ended) + ", which has ended"});
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
+    EXPECT_TRUE(ExchangeDir::EndLeftovers(parent).empty());
 }
 
 // A process directory: "pid-<id>/" in the parent, private, removed with its content by

@@ -41,33 +41,34 @@ class MixEnvironment {
 
 struct HostileCase {
     const char* act;
-    TurnOutcome own;   // the hostile turn
-    TurnOutcome next;  // the trivial engine's turn after it, in the same directory
+    TurnOutcome own;      // the hostile turn
+    bool spoils = false;  // what it leaves spoils the directory for the turn after it
     int floodMiB = 16;
     EngineTiming timing = kTestTiming;  // short only for the acts that never end
 };
 
-// Each act ends its own turn as the engine link must judge it; what it leaves behind either
-// lets the next turn play or makes it fail with 106, never read or write through a link, never
-// block on a FIFO, and never leave a process. A refused exchange file is cleared away, so the
-// turn after a refusal plays again; only a directory opened to others stays refused. A flood is cut
-// off by the time-out (about a hundred MiB get written by then here) and the next turn's write
-// shrinks the move file back.
+// Each act ends its own turn as the engine link must judge it, and the turn after it, in the same
+// directory, plays: what the act left there is never read or written through a link, never blocks
+// on a FIFO, and leaves no process. A directory the act spoilt (a link, a directory or a FIFO in
+// place of an exchange file, the directory opened to others) is made afresh before that turn,
+// with a warning for the engine that spoilt it (the runner takes the two for one player's). A
+// flood is cut off by the time-out (about a hundred MiB get written by then here) and the next
+// turn's write shrinks the move file back.
 TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
     const HostileCase cases[] = {
-        {"flood", TurnOutcome::BadAnswer, TurnOutcome::Answered, 300, EngineTiming{300, 0}},
-        {"flood-answer", TurnOutcome::Answered, TurnOutcome::Answered, 16, kHangingEngineTiming},
-        {"hang-answer", TurnOutcome::Answered, TurnOutcome::Answered, 16, kHangingEngineTiming},
-        {"delete-board", TurnOutcome::Answered, TurnOutcome::Answered},
-        {"replace-board", TurnOutcome::Answered, TurnOutcome::Answered},
-        {"linger", TurnOutcome::Answered, TurnOutcome::Answered},
-        {"move-dir", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
-        {"move-link", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
-        {"move-hardlink", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
-        {"move-fifo", TurnOutcome::ExchangeFailed, TurnOutcome::Answered},
-        {"board-link", TurnOutcome::Answered, TurnOutcome::ExchangeFailed},
-        {"board-hardlink", TurnOutcome::Answered, TurnOutcome::ExchangeFailed},
-        {"open-dir", TurnOutcome::Answered, TurnOutcome::ExchangeFailed},
+        {"flood", TurnOutcome::BadAnswer, false, 300, EngineTiming{300, 0}},
+        {"flood-answer", TurnOutcome::Answered, false, 16, kHangingEngineTiming},
+        {"hang-answer", TurnOutcome::Answered, false, 16, kHangingEngineTiming},
+        {"delete-board", TurnOutcome::Answered},
+        {"replace-board", TurnOutcome::Answered},
+        {"linger", TurnOutcome::Answered},
+        {"move-dir", TurnOutcome::ExchangeFailed, true},
+        {"move-link", TurnOutcome::ExchangeFailed, true},
+        {"move-hardlink", TurnOutcome::ExchangeFailed, true},
+        {"move-fifo", TurnOutcome::ExchangeFailed, true},
+        {"board-link", TurnOutcome::Answered, true},
+        {"board-hardlink", TurnOutcome::Answered, true},
+        {"open-dir", TurnOutcome::Answered, true},
     };
     ScratchDir outside;
     const std::string canary = outside.Path() + "canary";
@@ -84,13 +85,11 @@ TEST(HostileEngineTest, EachActAndTheTurnAfterIt) {
             EXPECT_EQ(runner.Run(EnginePath("mix-engine"), board, CELL_O).outcome, c.own);
         }
         EXPECT_TRUE(NoChildren());
-        EXPECT_EQ(runner.Run(TrivialEngine(), board, CELL_O).outcome, c.next);
-        if (c.next == TurnOutcome::Answered) {
-            EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "1,0");
-        }
-        const bool stillOpen = std::string(c.act) == "open-dir";
-        EXPECT_EQ(runner.Run(TrivialEngine(), board, CELL_O).outcome,
-                  stillOpen ? TurnOutcome::ExchangeFailed : TurnOutcome::Answered);
+        const EngineAnswer next = runner.Run(TrivialEngine(), board, CELL_O);
+        EXPECT_EQ(next.outcome, TurnOutcome::Answered);
+        EXPECT_EQ(next.warning.empty(), !c.spoils) << next.warning;
+        EXPECT_EQ(ReadBytes(dir.Path() + "tah.dat"), "1,0");
+        EXPECT_EQ(runner.Run(TrivialEngine(), board, CELL_O).outcome, TurnOutcome::Answered);
         EXPECT_EQ(FileStamp(canary), canaryBefore);
         EXPECT_TRUE(NoChildren());
         EXPECT_EQ(ChildGroups::Count(), 0);

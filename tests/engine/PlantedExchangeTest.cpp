@@ -1,12 +1,12 @@
-// An exchange directory prepared by someone else, met at the first engine turn of a game: refused
-// with message 106 before anything is launched, and the file a planted link or hard link leads to
-// keeps its content and its modification time. (The directory's own checks are unit-tested in
-// ExchangeDirTest, links to the exchange files in ExchangeFilesTest; here the whole turn.)
+// An exchange directory prepared by someone else, met at the first engine turn of a game: made
+// afresh, so the engine plays in a sound directory and nobody is charged, and the file a planted
+// link or hard link leads to keeps its content and its modification time. (The directory's own
+// checks are unit-tested in ExchangeDirTest, links to the exchange files in ExchangeFilesTest;
+// here the whole turn.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,10 +32,9 @@ struct Plant {
     // unsafe; `victim` is a file outside it. Returns the exchange directory to use.
     std::function<std::string(const std::string& dir, const std::string& victim)> prepare;
     bool needsRoot = false;
-    bool fileOnly = false;  // the directory itself is sound: the next game clears the file away
 };
 
-TEST(PlantedExchangeTest, RefusedWith106BeforeAnyLaunch) {
+TEST(PlantedExchangeTest, MadeAfreshBeforeTheFirstTurn) {
     const Plant plants[] = {
         {"a link in place of the directory",
          [](const std::string& dir, const std::string&) {
@@ -56,32 +55,27 @@ TEST(PlantedExchangeTest, RefusedWith106BeforeAnyLaunch) {
          [](const std::string& dir, const std::string& victim) {
              fs::create_symlink(victim, dir + "plocha.dat");
              return dir;
-         },
-         false, true},
+         }},
         {"tah.dat a link outside",
          [](const std::string& dir, const std::string& victim) {
              fs::create_symlink(victim, dir + "tah.dat");
              return dir;
-         },
-         false, true},
+         }},
         {"plocha.dat a hard link outside",
          [](const std::string& dir, const std::string& victim) {
              fs::create_hard_link(victim, dir + "plocha.dat");
              return dir;
-         },
-         false, true},
+         }},
         {"tah.dat a hard link outside",
          [](const std::string& dir, const std::string& victim) {
              fs::create_hard_link(victim, dir + "tah.dat");
              return dir;
-         },
-         false, true},
+         }},
         {"tah.dat a FIFO",  // opening it must not wait for a reader
          [](const std::string& dir, const std::string&) {
              EXPECT_EQ(mkfifo((dir + "tah.dat").c_str(), 0600), 0);
              return dir;
-         },
-         false, true},
+         }},
     };
     ScratchDir outside;
     const std::string victim = outside.Path() + "victim";
@@ -98,23 +92,15 @@ TEST(PlantedExchangeTest, RefusedWith106BeforeAnyLaunch) {
         const std::string insideBefore[] = {FileStamp(inside + "plocha.dat"),
                                             FileStamp(inside + "tah.dat")};
         EngineGameHost host(exchange);
-        host.MakeEngine(0, TestEngine("report"));  // would write report.txt where it runs
+        host.MakeEngine(0, TestEngine("report"));  // writes report.txt where it runs, answers 0,0
         host.flow.StartGame();
-        EXPECT_EQ(host.flow.Running(), 0);
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].id, IDS_EXCHANGE_FAILED);
-        EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Wait on"), 0);
-        EXPECT_FALSE(fs::exists(exchange + "report.txt"));
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(host.flow.GetBoard().Cell(0, 0), CELL_X);
+        EXPECT_TRUE(fs::exists(exchange + "report.txt"));
+        EXPECT_FALSE(fs::is_symlink(fs::path(exchange).parent_path()));
         EXPECT_EQ(FileStamp(victim), victimBefore);
         EXPECT_EQ(FileStamp(inside + "plocha.dat"), insideBefore[0]);
         EXPECT_EQ(FileStamp(inside + "tah.dat"), insideBefore[1]);
-        if (plant.fileOnly) {
-            // Refused once; the planted file is gone afterwards, so the next game plays.
-            host.MakeEngine(0, TrivialEngine());
-            host.flow.StartGame();
-            EXPECT_EQ(host.flow.GetBoard().Cell(0, 0), CELL_X);
-            EXPECT_EQ(FileStamp(victim), victimBefore);
-        }
         chown(scratch.Path().c_str(), geteuid(), getegid());  // so that it can be removed
     }
 }

@@ -12,11 +12,14 @@ using namespace quintor::game;
 
 namespace {
 
-// A window and engine link substitute that records every call in order and answers from
-// scripted values. Engine turns play scripted moves through PlayEngineMove; without one left,
-// the engine fails with a bad answer.
+// A window and engine link substitute that records every call, the view's among them, in order
+// and answers from scripted values. Engine turns play scripted moves through PlayEngineMove;
+// without one left, the engine fails with a bad answer.
 class FakeHost : public RecordingHost {
   public:
+    FakeHost() : RecordingHost(&view) {}
+
+    RecordingView view{&log};
     bool resolveOk = true;
     std::deque<MsgResult> answers;    // button pressed in the next message boxes (default OK)
     std::deque<CellPos> engineMoves;  // answers of fake engine turns
@@ -46,13 +49,6 @@ class FakeHost : public RecordingHost {
         answers.pop_front();
         return r;
     }
-    void MoveCursor(int force) override { log.push_back("MoveCursor " + std::to_string(force)); }
-    void InvalidateBoard() override { log.push_back("InvalidateBoard"); }
-    void EnableContinue(bool enable) override {
-        RecordingHost::EnableContinue(enable);
-        log.push_back(enable ? "EnableContinue" : "DisableContinue");
-    }
-    void FocusContinue() override { log.push_back("FocusContinue"); }
 
     int CountStones() const {
         return RecordingHost::CountStones(CELL_X) + RecordingHost::CountStones(CELL_O);
@@ -216,13 +212,13 @@ TEST_F(GameFlowTest, EnginesPlayToTheEndInsideStart) {
 // "continue" enabled and focused; unchecking the box mid-game lets it run to the end.
 TEST_F(GameFlowTest, SingleStepPausesAndContinues) {
     host.controls[0].isEngine = host.controls[1].isEngine = 1;
-    host.singleStep = true;
+    host.view.singleStep = true;
     host.engineMoves = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {4, 0}};
     flow.StartGame();
     EXPECT_EQ(host.engineTurns, 1);
     EXPECT_EQ(flow.Running(), 1);
     EXPECT_EQ(flow.AwaitingHuman(), 0);
-    EXPECT_TRUE(host.continueEnabled);
+    EXPECT_TRUE(host.view.continueEnabled);
     const std::vector<std::string> pause = {"EnableContinue", "FocusContinue", "UpdateControls",
                                             "InvalidateBoard"};
     EXPECT_EQ(std::vector<std::string>(host.log.end() - 4, host.log.end()), pause);
@@ -230,37 +226,61 @@ TEST_F(GameFlowTest, SingleStepPausesAndContinues) {
     flow.ContinueGame();
     EXPECT_EQ(host.engineTurns, 2);
     EXPECT_EQ(host.Stone(0, 1), CELL_O);
-    EXPECT_TRUE(host.continueEnabled);
+    EXPECT_TRUE(host.view.continueEnabled);
 
-    host.singleStep = false;
+    host.view.singleStep = false;
     flow.ContinueGame();
     EXPECT_EQ(host.engineTurns, 9);
     EXPECT_EQ(flow.Running(), 0);
-    EXPECT_FALSE(host.continueEnabled);
+    EXPECT_FALSE(host.view.continueEnabled);
+}
+
+// A game started from an opening: its stones are placed X first without a turn or a pause, and
+// the side to move follows from their number (engines: the first engine turn is O's, then the
+// single-step pause; humans: X is to move after an even number). A flow without a view plays
+// the same.
+TEST_F(GameFlowTest, StartFromAnOpening) {
+    const std::vector<CellPos> opening = {{9, 9}, {10, 10}, {8, 8}};
+    host.controls[0].isEngine = host.controls[1].isEngine = 1;
+    host.view.singleStep = true;
+    host.engineMoves = {{0, 0}};
+    flow.StartFrom(opening);
+    EXPECT_EQ(host.engineTurns, 1);
+    EXPECT_EQ(flow.Moves(), (std::vector<CellPos>{{9, 9}, {10, 10}, {8, 8}, {0, 0}}));
+    EXPECT_EQ(host.Stone(8, 8), CELL_X);
+    EXPECT_EQ(host.Stone(0, 0), CELL_O);
+    EXPECT_EQ(flow.Current(), 0);
+    EXPECT_TRUE(host.view.continueEnabled);
+
+    RecordingHost humans;
+    humans.flow.StartFrom({{9, 9}, {10, 10}});
+    EXPECT_EQ(humans.flow.AwaitingHuman(), 1);
+    EXPECT_EQ(humans.flow.Current(), 0);
+    EXPECT_EQ(humans.Stone(10, 10), CELL_O);
 }
 
 // The single-step box is ignored when only one player is an engine.
 TEST_F(GameFlowTest, SingleStepIgnoredAgainstHuman) {
     host.controls[1].isEngine = 1;
-    host.singleStep = true;
+    host.view.singleStep = true;
     host.engineMoves = {{9, 9}};
     flow.StartGame();
     flow.PlayMove(0, 0);
     EXPECT_EQ(host.engineTurns, 1);
     EXPECT_EQ(host.Stone(9, 9), CELL_O);
     EXPECT_EQ(flow.AwaitingHuman(), 1);
-    EXPECT_FALSE(host.continueEnabled);
+    EXPECT_FALSE(host.view.continueEnabled);
 }
 
 // Aborting at a single-step pause disables "continue", and continuing a stopped game does nothing.
 TEST_F(GameFlowTest, ContinueAfterAbortDoesNothing) {
     host.controls[0].isEngine = host.controls[1].isEngine = 1;
-    host.singleStep = true;
+    host.view.singleStep = true;
     host.engineMoves = {{0, 0}, {0, 1}, {1, 1}};
     flow.StartGame();
     host.answers = {MsgResult::Ok};
     flow.AbortGame();
-    EXPECT_FALSE(host.continueEnabled);
+    EXPECT_FALSE(host.view.continueEnabled);
     flow.ContinueGame();
     EXPECT_EQ(host.engineTurns, 1);
     EXPECT_EQ(host.CountStones(), 1);

@@ -218,6 +218,36 @@ TEST(RecordWriters, RuleBoardAndCause) {
     EXPECT_FALSE(RecordReader::ParseLine(tiny));
 }
 
+// An engine's warnings are written only when there are any, parse back side by side, and a side
+// that is neither x nor o makes the line no record.
+TEST(RecordWriters, WarningsParseBack) {
+    const std::string schedule =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "")
+            .Json();
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    EXPECT_EQ(JsonWriter::Format(record, schedule).find("warnings"), std::string::npos);
+    record.warnings = {{1, 4, "left its \"directory\"\nspoilt"}, {0, 7, "again"}};
+    const std::string line = JsonWriter::Format(record, schedule);
+    const std::optional<Json> json = ParseJson(line);
+    ASSERT_TRUE(json.has_value()) << line;
+    EXPECT_EQ(json->at("warnings").dump(),
+              R"([{"move":4,"side":"o","text":"left its \"directory\"\nspoilt"},)"
+              R"({"move":7,"side":"x","text":"again"}])");
+    const Result<RecordReader::Entry> read =
+        RecordReader::ParseLine(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read) << read.Message();
+    ASSERT_EQ(read->record.warnings.size(), 2u);
+    EXPECT_EQ(read->record.warnings[0].side, 1);
+    EXPECT_EQ(read->record.warnings[0].move, 4);
+    EXPECT_EQ(read->record.warnings[0].text, record.warnings[0].text);
+    EXPECT_EQ(read->record.warnings[1].side, 0);
+
+    std::string badSide = line.substr(0, line.size() - 1);
+    badSide.replace(badSide.find(R"("side":"o")"), 10, R"("side":"z")");
+    EXPECT_FALSE(RecordReader::ParseLine(badSide));
+}
+
 // ForEach reads a file a line at a time: records in file order with their lines; a bad line goes
 // to its callback and the reading goes on, or without one ends it with "FILE:LINE: reason"; a
 // last line without its line end is left unread and said; a callback's failure ends the reading.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
+#include "tests/support/MarkedProcesses.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/StartedChild.h"
@@ -154,6 +156,106 @@ TEST(ChildProcessTest, FinishEndsDescendantsThatLeftTheGroup) {
     second.Finish();
     EXPECT_TRUE(ProcessGone(secondPids[1]));
     EXPECT_TRUE(NoChildren());
+}
+
+// Reads from `child` until `out` holds `lines` line ends; false when the child stops answering.
+bool ReadLines(ChildProcess& child, std::string& out, int lines) {
+    auto ends = [&] { return static_cast<int>(std::count(out.begin(), out.end(), '\n')); };
+    while (ends() < lines) {
+        if (child.Read(out, kLongWaitMs) != ChildProcess::ReadResult::Data) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// At the end of a game the descendants that left the engine's group and session are ended while
+// the engine plays on; those it killed that it never reaped (zombies of the engine) are reaped
+// once the engine has ended and they have come back to us.
+TEST(ChildProcessTest, EndEscapedDescendantsKeepsTheEnginePlaying) {
+    ScratchDir dir;
+    ChildProcess engine = Started(
+        ChildProcess::Start(EnginePath("line/detach"), dir.Path(), {true, {}}));
+    ASSERT_TRUE(engine.Write("START 20\r\nBEGIN\r\nTURN 9,9\r\n", kLongWaitMs));
+    std::string out;
+    ASSERT_TRUE(ReadLines(engine, out, 3)) << out;
+    std::vector<long> daemons;
+    ASSERT_TRUE(WaitFor([&] {
+        return (daemons = MarkedProcesses(getpid()).sessionLeaders).size() == 2;
+    }));
+    EXPECT_EQ(engine.EndEscapedDescendants(), 2);
+    for (const long daemon : daemons) {
+        EXPECT_TRUE(WaitFor([&] { return ProcessEnded(daemon); }));  // a kill lands a moment later
+    }
+    EXPECT_FALSE(engine.WaitFor(0));
+    ASSERT_TRUE(engine.Write("TURN 9,8\r\n", kLongWaitMs));
+    ASSERT_TRUE(ReadLines(engine, out, 4)) << out;
+    ASSERT_TRUE(WaitFor([&] { return MarkedProcesses(getpid()).sessionLeaders.size() == 1; }));
+    EXPECT_EQ(engine.EndEscapedDescendants(), 1);
+    EXPECT_EQ(engine.EndEscapedDescendants(), 0);
+    engine.Finish();
+    for (const long daemon : daemons) {
+        EXPECT_TRUE(ProcessGone(daemon));
+    }
+    EXPECT_TRUE(NoChildren());
+}
+
+// A child that stays in the engine's group is the engine's own business until the engine ends.
+TEST(ChildProcessTest, EndEscapedDescendantsLeavesTheGroupAlone) {
+    ScratchDir dir;
+    ChildProcess child = Started(ChildProcess::Start(TestEngine("hang-child"), dir.Path()));
+    const std::vector<long> pids = RunningHangPids(dir.Path(), 2);
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_EQ(child.EndEscapedDescendants(), 0);
+    EXPECT_FALSE(ProcessEnded(pids[0]));
+    EXPECT_FALSE(ProcessEnded(pids[1]));
+    child.Finish();
+    EXPECT_TRUE(ProcessGone(pids[1]));
+    EXPECT_TRUE(NoChildren());
+}
+
+// A program killed outright leaves its engines' marked processes to a later program, which ends
+// them once that program no longer runs, and never those of a program still running.
+TEST(ChildProcessTest, EndLeftoversOfEndsOnlyWhatAnEndedProgramLeft) {
+    ScratchDir dir;
+    prctl(PR_SET_CHILD_SUBREAPER, 1);  // the leftovers come back to us, to be reaped here
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t program = fork();
+    if (program == 0) {
+        close(ready[0]);
+        ChildProcess child = Started(ChildProcess::Start(TestEngine("hang-child"), dir.Path()));
+        RunningHangPids(dir.Path(), 2);
+        static_cast<void>(write(ready[1], "r", 1));
+        for (;;) {
+            pause();  // until the test kills it outright
+        }
+    }
+    ASSERT_GT(program, 0);
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    const std::vector<long> pids = HangPids(dir.Path());
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(ChildProcess::EndLeftoversOf(program).empty());  // it still runs
+    EXPECT_FALSE(ProcessEnded(pids[0]));
+    kill(program, SIGKILL);
+    ASSERT_EQ(waitpid(program, nullptr, 0), program);
+    std::vector<ChildProcess::LeftProcess> ended = ChildProcess::EndLeftoversOf(program);
+    std::sort(ended.begin(), ended.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(std::vector<long>({ended[0].id, ended[1].id}), pids);
+    EXPECT_EQ(ended[0].command, TestEngine("hang-child"));
+    EXPECT_TRUE(WaitFor([&] {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        return ProcessGone(pids[0]) && ProcessGone(pids[1]);
+    }));
+    EXPECT_TRUE(ChildProcess::EndLeftoversOf(program).empty());
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // A program that exits while its engine runs kills the engine on the way out.

@@ -55,12 +55,35 @@ TEST(FileSystemTest, RemoveUnlessPlainFile) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.Path() + "tah.dat";
         c.make(path);
+        // What is not a plain file is named, and only that.
+        EXPECT_EQ(FileSystem::WhyNotPlainFile(path).empty(),
+                  c.stays || std::string(c.what) == "nothing");
         EXPECT_TRUE(FileSystem::RemoveUnlessPlainFile(path));
         EXPECT_EQ(fs::exists(fs::symlink_status(path)), c.stays);
         std::error_code ignored;
         fs::remove_all(path, ignored);
     }
     EXPECT_EQ(ReadBytes(target), "precious");
+}
+
+// RemoveDir takes a link in place of the directory away itself, trailing separator or not, and
+// never what it leads to; a directory its owner closed to itself goes with its content.
+TEST(FileSystemTest, RemoveDirNeverFollowsALinkInItsPlace) {
+    ScratchDir dir;
+    const std::string target = dir.Path() + "target";
+    fs::create_directory(target);
+    std::ofstream(target + "/keep") << "precious";
+    fs::create_directory_symlink(target, dir.Path() + "link");
+    EXPECT_TRUE(FileSystem::RemoveDir(dir.Path() + "link/"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() + "link")));
+    EXPECT_EQ(ReadBytes(target + "/keep"), "precious");
+
+    const std::string closed = dir.Path() + "closed";
+    fs::create_directory(closed);
+    std::ofstream(closed + "/inner") << "x";
+    chmod(closed.c_str(), 0500);
+    EXPECT_TRUE(FileSystem::RemoveDir(closed + "/"));
+    EXPECT_FALSE(fs::exists(closed));
 }
 
 }  // namespace

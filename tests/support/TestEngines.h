@@ -18,7 +18,7 @@ inline std::string TrivialEngine() {
     return EnginePath("trivial-engine");
 }
 // One of the misbehaving engines: "silent", "garbage", "occupied", "outside", "hang",
-// "hang-child", "escape", "detach", "crash", "env", "report".
+// "hang-child", "escape", "detach", "crash", "env", "report", "spoil".
 inline std::string TestEngine(const std::string& behaviour) {
     return EnginePath("test/test-" + behaviour);
 }

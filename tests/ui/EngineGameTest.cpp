@@ -3,6 +3,10 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include <QMessageBox>
+#include <QTimer>
+
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TestEngines.h"
 #include "tests/ui/DialogFixture.h"
 #include "ui/Texts.h"
@@ -138,4 +142,94 @@ TEST_F(DialogTest, FullBoardEndsInADraw) {
     EXPECT_EQ(messages[0].text, "Remíza - hrací plocha je plná.");
     EXPECT_EQ(messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(Button(1009)->text(), "Nová &hra");
+}
+
+// A file engine that spoils its exchange directory after every answer spoils no later game of
+// the window, each way it spoils: against an engine its first spoiling is made good and its
+// second ends the game with message 106; against a person, aborted after its first move, it
+// leaves its directory spoilt, which the next game's engine of that player finds made afresh.
+TEST_F(DialogTest, SpoilingEngineSpoilsNoLaterGame) {
+    for (const char* kind : {"open", "board-dir", "board-link", "board-fifo"}) {
+        SCOPED_TRACE(kind);
+        setenv("QUINTOR_TEST_SPOIL", kind, 1);
+        messages.clear();
+        SetEngine(0, TestEngine("spoil"));
+        SetEngine(1, TrivialEngine());
+        Button(1009)->click();
+        EXPECT_EQ(Flow().Running(), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].id, 106);
+        EXPECT_EQ(StoneCount(), 4);  // its two moves and the trivial engine's two
+
+        Click(1000);  // player 1 a person
+        SetEngine(1, TestEngine("spoil"));
+        Click(1009);
+        ClickAt(CellCentre(10, 10));
+        EXPECT_EQ(StoneCount(), 2);
+        Click(1009);  // aborted, as the question is answered yes
+        EXPECT_EQ(Flow().Running(), 0);
+
+        messages.clear();
+        SetEngine(0, TrivialEngine());
+        SetEngine(1, TrivialEngine());
+        Button(1009)->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].id, 111);
+    }
+    unsetenv("QUINTOR_TEST_SPOIL");
+}
+
+// An Esc pressed while engines move waits for the chain, and for the box the chain ends with:
+// the winner's after two engines, a failure's after a refused move. That box stays up when
+// everything queued has been handled, until a key made while it is shown (here Esc) closes it;
+// only then does the held Esc ask message 110. Real boxes, keys through the window system.
+TEST_F(DialogTest, EscDuringEngineMovesWaitsForTheEndBox) {
+    struct Case {
+        const char* what;
+        std::string player1;
+        std::string player2;
+        int endMessage;
+    };
+    const Case cases[] = {
+        {"two engines", SampleEngine(), SampleEngine(), 111},
+        {"refused move", TestEngine("occupied"), SampleEngine(), 108},
+    };
+    dlg->SetMessageHandler({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetEngine(0, c.player1);
+        SetEngine(1, c.player2);
+        Settle();
+        // Pressed once the chain holds the thread: the timer fires in the paint pump.
+        bool pressed = false;
+        QTimer::singleShot(0, dlg.get(), [&] {
+            pressed = Flow().Running() == 1;
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_Escape);
+        });
+        std::vector<std::string> shown;
+        bool stayedUp = false;
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            shown.push_back(box->text().toStdString());
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            stayedUp = box->isVisible() && QApplication::activeModalWidget() == box;
+            AnswerModal<QMessageBox>([&](QMessageBox* quit) {
+                shown.push_back(quit->text().toStdString());
+                quit->button(QMessageBox::No)->click();
+            });
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        Button(1009)->click();
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(Flow().Running(), 0);
+        EXPECT_TRUE(stayedUp);
+        Settle();
+        const int winner = Flow().GetBoard().FindWinner();
+        const std::string name = winner == CELL_X ? c.player1 : c.player2;
+        const QString end =
+            Texts::Format(c.endMessage, c.endMessage == 111 ? QString::fromStdString(name) : "");
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{end.toStdString(), Texts::Load(110).toStdString()}));
+        EXPECT_TRUE(dlg->isVisible());
+    }
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,10 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/MarkedProcesses.h"
 #include "tests/support/Probes.h"
 #include "tests/support/TestEngines.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/DialogFixture.h"
 #include "ui/Texts.h"
 
@@ -161,6 +164,31 @@ TEST_F(LineDialogTest, LineEngineOneMoveAtATime) {
         EXPECT_TRUE(NoChildren());
         EXPECT_EQ(LineCount(scripts.Path() + "starts.txt"), game);
     }
+}
+
+// A line engine that starts a daemon (setsid) before every move: the daemons of a game end with
+// it, whether it is aborted or played to the winner.
+TEST_F(LineDialogTest, DaemonsOfALineEngineEndWithTheGame) {
+    SetEngine(0, "line:" + EnginePath("line/detach"));
+    SetEngine(1, SampleEngine());
+    Click(1008);  // one move at a time
+    Click(1009);
+    Click(1010);
+    Click(1010);
+    EXPECT_EQ(StoneCount(), 3);
+    EXPECT_TRUE(WaitFor([] { return MarkedProcesses(getpid()).sessionLeaders.size() == 2; }));
+    answers = {MsgResult::Ok};
+    Click(1009);
+    EXPECT_EQ(Flow().Running(), 0);
+    EXPECT_TRUE(MarkedProcesses(getpid()).alive.empty());
+    EXPECT_TRUE(NoChildren());
+    Click(1008);
+    Click(1009);
+    EXPECT_EQ(Flow().Running(), 0);
+    ASSERT_EQ(messages.back().id, 111);
+    EXPECT_GE(StoneCount(), 9);
+    EXPECT_TRUE(MarkedProcesses(getpid()).alive.empty());
+    EXPECT_TRUE(NoChildren());
 }
 
 // Aborting while the line engine thinks: the click waits until its move is on the board, then

@@ -5,8 +5,9 @@
 # plays five in row 4 by mouse while the engine answers along row 0, the winner box comes and
 # goes. Then player 1 becomes the sample line engine, named "line:" and its full path (longer than
 # the name box), and player 2 the sample engine: their game runs to the winner box with the line
-# engine started once, and no engine process is left. Then Esc asks to leave and Yes ends the
-# program, which leaves the 20 remembered-name values and the time per move in the registry.
+# engine started once, and no engine process is left; an Esc typed while they play waits for the
+# winner box to be closed and then asks to leave, and Yes ends the program, which leaves the 20
+# remembered-name values and the time per move in the registry.
 #   window_under_wine.sh <quintor.exe> <trivial-engine.exe> <sample-line-engine.exe>
 #                        <sample-engine.exe>
 set -euo pipefail
@@ -144,6 +145,8 @@ xdotool type --delay 10 "$line_name"
 xdotool key --delay 100 alt+m Tab End shift+Home
 xdotool type --delay 20 sample-engine.exe
 xdotool key --delay 100 Tab Tab space
+# Pressed while the engines play: it waits for the game and for the winner box.
+xdotool key Escape
 seen="$work/line-pids"
 : >"$seen"
 watch_line() {
@@ -153,12 +156,17 @@ watch_line() {
 wait_for 120 watch_line || fail "no winner box after the line engine's game"
 [ "$(sort -u "$seen" | wc -l)" -eq 1 ] || fail "the line engine was started $(sort -u "$seen" | wc -l) times"
 wait_for 20 no_engines || fail "an engine process was left after the line engine's game"
+# The winner box stays up through the Esc typed before it; Return closes it, and only then does
+# that Esc ask to leave, in a box of its own.
+winner_box="$(xdotool search --onlyvisible --name '^quintor$' | grep -vx "$win" | head -1 || true)"
+[ -n "$winner_box" ] || fail "the Esc typed during the game closed the winner box"
 xdotool key Return
-wait_for 20 box_closed || fail "the winner box did not close"
-
-xdotool windowfocus "$win" 2>/dev/null || true
-xdotool key Escape
-wait_for 20 box_open || fail "Esc did not ask about leaving"
+other_box() {
+    local boxes
+    boxes="$(xdotool search --onlyvisible --name '^quintor$' 2>/dev/null | grep -vx "$win" || true)"
+    [ -n "$boxes" ] && ! grep -qx "$winner_box" <<<"$boxes"
+}
+wait_for 20 other_box || fail "the Esc typed during the game did not ask about leaving"
 xdotool key Return  # Yes
 wait_for 30 ended || fail "Yes did not end the program"
 wait "$pid" || fail "the program ended with an error"

@@ -34,7 +34,7 @@ class BoardInput {
     static game::CellPos Step(game::CellPos c, BoardKey key);
 
     // Board key `key`: Enter plays the raised cell, an arrow moves it. Nothing while the board
-    // takes no input. The window then repaints the raised cell (GameHost::MoveCursor(0)).
+    // takes no input. The window then repaints the raised cell (GameView::MoveCursor(0)).
     void PressKey(BoardKey key);
     // The mouse at client pixel (x, y): the raised cell follows it. False when the board takes no
     // input or the pixel is off the board; the window's own handling then applies.
@@ -42,7 +42,7 @@ class BoardInput {
     // A left click at client pixel (x, y) plays the cell there. False as for Hover.
     bool Click(int x, int y);
 
-    // GameHost::MoveCursor for both windows: hands the previous and the current raised cell to
+    // GameView::MoveCursor for both windows: hands the previous and the current raised cell to
     // `invalidate` (to be repainted), unless `force` is 0 and the cell has not moved since the
     // last repaint.
     void RepaintRaisedCell(int force, const std::function<void(game::CellPos)>& invalidate);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "engine/EngineTiming.h"
 #include "game/StringId.h"
@@ -19,12 +20,8 @@ namespace quintor::ui {
 
 namespace {
 
-constexpr UINT kCmdAbout = 16;            // the About item of the system menu
-constexpr UINT kCmdMoveTime = 32;         // its "Čas na tah..." item
-constexpr int kPaintWhileWaitingMs = 50;  // how often paints run while an engine works
-
-constexpr int kSettingsControls[] = {IDC_P1_HUMAN, IDC_P1_ENGINE, IDC_P1_NAME, IDC_P1_STARTS,
-                                     IDC_P2_HUMAN, IDC_P2_ENGINE, IDC_P2_NAME, IDC_P2_STARTS};
+constexpr UINT kCmdAbout = 16;     // the About item of the system menu
+constexpr UINT kCmdMoveTime = 32;  // its "Čas na tah..." item
 
 RECT ToRect(const PixelRect& r) {
     return {r.left, r.top, r.left + r.width, r.top + r.height};
@@ -60,13 +57,41 @@ std::wstring Format(int id, const std::string& arg) {
     return platform::WideText::FromUtf8(game::StringTable::Format(id, arg));
 }
 
-// Paints waiting for this thread's windows; no other message is taken from the queue.
-void PumpPaint() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
-        DispatchMessageW(&msg);
+// The mouse and keyboard messages waiting for this thread's windows, taken out of the queue in
+// the order they came and posted again when the hold ends. A click on a caption's close box comes
+// back as the close command it starts; other clicks outside a window's client area would start
+// tracking a mouse that is no longer pressed, and are dropped.
+class HeldInput : public InputHold {
+  public:
+    HeldInput() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+            const bool nonClient =
+                msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCXBUTTONDBLCLK;
+            if (msg.message == WM_NCLBUTTONDOWN && msg.wParam == HTCLOSE) {
+                m_held.push_back({msg.hwnd, WM_SYSCOMMAND, SC_CLOSE, msg.lParam});
+            } else if (!nonClient) {
+                m_held.push_back({msg.hwnd, msg.message, msg.wParam, msg.lParam});
+            }
+        }
     }
-}
+    ~HeldInput() override {
+        for (const Held& m : m_held) {
+            PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
+        }
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+  private:
+    struct Held {
+        HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Held> m_held;
+};
 
 std::string ControlText(HWND dlg, int id) {
     HWND control = GetDlgItem(dlg, id);
@@ -154,18 +179,11 @@ INT_PTR CALLBACK MoveTimeProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-CGameDlg::CGameDlg(std::string exchangeDir) : m_runner(std::move(exchangeDir)) {
+CGameDlg::CGameDlg(std::string exchangeDir) : WindowHost(std::move(exchangeDir)) {
     m_icon = static_cast<HICON>(
         LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 32, 32, 0));
     m_smallIcon = static_cast<HICON>(
         LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_APPICON), IMAGE_ICON, 16, 16, 0));
-    m_runner.SetWaitIndicator(
-        [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
-    // A slow engine must not leave an uncovered board unpainted for its whole turn.
-    m_runner.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
-    m_engines.SetWaitIndicator(
-        [](bool waiting) { SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW)); });
-    m_engines.SetWhileWaiting([] { PumpPaint(); }, kPaintWhileWaitingMs);
 }
 
 CGameDlg::~CGameDlg() {
@@ -200,7 +218,7 @@ void CGameDlg::Run() {
 // True when the message was dealt with. While a game runs, the arrows and Enter go to the dialog
 // itself, whichever control has the focus; everything else gets the dialog's navigation.
 bool CGameDlg::PreTranslate(MSG& msg) {
-    if (m_flow.Running() == 1 && msg.message == WM_KEYDOWN && BoardKeyOf(msg.wParam)) {
+    if (Flow().Running() == 1 && msg.message == WM_KEYDOWN && BoardKeyOf(msg.wParam)) {
         msg.hwnd = m_hwnd;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -278,7 +296,7 @@ void CGameDlg::InitDialog() {
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
     m_tiles = ImageList_LoadImageW(Instance(), MAKEINTRESOURCEW(IDB_TILES), res::kTileSize, 1,
                                    RGB(0, 0, 0), IMAGE_BITMAP, 0);
-    m_flow.Reset();
+    Flow().Reset();
     const RECT board = ToRect(m_input.Geometry().Rect());
     InvalidateRect(m_hwnd, &board, TRUE);
     MakeRoomForBoard();
@@ -287,7 +305,7 @@ void CGameDlg::InitDialog() {
 
 // The defaults of both players into the controls.
 void CGameDlg::ExchangeToControls() {
-    const auto& players = m_flow.Players();
+    const auto& players = Flow().Players();
     const int ids[2][3] = {{IDC_P1_NAME, IDC_P1_STARTS, IDC_P1_HUMAN},
                            {IDC_P2_NAME, IDC_P2_STARTS, IDC_P2_HUMAN}};
     for (int i = 0; i < 2; ++i) {
@@ -347,7 +365,7 @@ void CGameDlg::DrawBoard(HDC dc) {
     for (int y = 0; y < game::BOARD_SIZE; ++y) {
         for (int x = 0; x < game::BOARD_SIZE; ++x) {
             const PixelRect cell = m_input.Geometry().CellRect({x, y});
-            ImageList_Draw(m_tiles, BoardTiles::TileAt(m_flow, {x, y}), dc, cell.left, cell.top,
+            ImageList_Draw(m_tiles, BoardTiles::TileAt(Flow(), {x, y}), dc, cell.left, cell.top,
                            ILD_NORMAL);
         }
     }
@@ -366,29 +384,20 @@ void CGameDlg::OnCommand(int id) {
             OnCancel();
             break;
         case IDC_GAME:
-            if (m_flow.Running() == 1) {
-                m_flow.AbortGame();
-                if (m_flow.Running() == 0) {
-                    m_engines.End();
-                }
-            } else {
-                m_flow.StartGame();
-            }
+            OnGameButton();
             break;
         case IDC_CONTINUE:
-            m_flow.ContinueGame();
+            Flow().ContinueGame();
             break;
         case IDC_P1_STARTS:
-        case IDC_P2_STARTS: {
-            const int other = id == IDC_P1_STARTS ? IDC_P2_STARTS : IDC_P1_STARTS;
-            CheckDlgButton(m_hwnd, other, Checked(id) ? BST_UNCHECKED : BST_CHECKED);
+        case IDC_P2_STARTS:
+            OnStartsClicked(id, id == IDC_P1_STARTS ? IDC_P2_STARTS : IDC_P1_STARTS);
             break;
-        }
         case IDC_P1_HUMAN:
         case IDC_P1_ENGINE:
         case IDC_P2_HUMAN:
         case IDC_P2_ENGINE:
-            UpdateSingleStep();
+            OnPlayerKindClicked();
             break;
         default:
             break;
@@ -399,7 +408,7 @@ void CGameDlg::OnCommand(int id) {
 // takes no input, and then it just repaints a moved raised cell.
 void CGameDlg::OnKeyDown(WPARAM key) {
     const std::optional<BoardKey> boardKey = BoardKeyOf(key);
-    if (!boardKey && BoardInput::TakesInput(m_flow)) {
+    if (!boardKey && BoardInput::TakesInput(Flow())) {
         return;
     }
     if (boardKey) {
@@ -410,62 +419,28 @@ void CGameDlg::OnKeyDown(WPARAM key) {
 
 // Esc, the close box or Close on the system menu: leave after a Yes.
 void CGameDlg::OnCancel() {
-    if (ShowMessage(game::IDS_CONFIRM_QUIT, {}, game::MsgButtons::YesNo) == game::MsgResult::Yes) {
-        m_engines.End();
+    if (ConfirmQuit()) {
         m_done = true;
         PostMessageW(nullptr, WM_NULL, 0, 0);
     }
 }
 
 void CGameDlg::ShowMoveTime() {
-    int seconds = m_moveSeconds;
+    int seconds = MoveSeconds();
     if (DialogBoxParamW(Instance(), MAKEINTRESOURCEW(IDD_MOVE_TIME), m_hwnd, MoveTimeProc,
                         reinterpret_cast<LPARAM>(&seconds)) == IDOK) {
         SetMoveSeconds(seconds);
     }
 }
 
-// One move at a time is offered only to two engines.
-void CGameDlg::UpdateSingleStep() {
-    EnableWindow(GetDlgItem(m_hwnd, IDC_SINGLE_STEP),
-                 Checked(IDC_P1_ENGINE) && Checked(IDC_P2_ENGINE));
-}
-
-bool CGameDlg::Checked(int id) const {
-    return IsDlgButtonChecked(m_hwnd, id) == BST_CHECKED;
-}
-
 bool CGameDlg::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     players[0].name = ControlText(m_hwnd, IDC_P1_NAME);
-    players[0].starts = Checked(IDC_P1_STARTS) ? 1 : 0;
+    players[0].starts = IsChecked(IDC_P1_STARTS) ? 1 : 0;
     players[0].isEngine = RadioIndex(m_hwnd, IDC_P1_HUMAN);
     players[1].name = ControlText(m_hwnd, IDC_P2_NAME);
-    players[1].starts = Checked(IDC_P2_STARTS) ? 1 : 0;
+    players[1].starts = IsChecked(IDC_P2_STARTS) ? 1 : 0;
     players[1].isEngine = RadioIndex(m_hwnd, IDC_P2_HUMAN);
     return true;
-}
-
-bool CGameDlg::ResolveEngines(std::array<game::PlayerSlot, 2>& players) {
-    m_engines.SetLineMoveMs(m_moveSeconds * 1000);
-    return m_engines.ResolveAndStart(players, *this);
-}
-
-void CGameDlg::RunEngineTurn() {
-    m_engines.RunTurn(m_flow);
-}
-
-// The line engines end before the message is shown: they have nothing more to do.
-void CGameDlg::GameEnded(const game::GameOutcome& outcome) {
-    m_engines.End();
-    const game::GameFlow::EndMessage message = m_flow.MessageFor(outcome);
-    ShowMessage(message.id, message.arg, game::MsgButtons::Ok);
-}
-
-// Only paints run here: input, buttons and the close box wait in the queue until the turn chain
-// stops.
-void CGameDlg::FlushPaint() {
-    PumpPaint();
-    Sleep(engine::kPaintPauseMs);
 }
 
 game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) {
@@ -494,16 +469,6 @@ game::MsgResult CGameDlg::ShowMessage(int id, const std::string& arg, game::MsgB
     }
 }
 
-void CGameDlg::UpdateControls() {
-    const int running = m_flow.Running();
-    for (int id : kSettingsControls) {
-        EnableWindow(GetDlgItem(m_hwnd, id), running == 0);
-    }
-    const std::string caption =
-        game::StringTable::Line(game::StringTable::Text(game::IDS_NEW_OR_ABORT), running);
-    SetDlgItemTextW(m_hwnd, IDC_GAME, platform::WideText::FromUtf8(caption).c_str());
-}
-
 void CGameDlg::MoveCursor(int force) {
     m_input.RepaintRaisedCell(force, [this](game::CellPos c) { InvalidateCell(c); });
 }
@@ -512,16 +477,40 @@ void CGameDlg::InvalidateBoard() {
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
-bool CGameDlg::IsSingleStepChecked() {
-    return Checked(IDC_SINGLE_STEP);
+bool CGameDlg::IsChecked(int id) const {
+    return IsDlgButtonChecked(m_hwnd, id) == BST_CHECKED;
 }
 
-void CGameDlg::EnableContinue(bool enable) {
-    EnableWindow(GetDlgItem(m_hwnd, IDC_CONTINUE), enable);
+void CGameDlg::SetChecked(int id, bool checked) {
+    CheckDlgButton(m_hwnd, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void CGameDlg::FocusContinue() {
-    SetFocus(GetDlgItem(m_hwnd, IDC_CONTINUE));
+void CGameDlg::EnableControl(int id, bool enable) {
+    EnableWindow(GetDlgItem(m_hwnd, id), enable);
+}
+
+void CGameDlg::SetControlText(int id, const std::string& text) {
+    SetDlgItemTextW(m_hwnd, id, platform::WideText::FromUtf8(text).c_str());
+}
+
+void CGameDlg::FocusControl(int id) {
+    SetFocus(GetDlgItem(m_hwnd, id));
+}
+
+void CGameDlg::ShowWaitCursor(bool waiting) {
+    SetCursor(LoadCursorW(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
+}
+
+// Paints waiting for this thread's windows; no other message is taken from the queue.
+void CGameDlg::PumpPaints() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+}
+
+std::unique_ptr<InputHold> CGameDlg::HoldInput() {
+    return std::make_unique<HeldInput>();
 }
 
 }  // namespace quintor::ui

@@ -4,22 +4,21 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 
-#include "engine/EngineRunner.h"
-#include "engine/WindowEngines.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "ui/shared/BoardInput.h"
-#include "ui/shared/MoveTime.h"
+#include "ui/shared/WindowHost.h"
 
 namespace quintor::ui {
 
 // The main dialog on Windows (template IDD_MAIN): the board on the left, painted tile by tile
 // from the strip IDB_TILES straight onto the client area, the players' settings on the right. It
-// hosts the game flow as the Qt window does on Linux. Run() shows it and returns when the user
-// has confirmed leaving.
-class CGameDlg : public game::GameHost {
+// is the Win32 half of the game's window host (ui/shared/WindowHost.h), as the Qt window is on
+// Linux. Run() shows it and returns when the user has confirmed leaving.
+class CGameDlg : public WindowHost {
   public:
     explicit CGameDlg(std::string exchangeDir);
     ~CGameDlg() override;
@@ -28,24 +27,23 @@ class CGameDlg : public game::GameHost {
 
     void Run();
 
-    // The seconds a line engine may think per move (ui/shared/MoveTime.h), from the next game on;
-    // a number out of range sets the default.
-    void SetMoveSeconds(int seconds) { m_moveSeconds = ValidMoveSeconds(seconds); }
-    int MoveSeconds() const { return m_moveSeconds; }
-
-    // GameHost
+    // GameHost and GameView
     bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
-    bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
-    void RunEngineTurn() override;
-    void GameEnded(const game::GameOutcome& outcome) override;
-    void FlushPaint() override;
     game::MsgResult ShowMessage(int id, const std::string& arg, game::MsgButtons buttons) override;
-    void UpdateControls() override;
     void MoveCursor(int force) override;
     void InvalidateBoard() override;
-    bool IsSingleStepChecked() override;
-    void EnableContinue(bool enable) override;
-    void FocusContinue() override;
+
+  protected:
+    // WindowHost: the waits, through the thread's message queue
+    void ShowWaitCursor(bool waiting) override;
+    void PumpPaints() override;
+    std::unique_ptr<InputHold> HoldInput() override;
+    // WindowHost: the dialog's controls by id, which are the resource script's
+    void EnableControl(int id, bool enable) override;
+    void SetControlText(int id, const std::string& text) override;
+    void FocusControl(int id) override;
+    bool IsChecked(int id) const override;
+    void SetChecked(int id, bool checked) override;
 
   private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -63,15 +61,9 @@ class CGameDlg : public game::GameHost {
     void OnCancel();
     // "Čas na tah..." of the system menu: the time-per-move box; OK takes its number.
     void ShowMoveTime();
-    void UpdateSingleStep();
-    bool Checked(int id) const;
 
     HWND m_hwnd = nullptr;
-    game::GameFlow m_flow{*this};
-    engine::EngineRunner m_runner;
-    engine::WindowEngines m_engines{m_runner};
-    int m_moveSeconds = kMoveSecondsDefault;
-    BoardInput m_input{m_flow, BoardGeometry{}};
+    BoardInput m_input{Flow(), BoardGeometry{}};
     HIMAGELIST m_tiles = nullptr;
     HICON m_icon = nullptr;
     HICON m_smallIcon = nullptr;

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     InitCommonControlsEx(&controls);
     const std::string appName = quintor::platform::System::ApplicationName();
     const std::vector<std::string> recentNames = quintor::ui::RecentNames::Read(appName);
-    // Empty when it cannot be made; the first engine turn then fails with message 106.
-    const quintor::Result<std::string> made =
-        quintor::engine::ExchangeDir::MakeProcessDir(quintor::engine::ExchangeDir::Fetch(appName));
+    // Empty when it cannot be made; the first engine turn then fails with message 106. What
+    // windows that were killed outright left there goes first.
+    const std::string parent = quintor::engine::ExchangeDir::Fetch(appName);
+    for (const std::string& ended : quintor::engine::ExchangeDir::EndLeftovers(parent)) {
+        std::fprintf(stderr, "%s: %s\n", appName.c_str(), ended.c_str());
+    }
+    const quintor::Result<std::string> made = quintor::engine::ExchangeDir::MakeProcessDir(parent);
     const std::string tempDir = made ? *made : std::string();
     int moveSeconds = quintor::ui::RecentNames::ReadMoveSeconds(appName);
     {

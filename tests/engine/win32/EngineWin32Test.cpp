@@ -1,5 +1,6 @@
 // The engine link on Windows: real Windows engines through the Win32 process and file layer.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,37 @@ TEST(EngineWin32Test, WindowsEnginesAnswer) {
     const std::string sent((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(sent.size(), 440u);
     EXPECT_EQ(sent.substr(0, 22), "x-------------------\r\n");
+}
+
+// A Windows engine that spoils its exchange directory after its answer (a directory in place of
+// plocha.dat, or plocha.dat made read-only): the directory is made afresh before its next turn,
+// with a warning, and the second time the turn fails before any launch.
+TEST(EngineWin32Test, SpoiltDirectoryIsMadeAfreshAndCharged) {
+    const struct {
+        const char* kind;
+        const char* fault;
+    } cases[] = {
+        {"board-dir", "plocha.dat is a directory"},
+        {"board-readonly", "plocha.dat may not be written by its owner (read-only)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(SetEnvironmentVariableA("QUINTOR_TEST_SPOIL", c.kind));
+        ScratchDir parent;
+        const std::string own = ExchangeDir::PlayerDirPath(parent.Path(), 1);
+        EngineRunner runner(own, kWineTiming);
+        EXPECT_EQ(runner.Run(TestEngine("spoil"), Board(), CELL_X).outcome,
+                  TurnOutcome::Answered);
+        EXPECT_EQ(ExchangeDir::Fault(own), c.fault);
+        const EngineAnswer warned = runner.Run(TestEngine("spoil"), Board(), CELL_X);
+        EXPECT_EQ(warned.outcome, TurnOutcome::Answered);
+        EXPECT_NE(warned.warning.find(c.fault), std::string::npos) << warned.warning;
+        const EngineAnswer lost = runner.Run(TestEngine("report"), Board(), CELL_X);
+        EXPECT_EQ(lost.outcome, TurnOutcome::ExchangeFailed);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(own) / "report.txt"));
+        EXPECT_EQ(ExchangeDir::Fault(own), "");
+    }
+    SetEnvironmentVariableA("QUINTOR_TEST_SPOIL", nullptr);
 }
 
 // An engine that never ends is killed at the engine wait with the process it started, and its

@@ -177,6 +177,27 @@ TEST(ChildProcessWin32Test, FinishEndsDetachedDescendants) {
     EXPECT_TRUE(ProcessGone(pids[1]));
 }
 
+// At a game's end the job's processes whose parents have ended are ended (the detached copy of
+// the crashed engine); a child whose parent still runs is the engine's own business.
+TEST(ChildProcessWin32Test, EndEscapedDescendantsEndsOnlyOrphans) {
+    ScratchDir hangDir, detachDir;
+    ChildProcess hang = Started(ChildProcess::Start(TestEngine("hang-child"), hangDir.Path()));
+    std::vector<long> pids;
+    ASSERT_TRUE(WaitFor([&] { return (pids = HangPids(hangDir.Path())).size() == 2; }));
+    EXPECT_EQ(hang.EndEscapedDescendants(), 0);
+    EXPECT_FALSE(ProcessGone(pids[1]));
+    hang.Finish();
+
+    ChildProcess detach = Started(ChildProcess::Start(TestEngine("detach"), detachDir.Path()));
+    ASSERT_TRUE(detach.WaitFor(kLongWaitMs));
+    pids = HangPids(detachDir.Path());
+    ASSERT_EQ(pids.size(), 2u);
+    // Under Wine the crash also starts a debugger beside the copy: ended with it.
+    EXPECT_GE(detach.EndEscapedDescendants(), 1);
+    EXPECT_TRUE(ProcessGone(pids[1]));
+    detach.Finish();
+}
+
 // How the process ended: its exit code, or the exception that killed it; nothing for one that
 // was killed at the time-out.
 TEST(ChildProcessWin32Test, StatusTellsHowTheProcessEnded) {

@@ -44,17 +44,25 @@ ExpectedGame ForecastMixGame(std::pair<int, int> first, std::pair<int, int> seco
         Launch(game, cells, seed, mix::Act::Play);
         Place(game, cells, y * mix::kSize + x);
     }
-    bool nextTurnBreaks = false;
+    // Each side plays in an exchange directory of its own. What an act breaks there is found
+    // before that side's next turn and made afresh: the first time a warning, the second time
+    // the side's loss, before any launch.
+    int spoilt[2] = {0, 0};        // the side's spoilings found so far: X, O
+    bool leftSpoilt[2] = {false, false};
     for (;;) {
         const char mover = mix::MoverOf(cells);
+        const int side = mover == 'x' ? 0 : 1;
         if (mix::StoneCount(cells) == mix::kCells) {
             game.end = "full_board";
             game.result = "1/2-1/2";
             return game;
         }
-        if (nextTurnBreaks) {  // refused before any launch
-            Fail(game, mover, "exchange_failed", kExchangeFailed);
-            return game;
+        if (leftSpoilt[side]) {
+            leftSpoilt[side] = false;
+            if (++spoilt[side] > 1) {
+                Fail(game, mover, "exchange_failed", kExchangeFailed);
+                return game;
+            }
         }
         const mix::Act act = mix::PickAct(cells, seed);
         Launch(game, cells, seed, act);
@@ -69,7 +77,7 @@ ExpectedGame ForecastMixGame(std::pair<int, int> first, std::pair<int, int> seco
                 Fail(game, mover, "exchange_failed", kExchangeFailed);
                 return game;
             case mix::Effect::AnswersThenBreaks:
-                nextTurnBreaks = true;
+                leftSpoilt[side] = true;
                 [[fallthrough]];
             case mix::Effect::Answers:
                 if (Place(game, cells, mix::PlayMove(cells, seed))) {
