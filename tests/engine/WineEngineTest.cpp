@@ -18,6 +18,7 @@
 #include "engine/LineEnginePlayer.h"
 #include "tests/engine/EngineGameHost.h"
 #include "tests/support/FakeWine.h"
+#include "tests/support/Probes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -62,8 +63,7 @@ int ProcessesOf(const std::string& program) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
             continue;
         }
-        std::ifstream in(std::string("/proc/") + entry->d_name + "/cmdline", std::ios::binary);
-        const std::string line(std::istreambuf_iterator<char>(in), {});
+        const std::string line = ReadBytes(std::string("/proc/") + entry->d_name + "/cmdline");
         count +=
             line.find(program) != std::string::npos || line.find(windowsPath) != std::string::npos;
     }
