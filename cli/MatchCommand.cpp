@@ -79,7 +79,7 @@ class StartWatch {
         for (std::size_t i = record.openingMoves; i < record.moves.size(); ++i) {
             m_moved[i % 2 == 0 ? record.xEngine : record.oEngine] = true;
         }
-        if (record.end != game::GameEnd::LaunchFailed) {
+        if (record.outcome.end != game::GameEnd::LaunchFailed) {
             m_played = true;
             return {};
         }
@@ -90,7 +90,7 @@ class StartWatch {
         m_told[failed] = true;
         const EngineSpec& engine = m_engines[failed];
         return std::string(kProgram) + ": " + cmdline::Escape::Printable(engine.name) +
-               " could not be started: " + cmdline::Escape::Printable(record.reason) + "\n" +
+               " could not be started: " + cmdline::Escape::Printable(record.outcome.cause) + "\n" +
                kProgram + ": check it with: quintor-doctor " +
                cmdline::Escape::Printable(cmdline::OperandPrefix(engine.link, engine.path) +
                                           engine.path) +
@@ -123,11 +123,11 @@ std::string ProgressLine(const Tally& tally, const RecordSet& games) {
     return Standings(tally, names, games.Planned()).ProgressLine();
 }
 
-// Each engine's limit per move where it has one: a line engine's.
-std::vector<int> MoveLimits(const MatchOptions& options, const std::vector<EngineSpec>& engines) {
+// Each engine's limit per move.
+std::vector<int> MoveLimits(const std::vector<EngineSpec>& engines) {
     std::vector<int> limits;
     for (const EngineSpec& engine : engines) {
-        limits.push_back(engine.link == cmdline::EngineLink::Line ? options.lineTiming.moveMs : 0);
+        limits.push_back(engine.MoveLimitMs());
     }
     return limits;
 }
@@ -173,9 +173,9 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     if (!engines) {
         return Failed(engines.Failure(), kExitUsage);
     }
-    MatchConfig config{std::move(*engines), {}, options.concurrency,
-                       options.timing,      {}, std::nullopt,
-                       options.lineTiming};
+    MatchConfig config;
+    config.engines = std::move(*engines);
+    config.concurrency = options.concurrency;
     config.rules = options.rules;
     RunDir runDir;
     if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
@@ -196,7 +196,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
         config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string(),
         options.rules);
     const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
-    RecordSet games(tag, first, last, options.sprt, MoveLimits(options, config.engines));
+    RecordSet games(tag, first, last, options.sprt, MoveLimits(config.engines));
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
     if (const quintor::Result<void> locked = LockRecords(options); !locked) {
         return Failed(locked.Failure(), kExitError);
@@ -220,7 +220,8 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
         EngineSpec spec{settings.cmd, {}, settings.Link()};
         spec.setup = {settings.args.value_or(std::vector<std::string>()),
                       settings.dir.value_or(std::string()), settings.options};
-        spec.lineTiming = settings.tc;
+        spec.lineTiming = settings.tc.value_or(options.lineTiming);
+        spec.fileTiming = options.timing;
         engines.push_back(std::move(spec));
     }
     if (const auto missing = MatchHost::Resolve(engines)) {
@@ -313,7 +314,7 @@ quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
                 return quintor::Fail(std::string(kProgram) + ": " +
                                      cmdline::Escape::Printable(log.Message()) + "\n");
             }
-            config.logs.push_back(std::move(*log));
+            config.engines[i].log = std::move(*log);
         }
         config.protocolLog = options.protocolLog;
     }

@@ -87,7 +87,7 @@ std::string EngineProbe::HeldBack() const {
     if (!made) {
         return {};
     }
-    std::string found = HeldOutput::Find(m_enginePath, *made, StartWaitMs());
+    std::string found = HeldOutput::Find(m_enginePath, *made, StartWaitMs(), m_rules.size);
     platform::FileSystem::RemoveDir(*made);
     return found;
 }
@@ -99,29 +99,31 @@ int EngineProbe::StartWaitMs() const {
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
-    const engine::LineEngine::Ack ack = engine.Start(dir, StartWaitMs(), m_rules.size);
-    if (ack != engine::LineEngine::Ack::Ok) {
+    const engine::LineEngine::AckReply started = engine.Start(dir, StartWaitMs(), m_rules.size);
+    if (started.ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
-        run.answer.reason = engine.Reason();
-        if (ack != engine::LineEngine::Ack::NotStarted) {
-            run.startFailure = ack == engine::LineEngine::Ack::Refused
+        run.answer.reason = started.reason;
+        if (started.ack != engine::LineEngine::Ack::NotStarted) {
+            run.startFailure = started.ack == engine::LineEngine::Ack::Refused
                                    ? "it answered " +
                                          engine::LineProtocol::StartGame(m_rules.size) +
-                                         " with ERROR or UNKNOWN \"" + engine.Refusal() + "\""
-                                   : engine.Reason();
+                                         " with ERROR or UNKNOWN \"" + started.refusal + "\""
+                                   : started.reason;
         }
         return;
     }
     engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
     // The first move of the process, with the time the match runner allows it for loading.
-    run.answer = engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
-                            engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
-    run.moveBytes = engine.AnswerLine().substr(0, kMoveBytesShown);
-    run.moveSize = static_cast<long long>(engine.AnswerLine().size());
+    const engine::LineEngine::MoveReply reply =
+        engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,
+                   engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
+    run.answer = reply.answer;
+    run.moveBytes = reply.line.substr(0, kMoveBytesShown);
+    run.moveSize = static_cast<long long>(reply.line.size());
     if (engine.Running()) {
-        engine.End(engine::kLineEndGraceMs);
-        run.answer.exit = engine.Exit();
-        run.answer.leftoverProcesses = engine.Leftovers();
+        const engine::LineEngine::EndReply ended = engine.End(engine::kLineEndGraceMs);
+        run.answer.exit = ended.exit;
+        run.answer.leftoverProcesses = ended.leftovers;
     }
 }
 

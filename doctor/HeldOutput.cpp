@@ -53,7 +53,8 @@ class Listener {
     bool m_closed = false;
 };
 
-std::unique_ptr<Listener> Launch(const std::string& path, const std::string& dir) {
+std::unique_ptr<Listener> Launch(const std::string& path, const std::string& dir,
+                                 const std::string& start) {
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     Result<platform::ChildProcess> child = platform::ChildProcess::Start(path, dir, streams);
@@ -61,7 +62,7 @@ std::unique_ptr<Listener> Launch(const std::string& path, const std::string& dir
         return nullptr;
     }
     auto listener = std::make_unique<Listener>(std::move(child).Value());
-    if (!listener->Send(engine::LineProtocol::Command(engine::LineProtocol::kStartGame))) {
+    if (!listener->Send(engine::LineProtocol::Command(start))) {
         return nullptr;
     }
     return listener;
@@ -71,9 +72,10 @@ std::unique_ptr<Listener> Launch(const std::string& path, const std::string& dir
 
 namespace HeldOutput {
 
-std::string Find(const std::string& path, const std::string& dir, int waitMs) {
+std::string Find(const std::string& path, const std::string& dir, int waitMs, int boardSize) {
     const int quietMs = std::min(waitMs, kQuietMs);
-    const auto first = Launch(path, dir);
+    const std::string start = engine::LineProtocol::StartGame(boardSize);
+    const auto first = Launch(path, dir, start);
     if (first == nullptr) {
         return {};
     }
@@ -84,7 +86,7 @@ std::string Find(const std::string& path, const std::string& dir, int waitMs) {
             return {};
         }
     }
-    const auto second = Launch(path, dir);
+    const auto second = Launch(path, dir, start);
     if (second == nullptr ||
         !second->Send(engine::LineProtocol::Command(engine::LineProtocol::kEnd))) {
         return {};
@@ -98,9 +100,8 @@ std::string Find(const std::string& path, const std::string& dir, int waitMs) {
             return {};
         }
         if (second->HeardOk(kSliceMs)) {
-            return "it sent nothing to " + engine::LineProtocol::kStartGame + " for " +
-                   std::to_string(quietMs) + " ms, yet a second process of it, sent " +
-                   engine::LineProtocol::kStartGame +
+            return "it sent nothing to " + start + " for " + std::to_string(quietMs) +
+                   " ms, yet a second process of it, sent " + start +
                    " and END, wrote its OK only as it exited: its standard output is held in a "
                    "buffer; flush it after every line (fflush(stdout) in C, std::flush or "
                    "std::endl in C++, flush=True in Python)";

@@ -22,9 +22,10 @@ inline constexpr int kQuietMs = 2000;
 // How long the second process has to answer once its input is closed.
 inline constexpr int kExitMs = 1000;
 
-// The finding in words when the engine at `path` (run in `dir`, a private directory) holds its
-// output back; empty otherwise. `waitMs` caps the first process's silence.
-std::string Find(const std::string& path, const std::string& dir, int waitMs);
+// The finding in words when the engine at `path` (run in `dir`, a private directory, and sent
+// START with `boardSize`) holds its output back; empty otherwise. `waitMs` caps the first
+// process's silence.
+std::string Find(const std::string& path, const std::string& dir, int waitMs, int boardSize);
 
 }  // namespace HeldOutput
 

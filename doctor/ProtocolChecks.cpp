@@ -56,11 +56,11 @@ class Session {
         const long long first = ms.front();
         ms.erase(ms.begin());
         std::sort(ms.begin(), ms.end());
-        std::string evidence = "the first move after " + engine::LineProtocol::kStartGame +
-                               " took " + std::to_string(first) + " ms; the " +
-                               std::to_string(ms.size()) + " later ones a median of " +
-                               std::to_string(ms[ms.size() / 2]) + " ms, at most " +
-                               std::to_string(ms.back()) + " ms, against the " +
+        std::string evidence = "the first move after " +
+                               engine::LineProtocol::StartGame(m_rules.size) + " took " +
+                               std::to_string(first) + " ms; the " + std::to_string(ms.size()) +
+                               " later ones a median of " + std::to_string(ms[ms.size() / 2]) +
+                               " ms, at most " + std::to_string(ms.back()) + " ms, against the " +
                                std::to_string(m_limitMs) + " ms limit";
         Verdict verdict = Verdict::Pass;
         if (first > m_limitMs) {
@@ -80,13 +80,14 @@ class Session {
         if (!Ready()) {
             return;
         }
-        switch (m_engine.Restart(m_waitMs)) {
+        const engine::LineEngine::AckReply restart = m_engine.Restart(m_waitMs);
+        switch (restart.ack) {
             case engine::LineEngine::Ack::Ok:
                 Add("restart", Verdict::Pass, "OK to RESTART: a new game in the same process");
                 return;
             case engine::LineEngine::Ack::Refused:
                 Add("restart", Verdict::Warn,
-                    "RESTART refused (\"" + m_engine.Refusal() +
+                    "RESTART refused (\"" + restart.refusal +
                         "\"): the match runner ends the process and starts a new one for every "
                         "game");
                 // As the runner does: the rest of the session runs in a new process.
@@ -96,7 +97,7 @@ class Session {
             case engine::LineEngine::Ack::Failed:
             case engine::LineEngine::Ack::NotStarted:  // RESTART starts nothing: never
                 Add("restart", Verdict::Fail,
-                    "no OK, UNKNOWN or ERROR to RESTART" + LastLineNote());
+                    "no OK, UNKNOWN or ERROR to RESTART" + LineNote(restart.line));
                 m_ok = false;
                 return;
         }
@@ -119,18 +120,18 @@ class Session {
         if (!Ready()) {
             return;
         }
-        const Result<std::string> about = m_engine.About(m_waitMs);
-        if (!about) {
+        const engine::LineEngine::AboutReply about = m_engine.About(m_waitMs);
+        if (!about.ok) {
             Add("about", Verdict::Warn,
-                "no key=\"value\" line to ABOUT" + LastLineNote() +
+                "no key=\"value\" line to ABOUT" + LineNote(about.line) +
                     "; the engine was killed, and the session goes on in a new process");
-            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok;
+            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size).ack == engine::LineEngine::Ack::Ok;
             return;
         }
-        const auto pairs = engine::LineProtocol::ParseAbout(*about);
+        const auto pairs = engine::LineProtocol::ParseAbout(about.line);
         const auto name = pairs->find("name");
         Add("about", Verdict::Pass,
-            Evidence::Bytes(*about, static_cast<long long>(about->size())) +
+            Evidence::Bytes(about.line, static_cast<long long>(about.line.size())) +
                 (name == pairs->end() ? ", without a name" : ""));
     }
 
@@ -138,17 +139,18 @@ class Session {
         if (!Ready()) {
             return;
         }
-        if (!m_engine.End(engine::kLineEndGraceMs)) {
+        const engine::LineEngine::EndReply ended = m_engine.End(engine::kLineEndGraceMs);
+        if (!ended.exited) {
             Add("end", Verdict::Fail,
                 "still running " + std::to_string(engine::kLineEndGraceMs) +
                     " ms after END; its process group was killed");
             return;
         }
-        const std::string exit = Evidence::Exit(m_engine.Exit());
-        Add("end", m_engine.Leftovers() > 0 ? Verdict::Fail : Verdict::Pass,
+        const std::string exit = Evidence::Exit(ended.exit);
+        Add("end", ended.leftovers > 0 ? Verdict::Fail : Verdict::Pass,
             exit + " after END" +
-                (m_engine.Leftovers() > 0
-                     ? ", leaving " + std::to_string(m_engine.Leftovers()) + " processes running"
+                (ended.leftovers > 0
+                     ? ", leaving " + std::to_string(ended.leftovers) + " processes running"
                      : ""));
     }
 
@@ -162,9 +164,8 @@ class Session {
     // The INFO keys the engine rejected with ERROR or UNKNOWN over the whole session.
     void Info() {
         std::set<std::string> keys;
-        for (const std::string& rejection : m_engine.Rejections()) {
-            const std::size_t start = engine::LineProtocol::kInfo.size() + 1;
-            keys.insert(rejection.substr(start, rejection.find(' ', start) - start));
+        for (const engine::LineEngine::Rejection& rejection : m_engine.Rejections()) {
+            keys.insert(rejection.key);
         }
         if (keys.empty()) {
             Add("info", Verdict::Pass,
@@ -177,7 +178,7 @@ class Session {
         }
         Add("info", Verdict::Warn,
             "it rejected INFO " + names + ", e.g. " +
-                Evidence::Bytes(m_engine.Rejections().front(), 0) +
+                Evidence::Bytes(m_engine.Rejections().front().Text(), 0) +
                 "; the match runner logs such answers and plays on, but an INFO key an engine "
                 "does not know is best ignored without an answer");
     }
@@ -189,8 +190,9 @@ class Session {
     // engine was killed, and the next step gets a new process, so every step is judged.
     bool Ready() {
         if (!m_ok) {
-            m_ok = m_engine.Start(m_dir, m_waitMs, m_rules.size) == engine::LineEngine::Ack::Ok &&
-                   m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
+            m_ok =
+                m_engine.Start(m_dir, m_waitMs, m_rules.size).ack == engine::LineEngine::Ack::Ok &&
+                m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
         }
         return m_ok;
     }
@@ -210,10 +212,10 @@ class Session {
     std::string InfoKeys() const {
         const std::string info = engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule);
         std::string keys;
-        const std::size_t skip = engine::LineProtocol::kInfo.size() + 1;
         for (std::size_t at = 0; at < info.size(); at = info.find('\n', at) + 1) {
-            keys += (keys.empty() ? "" : ", ") +
-                    info.substr(at + skip, info.find(' ', at + skip) - at - skip);
+            const auto parsed = engine::LineProtocol::ParseInfo(
+                std::string_view(info).substr(at, info.find('\n', at) - at));
+            keys += (keys.empty() ? "" : ", ") + (parsed ? parsed->key : std::string());
         }
         return keys;
     }
@@ -229,17 +231,19 @@ class Session {
                     " and the limits");
             return false;
         }
-        const engine::EngineAnswer answer = m_engine.Ask(request, m_limitMs, m_marginMs + extraMs);
-        m_messages += m_engine.LoggedLines();
+        const engine::LineEngine::MoveReply reply =
+            m_engine.Ask(request, m_limitMs, m_marginMs + extraMs);
+        const engine::EngineAnswer& answer = reply.answer;
+        m_messages += reply.logged;
         if (answer.outcome != engine::TurnOutcome::Answered) {
             m_ok = false;
-            Add(check, Verdict::Fail, "to " + command + ": " + Why(answer));
+            Add(check, Verdict::Fail, "to " + command + ": " + Why(answer, reply.line));
             return false;
         }
         if (!board.Inside(answer.x, answer.y) ||
             board.Cell(answer.x, answer.y) != game::CELL_EMPTY) {
             m_ok = false;
-            const std::string& line = m_engine.AnswerLine();
+            const std::string& line = reply.line;
             Add(check, Verdict::Fail,
                 "to " + command + ": answered " +
                     Evidence::Bytes(line, static_cast<long long>(line.size())) + " -> " +
@@ -256,7 +260,7 @@ class Session {
         return true;
     }
 
-    std::string Why(const engine::EngineAnswer& answer) const {
+    std::string Why(const engine::EngineAnswer& answer, const std::string& line) const {
         switch (answer.outcome) {
             case engine::TurnOutcome::TimedOut:
                 return "no answer within " + std::to_string(m_waitMs) + " ms";
@@ -265,16 +269,15 @@ class Session {
                                          ? std::string()
                                          : ": " + Evidence::Exit(answer.exit));
             default:
-                return "answered " + LastLineText() + ", which is not \"x,y\"";
+                return "answered " + LineText(line) + ", which is not \"x,y\"";
         }
     }
 
-    std::string LastLineText() const {
-        const std::string& line = m_engine.LastLine();
+    static std::string LineText(const std::string& line) {
         return Evidence::Bytes(line, static_cast<long long>(line.size()));
     }
-    std::string LastLineNote() const {
-        return m_engine.LastLine().empty() ? "" : " (it sent " + LastLineText() + ")";
+    static std::string LineNote(const std::string& line) {
+        return line.empty() ? "" : " (it sent " + LineText(line) + ")";
     }
 
     void Add(const std::string& name, Verdict verdict, const std::string& evidence) {
@@ -326,22 +329,25 @@ Result<std::string> CrLfGame(const EngineProbe& probe, int startWaitMs) {
     {
         engine::LineEngine engine(probe.EnginePath(), nullptr);
         const int limitMs = probe.Timing().waitMs;
-        if (engine.Start(*made, startWaitMs, probe.Rules().size, "\r\n") !=
-            engine::LineEngine::Ack::Ok) {
-            played = Fail(engine.Reason());
+        const engine::LineEngine::AckReply started =
+            engine.Start(*made, startWaitMs, probe.Rules().size, "\r\n");
+        if (started.ack != engine::LineEngine::Ack::Ok) {
+            played = Fail(started.reason);
         } else {
-            engine.Send(
-                CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
+            engine.Send(CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
             const engine::EngineAnswer answer =
-                engine.Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)),
-                           limitMs, engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs);
+                engine
+                    .Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)), limitMs,
+                         engine::kDefaultLineMarginMs + engine::kFirstMoveExtraMs)
+                    .answer;
             const std::string cell = Evidence::Cell(answer.x, answer.y);
             if (answer.outcome != engine::TurnOutcome::Answered) {
                 played = Fail("to BEGIN: " + answer.reason);
             } else if (!game::Board().Inside(answer.x, answer.y)) {
                 played = Fail("BEGIN was answered " + cell + ", off the board");
             } else {
-                played = engine::LineProtocol::kStartGame + " got OK and BEGIN " + cell;
+                played = engine::LineProtocol::StartGame(probe.Rules().size) +
+                         " got OK and BEGIN " + cell;
             }
             engine.End(engine::kLineEndGraceMs);
         }

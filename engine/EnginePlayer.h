@@ -26,6 +26,11 @@ class EnginePlayer {
 
     // The game is over (decided, failed or stopped). The next Move starts a new game.
     virtual void GameOver() {}
+
+    // After a failed Move: the last lines its process wrote on standard error, as a part of a
+    // reason ("; its standard error ended with: ..."); empty when it wrote none, or when they are
+    // not kept.
+    virtual std::string ErrorTail() const { return {}; }
 };
 
 // An engine reached through the exchange files: started once per move by an EngineRunner.

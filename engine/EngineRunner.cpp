@@ -42,7 +42,10 @@ std::string ReasonOf(const ExchangeFiles::Answer& read, const EngineAnswer& answ
     }
     if (answer.timedOut) {
         reason += "; it was still running after " + std::to_string(answer.runMs) + " ms";
-    } else if (answer.exit.kind == platform::ChildProcess::ExitStatus::Kind::Signaled) {
+    } else if (answer.exit.kind == platform::ChildProcess::ExitStatus::Kind::Signaled ||
+               (answer.exit.kind == platform::ChildProcess::ExitStatus::Kind::Exited &&
+                answer.exit.code != 0)) {
+        // "killed by SIGSEGV", "exited with status 3": why it may have left no answer.
         reason += "; " + FailureReason::Crash(answer.exit, true);
     }
     return reason;

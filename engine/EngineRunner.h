@@ -30,6 +30,9 @@ struct EngineAnswer {
     bool timedOut = false;  // the engine was still running at the end of the wait
     long long wallMs = 0;   // from the launch to the end of the settle delay
     long long runMs = 0;    // from the launch to the end of the wait: the engine's own time
+    // A line engine's first move of a game: what getting it ready took before the move was
+    // asked for (START or RESTART, then the game's INFO); in neither time above. 0 otherwise.
+    long long startMs = 0;
     // Why the turn failed, in words (the OS error of a failed start, the answer, the time, how
     // the engine ended); empty when it did not fail.
     std::string reason;

@@ -1,11 +1,17 @@
 #include "engine/LineEngine.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/FailureReason.h"
 #include "platform/System.h"
 
 namespace quintor::engine {
 
 namespace {
+
+// RESTART unanswered this long is sent once more (see AwaitOk).
+constexpr int kRestartAgainMs = 1000;
 
 // Of a line that is no answer (MESSAGE, DEBUG, a rejection), the log keeps this much.
 constexpr std::size_t kLoggedPrefix = 1024;
@@ -30,76 +36,101 @@ std::string_view FirstLine(std::string_view commands) {
     return line;
 }
 
+LineEngine::AckReply Acked(LineEngine::Ack ack, std::string reason = {}, std::string refusal = {},
+                           std::string line = {}) {
+    LineEngine::AckReply reply;
+    reply.ack = ack;
+    reply.reason = std::move(reason);
+    reply.refusal = std::move(refusal);
+    reply.line = std::move(line);
+    return reply;
+}
+
 }  // namespace
 
 LineEngine::LineEngine(std::string path, EngineLog* log, std::vector<std::string> arguments)
     : m_path(std::move(path)), m_log(log), m_arguments(std::move(arguments)) {}
 
-LineEngine::Ack LineEngine::Start(const std::string& workDir, int waitMs, int boardSize,
-                                  std::string_view lineEnd) {
+LineEngine::AckReply LineEngine::Start(const std::string& workDir, int waitMs, int boardSize,
+                                       std::string_view lineEnd) {
     Kill();
     m_lines = LineProtocol::LineSplitter();
-    m_exit = {};
     m_heard = false;
     m_outstanding.clear();
+    m_lastRequest.clear();
+    m_lastMove.clear();
+    m_extraOks = 0;
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     streams.arguments = m_arguments;
-    if (m_log != nullptr) {
+    if (m_errors) {
+        m_errors->Restart();
+        streams.errorLog = m_errors->Path();
+    } else if (m_log != nullptr) {
         streams.errorLog = m_log->Path();
     }
     quintor::Result<platform::ChildProcess> started =
         platform::ChildProcess::Start(m_path, workDir, streams);
     if (!started) {
-        m_reason = started.Message();
-        return Ack::NotStarted;
+        return Acked(Ack::NotStarted, started.Message());
     }
     m_child = std::move(started).Value();
     m_startedAt = platform::System::MonotonicMs();
     const std::string start = LineProtocol::StartGame(boardSize) + std::string(lineEnd);
     if (!Send(start)) {
-        m_reason = "it does not read its standard input";
         Kill();
-        return Ack::Failed;
+        return Acked(Ack::Failed, "it does not read its standard input");
     }
-    const Ack ack = AwaitOk(platform::System::MonotonicMs() + waitMs, start);
-    if (ack != Ack::Ok) {
+    AckReply reply = AwaitOk(platform::System::MonotonicMs() + waitMs, start);
+    if (reply.ack != Ack::Ok) {
         Kill();
     }
-    return ack;
+    return reply;
 }
 
-LineEngine::Ack LineEngine::Restart(int waitMs) {
+LineEngine::AckReply LineEngine::Restart(int waitMs) {
     const std::string restart = LineProtocol::Command(LineProtocol::kRestart);
     if (!Send(restart)) {
-        m_reason = "it no longer reads its standard input";
         Kill();
-        return Ack::Failed;
+        return Acked(Ack::Failed, "it no longer reads its standard input");
     }
-    return AwaitOk(platform::System::MonotonicMs() + waitMs, restart);
+    const long long now = platform::System::MonotonicMs();
+    return AwaitOk(now + waitMs, restart, now + kRestartAgainMs);
 }
 
-LineEngine::Ack LineEngine::AwaitOk(long long deadline, const std::string& command) {
+LineEngine::AckReply LineEngine::AwaitOk(long long deadline, const std::string& command,
+                                         long long againAt) {
+    m_logged = 0;
     const long long start = platform::System::MonotonicMs();
     std::string line;
-    if (const Wait wait = NextLine(deadline, line); wait != Wait::Line) {
-        m_reason = NoAnswerReason(command, wait, deadline - start);
+    Wait wait = NextLine(againAt > 0 ? std::min(againAt, deadline) : deadline, line);
+    if (wait == Wait::TimedOut && againAt > 0 && againAt < deadline) {
+        // An engine that reads words may have lost it, sent just after its last move. One that
+        // is only slow answers twice; the second OK is set aside (TakeAside).
+        Log("[quintor: no answer to " + std::string(FirstLine(command)) + " within " +
+            std::to_string(againAt - start) + " ms; sent again]");
+        if (Send(command)) {
+            ++m_extraOks;
+            wait = NextLine(deadline, line);
+        }
+    }
+    if (wait != Wait::Line) {
+        AckReply failed = Acked(Ack::Failed, NoAnswerReason(command, wait, deadline - start));
         Kill();
-        return Ack::Failed;
+        return failed;
     }
     const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
     if (reply.kind == LineProtocol::ReplyKind::Ok) {
-        return Ack::Ok;
+        return Acked(Ack::Ok);
     }
-    m_reason = std::string(FirstLine(command)) + " " + FailureReason::BadAnswer(line);
+    const std::string reason =
+        std::string(FirstLine(command)) + " " + FailureReason::BadAnswer(line);
     if (reply.kind == LineProtocol::ReplyKind::Error ||
         reply.kind == LineProtocol::ReplyKind::Unknown) {
-        m_refusal = reply.text;
-        return Ack::Refused;
+        return Acked(Ack::Refused, reason, reply.text);
     }
-    m_lastLine = line;
     Kill();
-    return Ack::Failed;
+    return Acked(Ack::Failed, reason, {}, line);
 }
 
 bool LineEngine::Send(const std::string& commands) {
@@ -108,10 +139,8 @@ bool LineEngine::Send(const std::string& commands) {
         const std::string_view line =
             std::string_view(commands).substr(at, end == std::string::npos ? end : end - at);
         LogLine('>', line);
-        if (line.size() > LineProtocol::kInfo.size() &&
-            line.substr(0, LineProtocol::kInfo.size()) == LineProtocol::kInfo &&
-            line[LineProtocol::kInfo.size()] == ' ') {
-            m_outstanding.emplace_back(line);
+        if (std::optional<LineProtocol::InfoLine> info = LineProtocol::ParseInfo(line)) {
+            m_outstanding.push_back({std::string(line), std::move(info->key)});
         }
         at = end == std::string::npos ? commands.size() : end + 1;
     }
@@ -119,28 +148,54 @@ bool LineEngine::Send(const std::string& commands) {
     return m_child.Write(commands, 1000);
 }
 
-EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int marginMs) {
-    EngineAnswer answer;
-    const long long start = platform::System::MonotonicMs();
+LineEngine::MoveReply LineEngine::Ask(const std::string& request, int limitMs, int marginMs,
+                                      long long timeLeftMs) {
+    MoveReply reply;
+    EngineAnswer& answer = reply.answer;
+    m_awaited = std::string(FirstLine(request));
+    m_asides.clear();
+    m_logged = 0;
     std::string line;
     bool cut = false;
+    // What the engine sent since its last answer, without waiting: a line that would be taken
+    // for an answer was sent before the request, so it cannot be the answer to it.
+    if (NextLine(platform::System::MonotonicMs(), line, cut) == Wait::Line) {
+        m_awaited.clear();
+        reply.line = line;
+        answer.reason = StaleReason(line, FirstLine(request));
+        reply.logged = m_logged;
+        Kill();
+        return reply;
+    }
+    // The INFO line ends as the request does (the doctor sends CR LF too).
+    const bool crLf = request.size() >= 2 && request.compare(request.size() - 2, 2, "\r\n") == 0;
+    std::string timeLeft = LineProtocol::Info(LineProtocol::kTimeLeft, timeLeftMs);
+    if (crLf) {
+        timeLeft.insert(timeLeft.size() - 1, "\r");
+    }
+    const long long start = platform::System::MonotonicMs();
     Wait wait = Wait::Closed;
-    if (Send(commands)) {
+    if (Send(timeLeft + request)) {
         wait = NextLine(start + limitMs + marginMs, line, cut);
     }
+    m_awaited.clear();
+    reply.logged = m_logged;
     answer.runMs = answer.wallMs = platform::System::MonotonicMs() - start;
-    m_answerLine.clear();
     if (wait == Wait::Line) {
-        m_answerLine = line;
-        const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
-        if (reply.kind == LineProtocol::ReplyKind::Move && !cut) {
+        reply.line = line;
+        const LineProtocol::Reply move = LineProtocol::ParseReply(line);
+        if (move.kind == LineProtocol::ReplyKind::Move && !cut) {
             m_outstanding.clear();  // everything sent before the request has been read
+            m_lastRequest = std::string(FirstLine(request));
+            m_lastMove = line;
             answer.outcome = TurnOutcome::Answered;
-            answer.x = reply.x;
-            answer.y = reply.y;
-            return answer;
+            answer.x = move.x;
+            answer.y = move.y;
+            if (m_errors) {
+                m_errors->Collect(false);
+            }
+            return reply;
         }
-        m_lastLine = line;
         answer.outcome = TurnOutcome::BadAnswer;
         answer.reason = cut ? "answered a line of over " +
                                   std::to_string(LineProtocol::LineSplitter::kDefaultMaxLine) +
@@ -157,50 +212,79 @@ EngineAnswer LineEngine::Ask(const std::string& commands, int limitMs, int margi
         answer.outcome = TurnOutcome::Crashed;
         // A crashed engine has ended or is about to; its status is taken if it comes soon.
         m_child.WaitFor(100);
-        m_exit = answer.exit = m_child.Status();
-        answer.reason = FailureReason::Crash(m_exit, m_heard);
+        answer.exit = m_child.Status();
+        answer.reason = FailureReason::Crash(answer.exit, m_heard);
     }
-    m_reason = answer.reason;
+    answer.reason += AsideNote();
     Kill();
-    return answer;
+    return reply;
 }
 
-quintor::Result<std::string> LineEngine::About(int waitMs) {
-    std::string line;
+std::string LineEngine::AsideNote() const {
+    if (m_asides.empty()) {
+        return {};
+    }
+    constexpr std::size_t kQuotedLines = 3;
+    std::string quoted;
+    for (std::size_t i = 0; i < m_asides.size() && i < kQuotedLines; ++i) {
+        quoted += (i == 0 ? "" : ", ") + FailureReason::Quoted(m_asides[i]);
+    }
+    if (m_asides.size() > kQuotedLines) {
+        quoted += " and " + std::to_string(m_asides.size() - kQuotedLines) + " more";
+    }
+    return "; while its move was awaited it sent " + quoted + ", which answer no move";
+}
+
+std::string LineEngine::StaleReason(const std::string& line, std::string_view request) const {
+    if (m_lastMove.empty()) {
+        return "sent " + FailureReason::Quoted(line) + " before " + std::string(request) +
+               " was sent, an answer to no request";
+    }
+    return "answered its last request twice: " + FailureReason::Quoted(line) +
+           " came after its move " + FailureReason::Quoted(m_lastMove) + " to " + m_lastRequest +
+           ", before " + std::string(request) + " was sent";
+}
+
+LineEngine::AboutReply LineEngine::About(int waitMs) {
+    m_logged = 0;
+    AboutReply reply;
     if (!Send(LineProtocol::Command(LineProtocol::kAbout)) ||
-        NextLine(platform::System::MonotonicMs() + waitMs, line) != Wait::Line) {
+        NextLine(platform::System::MonotonicMs() + waitMs, reply.line) != Wait::Line) {
         Kill();
-        return quintor::Fail("no line to ABOUT");
+        return reply;
     }
-    if (!LineProtocol::ParseAbout(line)) {
-        m_lastLine = line;
+    reply.ok = LineProtocol::ParseAbout(reply.line).has_value();
+    if (!reply.ok) {
         Kill();
-        return quintor::Fail("the answer to ABOUT is not key=\"value\" pairs");
     }
-    return line;
+    return reply;
 }
 
-bool LineEngine::End(int graceMs) {
+LineEngine::EndReply LineEngine::End(int graceMs) {
+    EndReply reply;
     if (!Running()) {
-        return false;
+        return reply;
     }
     Send(LineProtocol::Command(LineProtocol::kEnd));
     // Its input ends as well, for an engine that waits for the end of its input.
     m_child.CloseInput();
-    const bool exited = m_child.WaitFor(graceMs);
-    if (exited) {
-        m_exit = m_child.Status();
-        m_leftovers = m_child.LiveGroupMembers();
+    reply.exited = m_child.WaitFor(graceMs);
+    if (reply.exited) {
+        reply.exit = m_child.Status();
+        reply.leftovers = m_child.LiveGroupMembers();
     }
     // Drains what it wrote on the way out into the log.
     std::string line;
     NextLine(platform::System::MonotonicMs(), line);
     Kill();
-    return exited;
+    return reply;
 }
 
 void LineEngine::Kill() {
     m_child.Finish();
+    if (m_errors) {
+        m_errors->Collect(true);
+    }
     if (m_log != nullptr) {
         m_log->Enforce();
     }
@@ -212,8 +296,7 @@ std::string LineEngine::NoAnswerReason(const std::string& command, Wait wait, lo
         reason += " within " + std::to_string(waitMs) + " ms";
     } else {
         m_child.WaitFor(100);
-        m_exit = m_child.Status();
-        reason += ": " + FailureReason::Crash(m_exit, true);
+        reason += ": " + FailureReason::Crash(m_child.Status(), true);
     }
     return m_heard ? reason : reason + "; " + FailureReason::kNothingSent;
 }
@@ -221,6 +304,14 @@ std::string LineEngine::NoAnswerReason(const std::string& command, Wait wait, lo
 bool LineEngine::TakeAside(const std::string& line, bool cut) {
     const LineProtocol::Reply reply = LineProtocol::ParseReply(line);
     switch (reply.kind) {
+        case LineProtocol::ReplyKind::Ok:
+            if (m_extraOks == 0 || m_awaited.empty()) {
+                return false;
+            }
+            --m_extraOks;
+            Log("[quintor: set aside while the move to " + m_awaited +
+                " was awaited: OK, the second answer to RESTART sent twice]");
+            return true;
         case LineProtocol::ReplyKind::Message:
         case LineProtocol::ReplyKind::Debug:
             ++m_logged;
@@ -229,12 +320,19 @@ bool LineEngine::TakeAside(const std::string& line, bool cut) {
         case LineProtocol::ReplyKind::Error:
         case LineProtocol::ReplyKind::Unknown:
             if (m_outstanding.empty()) {
-                return false;
+                if (m_awaited.empty()) {
+                    return false;
+                }
+                // Not the move: engines that lost a word answer what they read instead.
+                m_asides.push_back(line.substr(0, kLoggedPrefix));
+                Log("[quintor: set aside while the move to " + m_awaited +
+                    " was awaited: " + LogText(line, cut) + "]");
+                return true;
             }
             {
                 const auto rejected = Rejected(reply.text);
-                m_rejections.push_back(*rejected + " -> " + LogText(line, cut));
-                Log("[quintor: rejected " + m_rejections.back() + "]");
+                m_rejections.push_back({rejected->key, rejected->line, LogText(line, cut)});
+                Log("[quintor: rejected " + m_rejections.back().Text() + "]");
                 m_outstanding.erase(rejected);
             }
             return true;
@@ -243,11 +341,9 @@ bool LineEngine::TakeAside(const std::string& line, bool cut) {
     }
 }
 
-std::deque<std::string>::iterator LineEngine::Rejected(const std::string& text) {
+std::deque<LineEngine::Outstanding>::iterator LineEngine::Rejected(const std::string& text) {
     for (auto it = m_outstanding.begin(); it != m_outstanding.end(); ++it) {
-        const std::size_t keyStart = LineProtocol::kInfo.size() + 1;
-        const std::string key = it->substr(keyStart, it->find(' ', keyStart) - keyStart);
-        if (!key.empty() && text.find(key) != std::string::npos) {
+        if (text.find(it->key) != std::string::npos) {
             return it;
         }
     }
@@ -255,7 +351,6 @@ std::deque<std::string>::iterator LineEngine::Rejected(const std::string& text) 
 }
 
 LineEngine::Wait LineEngine::NextLine(long long deadline, std::string& line, bool& cut) {
-    m_logged = 0;
     for (;;) {
         while (m_lines.Next(line)) {
             cut = m_lines.LastCut();

@@ -2,13 +2,14 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/Result.h"
 #include "engine/EngineLog.h"
 #include "engine/EngineRunner.h"
+#include "engine/ErrorTail.h"
 #include "engine/LineProtocol.h"
 #include "platform/ChildProcess.h"
 
@@ -18,13 +19,14 @@ namespace quintor::engine {
 // commands and awaited for answers with deadlines. Every wait ends by its deadline at the latest;
 // an engine that fails an exchange (silence past the deadline, a line that is not the answer,
 // its end) is killed with its whole process group at once and reaped, so a failed engine leaves no
-// process, and Reason() says what went wrong.
+// process. Each exchange returns what it came to, the reason of a failure with it.
 //
 // Lines that are not answers never end anything: MESSAGE and DEBUG lines of any length go to the
 // engine log (a long one cut to a prefix), and so do ERROR and UNKNOWN lines while commands that
 // expect no answer (INFO) are outstanding: they are taken for the engine's rejections of those
-// commands, oldest first, and logged with the command (Rejections()). An answer to a move
-// request settles every command sent before it.
+// commands, oldest first, and logged with the command (Rejections()). While a move is awaited,
+// any ERROR or UNKNOWN line is logged and waited past (see Ask). An answer to a move request
+// settles every command sent before it.
 class LineEngine {
   public:
     // `path`: the executable; `log`: where its standard error and MESSAGE/DEBUG lines go, or null
@@ -38,9 +40,46 @@ class LineEngine {
     // How an exchange that expects OK ended.
     enum class Ack {
         Ok,          // OK came
-        Refused,     // ERROR or UNKNOWN came (Refusal() has its text)
+        Refused,     // ERROR or UNKNOWN came
         Failed,      // anything else: another line, silence, the engine ended
-        NotStarted,  // the process could not be started (Reason() has the OS error in words)
+        NotStarted,  // the process could not be started
+    };
+
+    // What an exchange that expects OK (START, RESTART) came to.
+    struct AckReply {
+        Ack ack = Ack::Failed;
+        std::string reason;   // why it was not Ok, in words (for records and reports)
+        std::string refusal;  // Refused: the text after ERROR or UNKNOWN
+        std::string line;     // Failed: the line that came in place of OK; empty when none did
+    };
+
+    // What a move request came to.
+    struct MoveReply {
+        EngineAnswer answer;
+        std::string line;  // the line taken for the answer, a move or not; empty when none came
+        int logged = 0;    // MESSAGE and DEBUG lines logged during the wait
+    };
+
+    // What ABOUT came to.
+    struct AboutReply {
+        bool ok = false;   // a line of key="value" pairs came
+        std::string line;  // the line that came; empty when none did
+    };
+
+    // How the engine ended after END.
+    struct EndReply {
+        bool exited = false;  // by itself, within the grace period
+        platform::ChildProcess::ExitStatus exit;
+        int leftovers = 0;  // processes of its group still running when it had exited
+    };
+
+    // An INFO line the engine answered with ERROR or UNKNOWN, without ending anything.
+    struct Rejection {
+        std::string key;
+        std::string command;  // the INFO line as sent
+        std::string answer;   // the engine's line, as the log keeps it
+        // "COMMAND -> ANSWER", as the log shows it.
+        std::string Text() const { return command + " -> " + answer; }
     };
 
     // Called every `intervalMs` or so while an answer is awaited (never after its deadline), for
@@ -51,35 +90,51 @@ class LineEngine {
     }
 
     // Starts the process (a running one is killed first) in `workDir`, a private existing
-    // directory, and sends "START N" (N = `boardSize`) ended by `lineEnd`; waits at most `waitMs`
-    // for OK. After anything but Ok the engine has been killed. (The doctor sends CR LF to see
-    // whether the engine takes both line ends.)
-    Ack Start(const std::string& workDir, int waitMs, int boardSize = game::BOARD_SIZE,
-              std::string_view lineEnd = "\n");
+    // directory, and sends "START N" (N = `boardSize`, the game's board) ended by `lineEnd`;
+    // waits at most `waitMs` for OK. After anything but Ok the engine has been killed. (The
+    // doctor sends CR LF to see whether the engine takes both line ends.) NotStarted's reason is
+    // the OS error in words.
+    AckReply Start(const std::string& workDir, int waitMs, int boardSize,
+                   std::string_view lineEnd = "\n");
     // Sends "RESTART" and waits at most `waitMs` for OK. Failed kills the engine; Refused leaves
-    // it running (the caller ends it).
-    Ack Restart(int waitMs);
+    // it running (the caller ends it). RESTART follows a move at once, and engines that read
+    // words lose the first word just after their move: after a second of silence it is sent
+    // again, and a second OK that comes later is set aside.
+    AckReply Restart(int waitMs);
 
     // Sends INFO lines; no answer is awaited. False when the engine no longer reads.
     bool Send(const std::string& commands);
 
-    // Sends `commands` (BEGIN, TURN or BOARD...DONE, INFO lines before them) and waits at most
-    // `limitMs` + `marginMs` for the move. Answered with x, y; TimedOut, Crashed or BadAnswer
-    // otherwise, with the reason, after which the engine has been killed. runMs and wallMs are
-    // the time from the send to the answer; exit is set for Crashed.
-    EngineAnswer Ask(const std::string& commands, int limitMs, int marginMs);
+    // Sends "INFO time_left `timeLeftMs`", then `request` (BEGIN, TURN or BOARD...DONE, INFO
+    // lines before them), and waits at most `limitMs` + `marginMs` for the move. Answered with
+    // x, y; TimedOut, Crashed or BadAnswer otherwise, with the reason, after which the engine has
+    // been killed. runMs and wallMs are the time from the send to the answer; exit is set for
+    // Crashed. The time_left line goes first because engines that read words drop the first one
+    // that reaches them just after their move: what they lose then is that INFO.
+    //
+    // While the move is awaited, ERROR and UNKNOWN lines are not answers: they are logged with
+    // the request and the wait goes on; a failure's reason quotes them. A line the engine sent
+    // before the request (a second answer to the previous one) fails the move as BadAnswer.
+    MoveReply Ask(const std::string& request, int limitMs, int marginMs,
+                  long long timeLeftMs = LineProtocol::kNoBudgetLeftMs);
 
-    // Sends "ABOUT" and waits at most `waitMs` for a line; fails (and the engine is killed) when
-    // none came or it was not an ABOUT line of key="value" pairs.
-    quintor::Result<std::string> About(int waitMs);
+    // Sends "ABOUT" and waits at most `waitMs` for a line; when none came or it was not an ABOUT
+    // line of key="value" pairs, the engine is killed.
+    AboutReply About(int waitMs);
 
-    // Sends "END" and waits at most `graceMs` for the engine to exit, then kills its group. True
-    // when it exited by itself.
-    bool End(int graceMs);
+    // Sends "END" and waits at most `graceMs` for the engine to exit, then kills its group.
+    EndReply End(int graceMs);
 
     // Kills the process group and reaps it; harmless when not running.
     void Kill();
 
+    // From the next start on, its standard error goes to the file `path` (in a private
+    // directory), and from there to the log after every exchange, so that ErrorTail can quote
+    // its last lines.
+    void CatchErrors(std::string path) { m_errors.emplace(std::move(path), m_log); }
+    // The last lines of standard error of its last process, as a part of a reason (see
+    // ErrorTail::Quote); empty without CatchErrors.
+    std::string LastErrors() const { return m_errors ? m_errors->Quote() : std::string(); }
     // At the end of a game: ends what the engine started that left its process group
     // (platform::ChildProcess::EndEscapedDescendants); the engine goes on. Returns how many.
     int EndEscaped() { return m_child.EndEscapedDescendants(); }
@@ -90,23 +145,8 @@ class LineEngine {
 
     bool Running() const { return m_child.Started(); }
     const std::string& Path() const { return m_path; }
-    // Why the last exchange that failed failed, in words (for records and reports).
-    const std::string& Reason() const { return m_reason; }
-    // The commands the engine rejected with ERROR or UNKNOWN without ending anything, each as
-    // "COMMAND -> ANSWER", since the engine was made.
-    const std::vector<std::string>& Rejections() const { return m_rejections; }
-    // The text after ERROR or UNKNOWN of the last refusal.
-    const std::string& Refusal() const { return m_refusal; }
-    // How the process ended, once it was seen to end (a crash, or exit after END).
-    platform::ChildProcess::ExitStatus Exit() const { return m_exit; }
-    // The last line taken for an answer that was not one (for reports).
-    const std::string& LastLine() const { return m_lastLine; }
-    // The line the last Ask took for its answer, a move or not; empty when none came.
-    const std::string& AnswerLine() const { return m_answerLine; }
-    // Lines kept in the log (MESSAGE, DEBUG) during the last wait.
-    int LoggedLines() const { return m_logged; }
-    // Processes of its group still running when it exited after END (see End).
-    int Leftovers() const { return m_leftovers; }
+    // The INFO lines the engine rejected since it was made, oldest first.
+    const std::vector<Rejection>& Rejections() const { return m_rejections; }
 
   private:
     enum class Wait { Line, TimedOut, Closed };
@@ -119,14 +159,25 @@ class LineEngine {
     }
     // True when `line` is no answer: it is logged (or dropped) and the wait goes on.
     bool TakeAside(const std::string& line, bool cut);
+    // An INFO command sent and not yet settled.
+    struct Outstanding {
+        std::string line;
+        std::string key;
+    };
     // The outstanding INFO a rejection with `text` answers: the first whose key the text names
     // (engines usually echo the key or the line), else the oldest.
     // @pre m_outstanding is not empty
-    std::deque<std::string>::iterator Rejected(const std::string& text);
-    // Waits until `deadline` for OK to `command`; Failed kills the engine.
-    Ack AwaitOk(long long deadline, const std::string& command);
+    std::deque<Outstanding>::iterator Rejected(const std::string& text);
+    // Waits until `deadline` for OK to `command`; Failed kills the engine. When `againAt` (> 0)
+    // passes in silence, `command` is sent once more.
+    AckReply AwaitOk(long long deadline, const std::string& command, long long againAt = 0);
     // Why the wait of `waitMs` for an answer to `command` ended without one (`wait`).
     std::string NoAnswerReason(const std::string& command, Wait wait, long long waitMs);
+    // What the lines set aside during the last move's wait were, for a failure's reason; empty
+    // when there were none.
+    std::string AsideNote() const;
+    // Why a line found waiting before `request` was sent fails the move.
+    std::string StaleReason(const std::string& line, std::string_view request) const;
     // Writes `text` to the log, when there is one.
     void Log(const std::string& text);
     // Writes one protocol line to the log when the protocol is logged.
@@ -134,21 +185,23 @@ class LineEngine {
 
     std::string m_path;
     EngineLog* m_log;
+    std::optional<engine::ErrorTail> m_errors;  // its standard error, when caught (CatchErrors)
     std::vector<std::string> m_arguments;
     platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;
     bool m_protocolLog = false;
-    long long m_startedAt = 0;              // when the process started (monotonic ms)
-    bool m_heard = false;                   // the process has written a line
-    std::deque<std::string> m_outstanding;  // INFO commands sent and not yet settled
-    std::vector<std::string> m_rejections;
-    std::string m_reason;
-    std::string m_refusal;
-    std::string m_lastLine;
-    std::string m_answerLine;
-    platform::ChildProcess::ExitStatus m_exit;
-    int m_logged = 0;
-    int m_leftovers = 0;
+    long long m_startedAt = 0;  // when the process started (monotonic ms)
+    bool m_heard = false;       // the process has written a line
+    std::deque<Outstanding> m_outstanding;
+    // While a move is awaited: its request's first line, and the ERROR and UNKNOWN lines set
+    // aside meanwhile, as read.
+    std::string m_awaited;
+    std::vector<std::string> m_asides;
+    std::string m_lastRequest;  // the first line of the last request answered with a move
+    std::string m_lastMove;     // that move's line
+    int m_extraOks = 0;         // OKs that may still come to RESTARTs sent twice
+    std::vector<Rejection> m_rejections;
+    int m_logged = 0;  // MESSAGE and DEBUG lines logged in the exchange under way
     std::function<void()> m_whileWaiting;
     int m_tickMs = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/ExchangeDir.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 
 namespace quintor::engine {
 
@@ -13,38 +14,38 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
       m_timing(timing),
       m_workDir(std::move(setup.workDir)),
       m_infoLines(SetupInfo(setup)),
+      m_gameType(setup.gameType),
       m_rules(rules),
       m_engine(std::move(path), log, std::move(setup.arguments)) {}
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
-    if (!m_dir.empty()) {
-        platform::FileSystem::RemoveDir(m_dir);
+    for (const std::string& dir : {m_dir, m_errorDir}) {
+        if (!dir.empty()) {
+            platform::FileSystem::RemoveDir(dir);
+        }
     }
 }
 
-std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule) {
+std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule, int gameType) {
     return LineProtocol::Info(LineProtocol::kTimeoutTurn, timing.moveMs) +
            LineProtocol::Info(LineProtocol::kTimeoutMatch, timing.gameMs) +
            LineProtocol::Info(LineProtocol::kMaxMemory, 0) +
-           LineProtocol::Info(LineProtocol::kGameType, 1) +
+           LineProtocol::Info(LineProtocol::kGameType, gameType) +
            LineProtocol::Info(LineProtocol::kRule, game::ProtocolRule(rule));
 }
 
 std::string LineEnginePlayer::SetupInfo(const LineEngineSetup& setup) {
     std::string lines;
     for (const auto& [key, value] : setup.info) {
-        lines += LineProtocol::Command(std::string(LineProtocol::kInfo) + " " + key + " " + value);
+        lines += LineProtocol::Info(key, value);
     }
     return lines;
 }
 
 quintor::Result<void> LineEnginePlayer::Launch() {
-    if (m_engine.Running()) {
-        const LineEngine::Ack ack = m_engine.Restart(m_timing.startMs);
-        if (ack == LineEngine::Ack::Refused) {
-            m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
-        }
+    if (m_engine.Running() && m_engine.Restart(m_timing.startMs).ack == LineEngine::Ack::Refused) {
+        m_engine.End(kLineEndGraceMs);  // it cannot start a new game itself: a new process
     }
     if (m_engine.Running()) {
         return quintor::Success();
@@ -56,9 +57,17 @@ quintor::Result<void> LineEnginePlayer::Launch() {
         }
         m_dir = std::move(*dir);
     }
-    if (m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs, m_rules.size) !=
-        LineEngine::Ack::Ok) {
-        return quintor::Fail(m_engine.Reason());
+    if (m_errorDir.empty()) {
+        // Apart from the working directory, which the engine may share or list.
+        if (quintor::Result<std::string> dir = ExchangeDir::MakeGameDir(m_parent)) {
+            m_errorDir = std::move(*dir);
+            m_engine.CatchErrors(m_errorDir + "stderr.txt");
+        }
+    }
+    const LineEngine::AckReply started =
+        m_engine.Start(m_workDir.empty() ? m_dir : m_workDir, m_timing.startMs, m_rules.size);
+    if (started.ack != LineEngine::Ack::Ok) {
+        return quintor::Fail(started.reason);
     }
     m_firstMove = true;
     return quintor::Success();
@@ -67,7 +76,7 @@ quintor::Result<void> LineEnginePlayer::Launch() {
 quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
-    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule) + m_infoLines)) {
+    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType) + m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();
@@ -107,22 +116,25 @@ void LineEnginePlayer::EndEngine() {
 EngineAnswer LineEnginePlayer::Move(const game::Board&, int stone,
                                     const std::vector<game::CellPos>& moves) {
     EngineAnswer answer;
+    const long long startedAt = platform::System::MonotonicMs();
+    const bool starting = m_newGame;
     if (const TurnOutcome ready = StartGame(); ready != TurnOutcome::Answered) {
         answer.outcome = ready;
         answer.reason = m_startFailure;
+        answer.startMs = platform::System::MonotonicMs() - startedAt;
         return answer;
     }
+    const long long startMs = starting ? platform::System::MonotonicMs() - startedAt : 0;
     int limit = m_timing.moveMs;
-    std::string commands;
+    long long left = LineProtocol::kNoBudgetLeftMs;
     if (m_timing.gameMs > 0) {
-        const long long left = std::max(0LL, m_timing.gameMs - m_usedMs);
-        commands = LineProtocol::Info(LineProtocol::kTimeLeft, left);
+        left = std::max(0LL, m_timing.gameMs - m_usedMs);
         limit = static_cast<int>(std::min<long long>(limit, left));
     }
-    commands += Request(stone, moves);
     const int margin = m_timing.marginMs + (m_firstMove ? kFirstMoveExtraMs : 0);
     m_firstMove = false;
-    answer = m_engine.Ask(commands, limit, margin);
+    answer = m_engine.Ask(Request(stone, moves), limit, margin, left).answer;
+    answer.startMs = startMs;
     m_usedMs += answer.runMs;
     m_known = moves.size() + 1;
     return answer;

@@ -23,12 +23,16 @@ struct LineEngineSetup {
     // Sent as "INFO key value" at the start of every game, after the game's own INFO lines (so a
     // key of those given here again has the last word), in this order.
     std::vector<std::pair<std::string, std::string>> info;
+    // Sent as INFO game_type: whom it plays against, an engine or (in a window) a person.
+    int gameType = LineProtocol::kGameTypeEngine;
 };
 
 // An engine reached through the line protocol: one process for game after game. The process is
-// started at the first move (START 20, then OK within timing.startMs), given its limits by INFO at
-// the start of every game, and asked for each move with BEGIN (empty board), TURN (the opponent's
-// move, when it knows the rest) or BOARD (any other position). Between games RESTART; an engine
+// started at the first move (START with the board's size, then OK within timing.startMs), given
+// its limits by INFO at the start of every game, and asked for each move with INFO time_left (what
+// is left of the game's budget; without one kNoBudgetLeftMs), then BEGIN (empty board), TURN (the
+// opponent's move, when it knows the rest) or BOARD (any other position). The first move's
+// answer says how long the start took (EngineAnswer::startMs), apart from the move's own time. Between games RESTART; an engine
 // that answers it with UNKNOWN or ERROR is ended and started again. A move may take the limit and
 // the margin (timing.marginMs); the first move of a new process kFirstMoveExtraMs more. An engine
 // that fails a move has been killed; the next game starts it again. It runs in a private working
@@ -50,6 +54,7 @@ class LineEnginePlayer : public EnginePlayer {
         m_newGame = true;
         m_engine.EndEscaped();
     }
+    std::string ErrorTail() const override { return m_engine.LastErrors(); }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),
@@ -68,8 +73,10 @@ class LineEnginePlayer : public EnginePlayer {
     // Logs every line of the protocol (see LineEngine::SetProtocolLog).
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
-    // The INFO lines sent at the start of every game under `rule` (the setup's follow them).
-    static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle);
+    // The INFO lines sent at the start of every game under `rule` against an opponent of
+    // `gameType` (the setup's follow them).
+    static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle,
+                                int gameType = LineProtocol::kGameTypeEngine);
     // The setup's INFO lines: "INFO key value" for each pair, in order.
     static std::string SetupInfo(const LineEngineSetup& setup);
 
@@ -84,9 +91,11 @@ class LineEnginePlayer : public EnginePlayer {
 
     std::string m_parent;
     std::string m_dir;  // the private working directory; empty until made (or with the setup's)
+    std::string m_errorDir;  // a private directory for its standard error; empty until made
     LineTiming m_timing;
     std::string m_workDir;    // the setup's working directory; empty: m_dir
     std::string m_infoLines;  // the setup's INFO lines
+    int m_gameType;
     game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;

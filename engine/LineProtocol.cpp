@@ -85,7 +85,28 @@ std::string Position(const game::Board& board, int stone) {
 }
 
 std::string Info(std::string_view key, long long value) {
-    return Command(std::string(kInfo) + " " + std::string(key) + " " + std::to_string(value));
+    return Info(key, std::to_string(value));
+}
+
+std::string Info(std::string_view key, std::string_view value) {
+    return Command(std::string(kInfo) + " " + std::string(key) + " " + std::string(value));
+}
+
+std::optional<InfoLine> ParseInfo(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    std::string rest;
+    if (!HasKeyword(line, kInfo, rest) || rest.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t blank = rest.find(' ');
+    InfoLine info;
+    info.key = rest.substr(0, blank);
+    if (blank != std::string::npos) {
+        info.value = rest.substr(blank + 1);
+    }
+    return info;
 }
 
 Reply ParseReply(std::string_view line) {

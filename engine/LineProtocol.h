@@ -29,6 +29,16 @@ std::string Board(const std::vector<game::CellPos>& moves, int stone);
 std::string Position(const game::Board& board, int stone);
 // "INFO key value\n".
 std::string Info(std::string_view key, long long value);
+std::string Info(std::string_view key, std::string_view value);
+
+// An INFO command taken apart: "INFO key value", the value all that follows the key's blank.
+struct InfoLine {
+    std::string key;
+    std::string value;
+};
+// The key and value of `line` (without its line end; a CR before it is dropped); nothing when it
+// is no INFO command with a key.
+std::optional<InfoLine> ParseInfo(std::string_view line);
 
 // What one line from the engine is.
 enum class ReplyKind {

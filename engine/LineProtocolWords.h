@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "game/Board.h"
-
 namespace quintor::engine {
 
 // The words of the line protocol, each spelled once: what Quintor sends, what an engine answers,
@@ -37,13 +35,16 @@ inline constexpr std::string_view kMaxMemory = "max_memory";        // bytes; 0:
 inline constexpr std::string_view kGameType = "game_type";
 inline constexpr std::string_view kRule = "rule";
 
+// time_left without a budget per game: what today's managers send, the largest 32-bit number.
+inline constexpr long long kNoBudgetLeftMs = 2147483647;
+// game_type: the opponent is a person, or an engine.
+inline constexpr int kGameTypePerson = 0;
+inline constexpr int kGameTypeEngine = 1;
+
 // The start of a game on a board of `size` cells a side: "START 15".
 inline std::string StartGame(int size) {
     return std::string(kStart) + " " + std::to_string(size);
 }
-
-// The start of every game on the default board: START with its size ("START 20").
-inline const std::string kStartGame = StartGame(game::BOARD_SIZE);
 
 }  // namespace LineProtocol
 

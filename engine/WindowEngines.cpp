@@ -74,9 +74,13 @@ void WindowEngines::Prepare(const std::array<game::PlayerSlot, 2>& players) {
             ParseEngineAddress(players[i].name).link != EngineLink::Line) {
             continue;
         }
+        LineEngineSetup setup;
+        setup.gameType = players[1 - i].isEngine == 1 ? LineProtocol::kGameTypeEngine
+                                                      : LineProtocol::kGameTypePerson;
         // No log: the window shows nothing of an engine's standard error or its MESSAGE lines.
         m_line[i] = std::make_unique<LineEnginePlayer>(
-            players[i].enginePath, m_exchangeDir, LineTiming{m_lineMoveMs, 0}, nullptr);
+            players[i].enginePath, m_exchangeDir, LineTiming{m_lineMoveMs, 0}, nullptr,
+            std::move(setup));
         m_line[i]->SetWhileWaiting(m_tick, m_tickMs);
     }
 }

@@ -14,7 +14,8 @@ namespace quintor::engine {
 
 // The engines of the game a window runs, for both windows. A player whose name says "line:"
 // (engine/EngineAddress.h) is a line engine: one process of its own for the game, started when
-// the game starts with START and the limit per move, asked with BEGIN, TURN or BOARD, and ended
+// the game starts with START, the limit per move and the game type (0 against a person, 1 against
+// an engine), asked with BEGIN, TURN or BOARD, and ended
 // (END, then the grace period, then the kill of its group) when the game ends, is aborted or the
 // window closes. Any other engine is run once per move, by the runner of its player: each player
 // has an exchange directory of its own (ExchangeDir::PlayerDirPath) inside the window's, so that

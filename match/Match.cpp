@@ -1,6 +1,7 @@
 #include "match/Match.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -17,10 +18,50 @@ namespace {
 // How often the coordinating thread looks at the interrupt request.
 constexpr std::chrono::milliseconds kPollInterval{20};
 
+// A file engine of the runner, with a runner of its own: an engine still running at its limit
+// without a readable answer loses on time (the window shows message 107 for it all the same).
+class MatchFilePlayer : public engine::EnginePlayer {
+  public:
+    MatchFilePlayer(const EngineSpec& spec, const std::string& dir)
+        : m_runner(dir, spec.fileTiming),
+          m_player(spec.path, m_runner, spec.log.get(), spec.setup.arguments) {}
+
+    engine::EngineAnswer Move(const game::Board& board, int stone,
+                              const std::vector<game::CellPos>& moves) override {
+        engine::EngineAnswer answer = m_player.Move(board, stone, moves);
+        if (answer.timedOut && answer.outcome == engine::TurnOutcome::BadAnswer) {
+            answer.outcome = engine::TurnOutcome::TimedOut;
+            answer.reason = "no move within its limit of " +
+                            std::to_string(m_runner.Timing().waitMs) + " ms: " + answer.reason;
+        }
+        return answer;
+    }
+
+  private:
+    engine::EngineRunner m_runner;
+    engine::FileEnginePlayer m_player;
+};
+
+// An engine that is not started again: every move it is asked for fails its start at once.
+class NotStartedPlayer : public engine::EnginePlayer {
+  public:
+    explicit NotStartedPlayer(std::string reason) : m_reason(std::move(reason)) {}
+
+    engine::EngineAnswer Move(const game::Board&, int, const std::vector<game::CellPos>&) override {
+        engine::EngineAnswer answer;
+        answer.outcome = engine::TurnOutcome::LaunchFailed;
+        answer.reason = "not started again: " + m_reason;
+        return answer;
+    }
+
+  private:
+    std::string m_reason;
+};
+
 }  // namespace
 
 Match::Match(MatchConfig config, Sink sink)
-    : m_config(std::move(config)), m_sink(std::move(sink)) {}
+    : m_config(std::move(config)), m_sink(std::move(sink)), m_starts(m_config.engines.size()) {}
 
 Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
     const int workers = std::max(1, std::min(m_config.concurrency, m_config.games.Size()));
@@ -73,25 +114,31 @@ void Match::Work() {
     m_workerDone.notify_all();
 }
 
-engine::EnginePlayer& Match::PlayerFor(int engine, engine::EngineRunner& runner,
-                                       std::unique_ptr<engine::EnginePlayer>& file,
-                                       std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
+MatchPlayer Match::PlayerFor(int engine, const std::string& dir,
+                             std::unique_ptr<engine::EnginePlayer>& file,
+                             std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
     const EngineSpec& spec = m_config.engines[engine];
-    engine::EngineLog* log =
-        engine < static_cast<int>(m_config.logs.size()) ? m_config.logs[engine].get() : nullptr;
+    std::optional<std::string> givenUp;
+    {
+        std::lock_guard lock(m_mutex);
+        givenUp = m_starts[engine].givenUp;
+    }
+    if (givenUp) {
+        file = std::make_unique<NotStartedPlayer>(*givenUp);
+        return {engine, spec.name, file.get()};
+    }
     if (spec.link == cmdline::EngineLink::Files) {
-        file = std::make_unique<engine::FileEnginePlayer>(spec.path, runner, log,
-                                                          spec.setup.arguments);
-        return *file;
+        file = std::make_unique<MatchFilePlayer>(spec, dir);
+        return {engine, spec.name, file.get()};
     }
     if (!lines[engine]) {
-        auto player = std::make_unique<engine::LineEnginePlayer>(
-            spec.path, m_config.exchangeParent, spec.lineTiming.value_or(m_config.lineTiming), log,
-            spec.setup, m_config.rules);
+        auto player = std::make_unique<engine::LineEnginePlayer>(spec.path, m_config.exchangeParent,
+                                                                 spec.lineTiming, spec.log.get(),
+                                                                 spec.setup, m_config.rules);
         player->SetProtocolLog(m_config.protocolLog);
         lines[engine] = std::move(player);
     }
-    return *lines[engine];
+    return {engine, spec.name, lines[engine].get()};
 }
 
 void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
@@ -105,27 +152,49 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
     std::optional<GameRecord> record;
     if (!dir.empty()) {
         const ScheduledGame game = m_config.games.At(index);
-        const EngineSpec& x = m_config.engines[game.xEngine];
-        const EngineSpec& o = m_config.engines[game.oEngine];
+        std::unique_ptr<engine::EnginePlayer> xFile, oFile;
+        // Both games of a slot start from the slot's opening.
+        const GameSetting setting{
+            m_stop, m_config.openings ? &m_config.openings->ForSlot(game.slot) : nullptr,
+            m_config.rules};
         // Each player its own exchange directory: what an engine leaves in its own costs nobody
         // else a turn.
-        engine::EngineRunner xRunner(engine::ExchangeDir::PlayerDirPath(dir, 0), m_config.timing);
-        engine::EngineRunner oRunner(engine::ExchangeDir::PlayerDirPath(dir, 1), m_config.timing);
-        std::unique_ptr<engine::EnginePlayer> xFile, oFile;
-        engine::EnginePlayer& xPlayer = PlayerFor(game.xEngine, xRunner, xFile, lines);
-        engine::EnginePlayer& oPlayer = PlayerFor(game.oEngine, oRunner, oFile, lines);
-        // Both games of a slot start from the slot's opening.
-        const Opening* opening =
-            m_config.openings ? &m_config.openings->ForGame(2 * game.slot + 1) : nullptr;
-        record = PlayMatchGame(game.number, game.xEngine, {x.name, o.name}, xPlayer, oPlayer,
-                               m_stop, opening, m_config.rules);
+        record = PlayMatchGame(
+            game, PlayerFor(game.xEngine, engine::ExchangeDir::PlayerDirPath(dir, 0), xFile, lines),
+            PlayerFor(game.oEngine, engine::ExchangeDir::PlayerDirPath(dir, 1), oFile, lines),
+            setting);
         if (record) {
-            record->oEngine = game.oEngine;
+            CountStarts(*record);
         }
         // A leftover directory harms nobody: every game gets a new one.
         platform::FileSystem::RemoveDir(dir);
     }
     Deliver(index, std::move(record));
+}
+
+void Match::CountStarts(const GameRecord& record) {
+    std::array<bool, 2> moved{};
+    for (std::size_t i = record.openingMoves; i < record.moves.size(); ++i) {
+        moved[i % 2] = true;
+    }
+    const int loser = LoserSide(record);
+    std::lock_guard lock(m_mutex);
+    for (int side = 0; side < 2; ++side) {
+        StartCount& count = m_starts[side == 0 ? record.xEngine : record.oEngine];
+        const bool failed = record.outcome.end == game::GameEnd::LaunchFailed && loser == side;
+        // A game that ended before the engine's turn says nothing of its start.
+        if (count.games >= 2 || (!failed && !moved[side])) {
+            continue;
+        }
+        if (count.games++ == 0) {
+            count.firstFailure = record.outcome.cause;
+        }
+        count.failedAlike =
+            count.failedAlike && failed && record.outcome.cause == count.firstFailure;
+        if (count.games == 2 && count.failedAlike) {
+            count.givenUp = count.firstFailure;
+        }
+    }
 }
 
 void Match::Deliver(int index, std::optional<GameRecord> record) {

@@ -21,17 +21,13 @@
 namespace quintor::match {
 
 struct MatchConfig {
-    std::vector<EngineSpec> engines;  // resolved, in command-line order
+    std::vector<EngineSpec> engines;  // resolved, in command-line order, each with its timing
     GameList games;                   // the games to play, in the order they are delivered
     int concurrency = 1;
-    engine::EngineTiming timing{};
     // Every game gets a fresh private directory inside it, holding one exchange directory per
     // file engine player.
     std::string exchangeParent;
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
-    engine::LineTiming lineTiming{};            // line engines without one of their own
-    // The log of each engine, by index (--engine-log); empty or null: standard error discarded.
-    std::vector<std::shared_ptr<engine::EngineLog>> logs{};
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
     game::Rules rules{};       // of every game; file engines only on the default board
 };
@@ -71,11 +67,14 @@ class Match {
     void Work();
     // `lines`: the worker's line engines, by engine index, made at their first game.
     void PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
-    // The player of engine `engine` for a game in `runner`'s directory: a file engine's made in
-    // `file`, a line engine's kept in `lines`.
-    engine::EnginePlayer& PlayerFor(int engine, engine::EngineRunner& runner,
-                                    std::unique_ptr<engine::EnginePlayer>& file,
-                                    std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
+    // The side of engine `engine` in a game played in `dir`: a file engine's player made in
+    // `file`, a line engine's kept in `lines`, or one that fails its start at once for an engine
+    // that is not started again.
+    MatchPlayer PlayerFor(int engine, const std::string& dir,
+                          std::unique_ptr<engine::EnginePlayer>& file,
+                          std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
+    // Counts how the engines of `record` started in it (see StartCount).
+    void CountStarts(const GameRecord& record);
     void Deliver(int index, std::optional<GameRecord> record);
     // @pre m_mutex is held
     void FailLocked(const std::string& error);
@@ -93,6 +92,15 @@ class Match {
     std::map<int, std::optional<GameRecord>> m_buffered;  // nothing: the game was dropped
     std::string m_error;
     bool m_sinkFailed = false;  // the sink gets nothing more after its first failure
+    // How each engine started in the first two games that tried it: an engine whose start failed
+    // in both for the same reason is not started again, and loses its other games at once.
+    struct StartCount {
+        int games = 0;                       // games counted, at most two
+        bool failedAlike = true;             // each failed its start, for the same reason
+        std::string firstFailure;            // the reason of the first
+        std::optional<std::string> givenUp;  // not started again, for this reason
+    };
+    std::vector<StartCount> m_starts;
 };
 
 }  // namespace quintor::match

@@ -1,5 +1,6 @@
 #include "match/MatchHost.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/EngineTurn.h"
@@ -9,19 +10,19 @@ namespace quintor::match {
 
 namespace {
 
-// The mover of one turn, keeping the warning its answer carries for the record.
-class WarnedPlayer : public engine::EnginePlayer {
+// The mover of one turn, keeping its answer: the warning it carries and the time its start took
+// go into the record.
+class AnswerKept : public engine::EnginePlayer {
   public:
-    explicit WarnedPlayer(engine::EnginePlayer& player) : m_player(player) {}
+    explicit AnswerKept(engine::EnginePlayer& player) : m_player(player) {}
 
     engine::EngineAnswer Move(const game::Board& board, int stone,
                               const std::vector<game::CellPos>& moves) override {
-        engine::EngineAnswer answer = m_player.Move(board, stone, moves);
-        warning = answer.warning;
+        answer = m_player.Move(board, stone, moves);
         return answer;
     }
 
-    std::string warning;
+    engine::EngineAnswer answer;
 
   private:
     engine::EnginePlayer& m_player;
@@ -29,27 +30,30 @@ class WarnedPlayer : public engine::EnginePlayer {
 
 }  // namespace
 
-MatchHost::MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x,
-                     engine::EnginePlayer& o, const std::atomic<bool>& stop, const Opening* opening)
-    : m_names(std::move(names)), m_players{&x, &o}, m_stop(stop) {
-    m_record.xName = m_names[0];
-    m_record.oName = m_names[1];
-    m_record.opening = opening != nullptr ? opening->line : 0;
-    if (opening != nullptr) {
-        m_record.openingMoves = static_cast<int>(opening->moves.size());
-        m_record.moveMs.assign(opening->moves.size(), 0);
+MatchHost::MatchHost(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
+                     const GameSetting& setting)
+    : m_players{std::move(x), std::move(o)}, m_setting(setting) {
+    m_record.game = game.number;
+    m_record.xName = m_players[0].name;
+    m_record.oName = m_players[1].name;
+    m_record.xEngine = m_players[0].engine;
+    m_record.oEngine = m_players[1].engine;
+    m_record.opening = setting.opening != nullptr ? setting.opening->line : 0;
+    if (setting.opening != nullptr) {
+        m_record.openingMoves = static_cast<int>(setting.opening->moves.size());
+        m_record.moveMs.assign(setting.opening->moves.size(), 0);
     }
 }
 
-void MatchHost::Attach(game::GameFlow& flow, const game::Rules& rules) {
+void MatchHost::Attach(game::GameFlow& flow) {
     m_flow = &flow;
-    m_flow->SetRules(rules);
-    m_record.rules = rules;
+    m_flow->SetRules(m_setting.rules);
+    m_record.rules = m_setting.rules;
 }
 
 bool MatchHost::ReadSettings(std::array<game::PlayerSlot, 2>& players) {
     for (int i = 0; i < 2; ++i) {
-        players[i].name = m_names[i];
+        players[i].name = m_players[i].name;
         players[i].isEngine = 1;
         players[i].starts = i == 0 ? 1 : 0;
     }
@@ -61,7 +65,7 @@ bool MatchHost::ResolveEngines(std::array<game::PlayerSlot, 2>&) {
 }
 
 void MatchHost::RunEngineTurn() {
-    if (m_stop.load()) {
+    if (m_setting.stop.load()) {
         m_interrupted = true;
         m_flow->StopGame();
         return;
@@ -69,31 +73,35 @@ void MatchHost::RunEngineTurn() {
     const auto start = std::chrono::steady_clock::now();
     const std::size_t placed = m_flow->Moves().size();
     const int side = m_flow->Current();
-    WarnedPlayer mover(*m_players[side]);
+    AnswerKept mover(*m_players[side].player);
     engine::RunEngineTurn(*m_flow, mover);
-    if (!mover.warning.empty()) {
-        m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.warning});
+    if (!mover.answer.warning.empty()) {
+        m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.answer.warning});
     }
+    // A line engine's start is no part of its first move: it is kept beside it.
+    m_record.startMs[side] += mover.answer.startMs;
     if (m_flow->Moves().size() > placed) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        m_record.moveMs.push_back(
-            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        m_record.moveMs.push_back(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() -
+                   mover.answer.startMs));
     }
 }
 
 void MatchHost::GameEnded(const game::GameOutcome& outcome) {
-    if (m_stop.load() && IsFailure(outcome.end) && outcome.end != game::GameEnd::IllegalMove) {
+    if (m_setting.stop.load() && IsFailure(outcome.end) &&
+        outcome.end != game::GameEnd::IllegalMove) {
         // The failure may be our own doing: the stop kills running engines. A refused move is
         // the engine's own answer.
         m_interrupted = true;
         return;
     }
-    m_record.result = outcome.Result();
-    m_record.end = outcome.end;
-    m_record.message = IsFailure(outcome.end) ? KindOf(outcome.end).message : 0;
-    // An engine's failure has its reason; another ending its cause (the rule a forbidden move
-    // broke).
-    (IsFailure(outcome.end) ? m_record.reason : m_record.cause) = outcome.cause;
+    m_record.outcome = outcome;
+    if (outcome.end == game::GameEnd::Crashed) {
+        // Which move it died on, and what it said on its way out.
+        m_record.outcome.cause = "at move " + std::to_string(m_flow->Moves().size() + 1) + ": " +
+                                 outcome.cause + m_players[m_flow->Current()].player->ErrorTail();
+    }
     m_record.moves = m_flow->Moves();
     m_ended = true;
 }
@@ -108,24 +116,21 @@ std::optional<std::string> MatchHost::Resolve(std::vector<EngineSpec>& engines) 
     return std::nullopt;
 }
 
-std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
-                                        const std::array<std::string, 2>& names,
-                                        engine::EnginePlayer& x, engine::EnginePlayer& o,
-                                        const std::atomic<bool>& stop, const Opening* opening,
-                                        const game::Rules& rules) {
-    MatchHost host(names, x, o, stop, opening);
+std::optional<GameRecord> PlayMatchGame(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
+                                        const GameSetting& setting) {
+    engine::EnginePlayer& xPlayer = *x.player;
+    engine::EnginePlayer& oPlayer = *o.player;
+    MatchHost host(game, std::move(x), std::move(o), setting);
     game::GameFlow flow(host);
-    host.Attach(flow, rules);
-    flow.StartFrom(opening != nullptr ? opening->moves : std::vector<game::CellPos>{});
-    x.GameOver();
-    o.GameOver();
+    host.Attach(flow);
+    flow.StartFrom(setting.opening != nullptr ? setting.opening->moves
+                                              : std::vector<game::CellPos>{});
+    xPlayer.GameOver();
+    oPlayer.GameOver();
     if (host.Interrupted() || !host.Ended()) {
         return std::nullopt;
     }
-    GameRecord record = std::move(host.Record());
-    record.game = game;
-    record.xEngine = xEngine;
-    return record;
+    return std::move(host.Record());
 }
 
 }  // namespace quintor::match

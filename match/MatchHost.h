@@ -2,29 +2,60 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cmdline/EngineOperand.h"
+#include "engine/EngineLog.h"
 #include "engine/EnginePlayer.h"
+#include "engine/EngineTiming.h"
 #include "engine/LineEnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
 #include "match/openings/OpeningBook.h"
 #include "match/records/GameRecord.h"
+#include "match/schedule/Schedule.h"
 
 namespace quintor::match {
 
 // One engine of a match: its name (before resolution, the name or pattern to search for), the
-// file it resolved to, the link it is reached through, and how it is started: its arguments (any
-// engine), and for a line engine its working directory, INFO options and own time control.
+// file it resolved to, the link it is reached through, how it is started (its arguments, and for
+// a line engine its working directory and INFO options), its timing and its log. The timing is
+// resolved once, before the match: its own tc= or the match's; everything reads it here.
 struct EngineSpec {
     std::string name;
     std::string path;
     cmdline::EngineLink link = cmdline::EngineLink::Files;
     engine::LineEngineSetup setup{};
-    std::optional<engine::LineTiming> lineTiming{};  // nothing: the match's
+    engine::LineTiming lineTiming{};    // a line engine's limits
+    engine::EngineTiming fileTiming{};  // a file engine's wait and settle delay
+    // Its standard error and the referee's lines about it (--engine-log); null: discarded.
+    std::shared_ptr<engine::EngineLog> log{};
+
+    // The limit of each of its moves: a line engine's limit per move, a file engine's wait.
+    int MoveLimitMs() const {
+        return link == cmdline::EngineLink::Line ? lineTiming.moveMs : fileTiming.waitMs;
+    }
+};
+
+// One side of a game: the engine's index in command-line order, its name in the record and the
+// player that makes its moves (which must outlive the game).
+struct MatchPlayer {
+    int engine = 0;
+    std::string name;
+    engine::EnginePlayer* player = nullptr;
+};
+
+// What a game is played under besides its players: `stop`, once raised, ends the game before its
+// next turn and marks it interrupted; `opening`, when given, is the line the game starts from
+// (its moves must all be legal and make no five, as OpeningBook checks), and the record counts
+// its moves, each in no time; `rules` are the flow's and the record's.
+struct GameSetting {
+    const std::atomic<bool>& stop;
+    const Opening* opening = nullptr;
+    game::Rules rules{};
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link
@@ -37,15 +68,12 @@ struct EngineSpec {
 // player (names are not used: an engine may play itself).
 class MatchHost : public game::GameHost {
   public:
-    // `names` are the names of X and O in the record. The players must outlive the host. `stop`,
-    // once raised, ends the game before its next turn and marks it interrupted. `opening`, when
-    // given, is the line the game starts from; the record counts its moves, each in no time.
-    MatchHost(std::array<std::string, 2> names, engine::EnginePlayer& x, engine::EnginePlayer& o,
-              const std::atomic<bool>& stop, const Opening* opening = nullptr);
+    // Plays `game` between `x` and `o` (game.xEngine and game.oEngine) under `setting`.
+    MatchHost(const ScheduledGame& game, MatchPlayer x, MatchPlayer o, const GameSetting& setting);
 
     // Sets the flow's rules, which the record keeps too.
     // @pre called once, before the game starts
-    void Attach(game::GameFlow& flow, const game::Rules& rules = {});
+    void Attach(game::GameFlow& flow);
 
     bool ReadSettings(std::array<game::PlayerSlot, 2>& players) override;
     bool ResolveEngines(std::array<game::PlayerSlot, 2>& players) override;
@@ -66,25 +94,17 @@ class MatchHost : public game::GameHost {
     static std::optional<std::string> Resolve(std::vector<EngineSpec>& engines);
 
   private:
-    std::array<std::string, 2> m_names;              // X, O
-    std::array<engine::EnginePlayer*, 2> m_players;  // X, O
-    const std::atomic<bool>& m_stop;
+    std::array<MatchPlayer, 2> m_players;  // X, O
+    const GameSetting& m_setting;
     game::GameFlow* m_flow = nullptr;
     GameRecord m_record;
     bool m_ended = false;
     bool m_interrupted = false;
-    std::optional<std::string> m_notFound;
 };
 
-// Plays game number `game` (engine `xEngine`, an index in command-line order, playing X) to its
-// end between players `x` and `o`, named `names` (X, O) in the record, from `opening` when given,
-// under `rules`, and tells both players that it is over. Nothing when `stop` was raised before the
-// game was decided.
-std::optional<GameRecord> PlayMatchGame(int game, int xEngine,
-                                        const std::array<std::string, 2>& names,
-                                        engine::EnginePlayer& x, engine::EnginePlayer& o,
-                                        const std::atomic<bool>& stop,
-                                        const Opening* opening = nullptr,
-                                        const game::Rules& rules = {});
+// Plays `game` to its end between `x` (playing X) and `o` under `setting`, and tells both
+// players that it is over. Nothing when the stop was raised before the game was decided.
+std::optional<GameRecord> PlayMatchGame(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
+                                        const GameSetting& setting);
 
 }  // namespace quintor::match

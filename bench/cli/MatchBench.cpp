@@ -58,14 +58,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
 double PlayMatch(const std::string& engine, int games, int concurrency, long long& moves,
                  EngineLink link = EngineLink::Files) {
     const Schedule schedule({2, TournamentKind::RoundRobin, games, 1});
-    MatchConfig config{{{engine, engine, link}, {engine, engine, link}},
-                       {},
-                       concurrency,
-                       EngineTiming{30000, 0},
-                       ExchangeDir::Fetch("quintor-bench"),
-                       std::nullopt,
-                       LineTiming{30000, 0},
-                       {}};
+    const EngineSpec spec{engine, engine, link, {}, LineTiming{30000, 0}, EngineTiming{30000, 0}};
+    MatchConfig config{{spec, spec}, {}, concurrency, ExchangeDir::Fetch("quintor-bench")};
     config.games = GameList(schedule);
     for (int n = 1; n <= schedule.Size(); ++n) {
         config.games.Append(n);

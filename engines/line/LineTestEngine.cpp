@@ -7,6 +7,8 @@
 //   hang        answers two moves, then never answers again nor ends
 //   crash       answers two moves, then dies of a memory fault (SIGSEGV; on Windows an access
 //               violation)
+//   last-words  answers two moves, then writes four lines to standard error and exits with
+//               status 3
 //   ignore-end  plays well, but neither END nor the end of its input makes it exit
 //   chatty      plays well, sends "MESSAGE 3,3" and "DEBUG 4,4" before every move and a line to
 //               standard error, ends its lines with a bare CR, and answers RESTART with UNKNOWN
@@ -24,6 +26,8 @@
 //   swap        completes its own four or blocks the opponent's, else plays the first empty
 //               cell, but writes every move as "y,x"
 //   one-based   chooses as swap does, but counts both coordinates from 1
+//   twice       answers its second move with two moves, one line each: the first empty cell
+//               and the next
 //   first       misbehaves in no way: two of them play the quickest games there are (X makes a
 //               five down the first column at its 41st move), for long runs of many games
 // The same source builds for Linux and Windows.
@@ -177,6 +181,24 @@ int main(int argc, char** argv) {
         }
         if (kMode == "occupied" && sent == 1) {
             return FirstOccupied(cells);
+        }
+        if (kMode == "last-words" && sent == 2) {
+            for (const char* line :
+                 {"loading the book", "searching", "depth 7", "assertion failed: no legal move"}) {
+                std::fprintf(stderr, "%s\n", line);
+            }
+            std::fflush(stderr);
+            std::exit(3);
+        }
+        if (kMode == "twice" && sent == 1) {
+            std::string both;
+            for (int i = 0, found = 0; i < kSize * kSize && found < 2; ++i) {
+                if (cells[i] == kEmpty) {
+                    both += (found++ == 0 ? "" : "\r\n") + std::to_string(i % kSize) + "," +
+                            std::to_string(i / kSize);
+                }
+            }
+            return both;
         }
         if ((kMode == "hang" || kMode == "crash") && sent == 2) {
             if (kMode == "crash") {

@@ -24,6 +24,8 @@ enum class Effect {
     AnswersThenBreaks,  // a legal move, but what the act leaves spoils the mover's exchange
                         // directory: its next turn warns, a second time the mover loses (106)
     NoAnswer,           // no readable answer (107)
+    Hangs,              // no readable answer, and it never ends: the runner stops it at its
+                        // limit, a loss on time (the window shows 107)
     IllegalAnswer,      // a taken cell or one off the board (108)
     BrokenMoveFile,     // the move file is no longer a file that may be read (106)
 };
@@ -68,10 +70,10 @@ inline constexpr std::array<ActInfo, 22> kActs{{
     {Act::Occupied, "occupied", 4, Effect::IllegalAnswer},
     {Act::Outside, "outside", 4, Effect::IllegalAnswer},
     {Act::Crash, "crash", 4, Effect::NoAnswer},
-    {Act::Hang, "hang", 3, Effect::NoAnswer},
-    {Act::HangChild, "hang-child", 3, Effect::NoAnswer},
-    {Act::Escape, "escape", 3, Effect::NoAnswer},
-    {Act::Flood, "flood", 3, Effect::NoAnswer},
+    {Act::Hang, "hang", 3, Effect::Hangs},
+    {Act::HangChild, "hang-child", 3, Effect::Hangs},
+    {Act::Escape, "escape", 3, Effect::Hangs},
+    {Act::Flood, "flood", 3, Effect::Hangs},
     {Act::MoveDir, "move-dir", 3, Effect::BrokenMoveFile},
     {Act::MoveLink, "move-link", 3, Effect::BrokenMoveFile},
     {Act::MoveHardLink, "move-hardlink", 3, Effect::BrokenMoveFile},

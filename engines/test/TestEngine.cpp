@@ -10,6 +10,7 @@
 //   detach      starts a child that leaves the engine's group and session (setsid) and never
 //               ends, then dies of SIGSEGV once the child has left; writes nothing
 //   crash       dies of SIGSEGV without writing
+//   fail-exit   writes a line to standard error and exits with status 3 without writing
 //   env         writes $QUINTOR_TEST_ANSWER with the escapes \r \n \t \\ \0 and \xHH decoded;
 //               writes nothing when it is not set
 //   report      writes facts about how it was started into "report.txt" and answers "0,0"; the
@@ -186,6 +187,9 @@ int main(int argc, char** argv) {
         Detach();
     } else if (kMode == "crash") {
         raise(SIGSEGV);
+    } else if (kMode == "fail-exit") {
+        std::fputs("no opening book\n", stderr);
+        return 3;
     } else if (kMode == "env") {
         if (const char* answer = std::getenv("QUINTOR_TEST_ANSWER")) {
             WriteFile("tah.dat", Decode(answer));

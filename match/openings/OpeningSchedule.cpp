@@ -20,8 +20,8 @@ OpeningSchedule::OpeningSchedule(std::shared_ptr<const OpeningBook> book, Openin
     }
 }
 
-const Opening& OpeningSchedule::ForGame(int game) const {
-    const long long position = m_start + static_cast<long long>(PairOfGame(game) - 1);
+const Opening& OpeningSchedule::ForSlot(int slot) const {
+    const long long position = m_start + static_cast<long long>(slot);
     return m_book->At(m_order[position % static_cast<long long>(m_order.size())]);
 }
 

@@ -26,7 +26,9 @@ class OpeningSchedule {
     const OpeningBook& Book() const { return *m_book; }
 
     // The opening of game `game` (1-based).
-    const Opening& ForGame(int game) const;
+    const Opening& ForGame(int game) const { return ForSlot(PairOfGame(game) - 1); }
+    // The opening of the games of slot `slot` (ScheduledGame::slot, from 0): the slot's pair.
+    const Opening& ForSlot(int slot) const;
 
     // The pair (1-based) that game `game` belongs to, and whether ENGINE1 plays X in it.
     static int PairOfGame(int game) { return (game + 1) / 2; }

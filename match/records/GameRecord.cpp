@@ -3,7 +3,7 @@
 namespace quintor::match {
 
 int LoserSide(const GameRecord& record) {
-    switch (record.result) {
+    switch (record.Result()) {
         case game::GameResult::XWins:
             return 1;
         case game::GameResult::OWins:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,23 @@ struct GameRecord {
     std::string oName;  // the engine playing O
     int xEngine = 0;    // index of the engine playing X in command-line order: 0 for ENGINE1
     int oEngine = 1;    // index of the engine playing O
-    game::GameResult result = game::GameResult::Draw;
-    game::GameEnd end = game::GameEnd::FullBoard;
-    std::string cause;                 // which rule a forbidden move broke; else empty
-    int message = 0;                   // 105 to 108 for a failure that has a message, else 0
-    std::string reason;                // why the engine failed, in words; empty when it did not
+    // How it ended: the kind, the winner and the cause in words (why an engine failed; which
+    // rule a forbidden move broke; else empty).
+    game::GameOutcome outcome{};
     int opening = 0;                   // line of the opening in its file; 0: the game began empty
     int openingMoves = 0;              // how many of the first moves came from the opening
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)
-    game::Rules rules{};               // the rule and the board the game was played under
+    // What getting each side (X, O) ready for the game took before its first move (a line
+    // engine's START or RESTART); not in that move's time. 0 for file engines.
+    std::array<long long, 2> startMs{};
+    game::Rules rules{};                  // the rule and the board the game was played under
     std::vector<EngineWarning> warnings;  // in the order of the turns that found them
+
+    game::GameResult Result() const { return outcome.Result(); }
+    // The window's message for a failure that has one (105 to 108), else 0.
+    int Message() const { return IsFailure(outcome.end) ? KindOf(outcome.end).message : 0; }
 };
 
 // Index of the side (0 = X, 1 = O) that lost, or -1 for a draw.

@@ -1,5 +1,7 @@
 #include "match/records/RecordReader.h"
 
+#include "match/records/RecordFields.h"
+
 #include "platform/FileSystem.h"
 
 #include <cerrno>
@@ -16,27 +18,7 @@ using nlohmann::json;
 // nlohmann's texts start with "[json.exception....] "; the reason follows.
 Error NotARecord(const std::string& what) {
     const std::size_t cut = what.rfind("] ");
-    return Fail("not a game record of quintor-match: " +
-                (cut == std::string::npos ? what : what.substr(cut + 2)));
-}
-
-Result<game::GameResult> ResultOf(const std::string& text) {
-    for (const game::GameResult r :
-         {game::GameResult::XWins, game::GameResult::OWins, game::GameResult::Draw}) {
-        if (text == ResultText(r)) {
-            return r;
-        }
-    }
-    return NotARecord("unknown result '" + text + "'");
-}
-
-Result<game::GameEnd> EndOf(const std::string& text) {
-    for (int i = 0; i < game::kGameEndCount; ++i) {
-        if (text == EndName(static_cast<game::GameEnd>(i))) {
-            return static_cast<game::GameEnd>(i);
-        }
-    }
-    return NotARecord("unknown end '" + text + "'");
+    return RecordFields::NotARecord(cut == std::string::npos ? what : what.substr(cut + 2));
 }
 
 Result<TournamentKind> KindOf(const std::string& text) {
@@ -70,73 +52,19 @@ Result<ScheduleTag> TagOf(const json& s) {
     return tag;
 }
 
-// A record without them was played freestyle on 20 x 20.
-Result<game::Rules> RulesOf(const json& j) {
-    game::Rules rules;
-    if (j.contains("rule")) {
-        const std::optional<game::Rule> rule = game::RuleNamed(j.at("rule").get<std::string>());
-        if (!rule) {
-            return NotARecord("unknown rule '" + j.at("rule").get<std::string>() + "'");
-        }
-        rules.rule = *rule;
-    }
-    if (j.contains("board_size")) {
-        rules.size = j.at("board_size").get<int>();
-        if (rules.size < game::kMinBoardSize || rules.size > game::kMaxBoardSize) {
-            return NotARecord("impossible board size " + std::to_string(rules.size));
-        }
-    }
-    return rules;
-}
-
 Result<RecordReader::Entry> EntryOf(const json& j) {
     RecordReader::Entry e;
-    GameRecord& r = e.record;
-    r.game = j.at("game").get<int>();
-    r.xName = j.at("x").get<std::string>();
-    r.oName = j.at("o").get<std::string>();
-    const Result<game::GameResult> result = ResultOf(j.at("result").get<std::string>());
-    if (!result) {
-        return result.Failure();
+    Result<GameRecord> record = RecordFields::Read(j);
+    if (!record) {
+        return record.Failure();
     }
-    r.result = *result;
-    const Result<game::GameEnd> end = EndOf(j.at("end").get<std::string>());
-    if (!end) {
-        return end.Failure();
-    }
-    r.end = *end;
-    r.message = j.at("message").is_null() ? 0 : j.at("message").get<int>();
-    if (j.contains("reason")) {
-        r.reason = j.at("reason").get<std::string>();
-    }
-    r.opening = j.at("opening").is_null() ? 0 : j.at("opening").get<int>();
-    r.openingMoves = j.at("opening_moves").get<int>();
-    for (const json& m : j.at("moves")) {
-        r.moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
-    }
-    r.moveMs = j.at("move_ms").get<std::vector<long long>>();
-    r.cause = j.value("cause", std::string());
-    if (j.contains("warnings")) {
-        for (const json& w : j.at("warnings")) {
-            const std::string side = w.at("side").get<std::string>();
-            if (side != "x" && side != "o") {
-                return NotARecord("unknown side '" + side + "' of a warning");
-            }
-            r.warnings.push_back(
-                {side == "x" ? 0 : 1, w.at("move").get<int>(), w.at("text").get<std::string>()});
-        }
-    }
-    const Result<game::Rules> rules = RulesOf(j);
-    if (!rules) {
-        return rules.Failure();
-    }
-    r.rules = *rules;
+    e.record = std::move(*record);
     Result<ScheduleTag> tag = TagOf(j.at("schedule"));
     if (!tag) {
         return tag.Failure();
     }
     e.tag = std::move(*tag);
-    e.tag.rules = r.rules;
+    e.tag.rules = e.record.rules;
     return e;
 }
 

@@ -74,7 +74,7 @@ Result<void> RecordSet::Check(const std::string& where, const RecordReader::Entr
                     cmdline::Escape::Printable(x) + " and O " + cmdline::Escape::Printable(o));
     }
     if (m_openings != nullptr) {
-        const Opening& opening = m_openings->ForGame(2 * planned.slot + 1);
+        const Opening& opening = m_openings->ForSlot(planned.slot);
         const bool same = r.opening == opening.line &&
                           r.openingMoves == static_cast<int>(opening.moves.size()) &&
                           r.moves.size() >= opening.moves.size() &&

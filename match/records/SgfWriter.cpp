@@ -13,8 +13,8 @@ std::string Property(const char* id, std::string_view value) {
 }
 
 std::string ResultValue(const GameRecord& record) {
-    const char* failure = IsFailure(record.end) ? "F" : "";
-    switch (record.result) {
+    const char* failure = IsFailure(record.outcome.end) ? "F" : "";
+    switch (record.Result()) {
         case game::GameResult::XWins:
             return std::string("B+") + failure;
         case game::GameResult::OWins:
@@ -51,9 +51,12 @@ std::string Format(const GameRecord& record) {
     out += Property("PB", record.xName);
     out += Property("PW", record.oName);
     out += Property("RE", ResultValue(record));
-    out += Property("GC", record.cause.empty()
-                              ? std::string(EndName(record.end))
-                              : std::string(EndName(record.end)) + ": " + record.cause);
+    // The cause of an ending that is no failure (the rule a forbidden move broke); an engine's
+    // failure is told by RE alone.
+    const std::string end = EndName(record.outcome.end);
+    out += Property("GC", IsFailure(record.outcome.end) || record.outcome.cause.empty()
+                              ? end
+                              : end + ": " + record.outcome.cause);
     if (record.opening != 0) {
         out += Property("C", "Opening from line " + std::to_string(record.opening) +
                                  ": the first " + std::to_string(record.openingMoves) +

@@ -73,10 +73,10 @@ HtmlReport::HtmlReport(const ScheduleTag& tag, int plannedGames, Settings settin
 
 void HtmlReport::Add(const GameRecord& record) {
     m_tally.Add(record);
-    if (record.end == game::GameEnd::Forbidden) {
+    if (record.outcome.end == game::GameEnd::Forbidden) {
         Forbidden& forbidden = m_forbidden[record.xEngine];
         if (forbidden.count++ == 0) {
-            forbidden.firstCause = record.cause;
+            forbidden.firstCause = record.outcome.cause;
         }
     }
     m_replays.Add(record);
@@ -280,11 +280,9 @@ std::string HtmlReport::Data() const {
         replay.push_back({{"game", record->game},
                           {"x", record->xEngine},
                           {"o", record->oEngine},
-                          {"result", game::ResultText(record->result)},
-                          {"end", game::EndName(record->end)},
-                          {"reason", cmdline::Escape::ValidUtf8(
-                                         record->end == game::GameEnd::Forbidden ? record->cause
-                                                                                 : record->reason)},
+                          {"result", game::ResultText(record->Result())},
+                          {"end", game::EndName(record->outcome.end)},
+                          {"reason", cmdline::Escape::ValidUtf8(record->outcome.cause)},
                           {"opening", record->opening},
                           {"openingMoves", record->openingMoves},
                           {"moves", std::move(moves)}});

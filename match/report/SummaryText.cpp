@@ -53,6 +53,26 @@ std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWi
     return reasons.empty() ? out : out + "First reasons\n" + reasons;
 }
 
+std::string ForbiddenTable(const std::vector<ForbiddenRow>& rows, std::size_t nameWidth) {
+    std::string out;
+    for (const ForbiddenRow& row : rows) {
+        int total = 0;
+        std::string causes;
+        for (const auto& [cause, count] : row.causes) {
+            total += count;
+            if (!cause.empty()) {
+                causes +=
+                    (causes.empty() ? "" : ", ") + Printable(cause) + " " + std::to_string(count);
+            }
+        }
+        if (total > 0) {
+            out += PadRight("  " + row.name, nameWidth) + "  " + std::to_string(total) +
+                   (causes.empty() ? "" : ": " + causes) + "\n";
+        }
+    }
+    return out.empty() ? out : "Forbidden moves\n" + out;
+}
+
 std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t nameWidth) {
     if (std::none_of(rows.begin(), rows.end(),
                      [](const MoveTimeRow& r) { return r.limitMs > 0; })) {

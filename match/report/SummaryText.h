@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,22 @@ struct FailureRow {
 // any failure has a reason, "First reasons" and a line for each engine and kind.
 std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth);
 
+// One engine's line of the table of forbidden moves: its name as shown and its games lost by a
+// forbidden move, by cause.
+struct ForbiddenRow {
+    std::string name;
+    std::map<std::string, int> causes;
+};
+
+// "Forbidden moves" and a line for each row with any: how many, and how many of each cause
+// ("  name  3: double three 2, overline 1"); nothing when no row has one.
+std::string ForbiddenTable(const std::vector<ForbiddenRow>& rows, std::size_t nameWidth);
+
 // One engine's line of the move-time table.
 struct MoveTimeRow {
     std::string name;
     long long longestMs = 0;
-    int limitMs = 0;    // 0: the engine has no limit per move of its own (a file engine)
+    int limitMs = 0;    // 0: not known (records read back)
     int overLimit = 0;  // moves past the limit that were still taken (within the margin)
 };
 

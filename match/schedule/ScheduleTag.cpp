@@ -38,7 +38,7 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
     };
     const int count = openings.Book().Size();
     for (int slot = 0; slot < count; ++slot) {
-        const Opening& opening = openings.ForGame(2 * slot + 1);
+        const Opening& opening = openings.ForSlot(slot);
         add(opening.line);
         add(static_cast<int>(opening.moves.size()));
         for (const game::CellPos& move : opening.moves) {

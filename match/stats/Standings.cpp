@@ -189,12 +189,15 @@ std::string Standings::FailureTable(const std::vector<int>& order) const {
     }
     std::vector<SummaryText::FailureRow> rows;
     std::vector<SummaryText::MoveTimeRow> times;
+    std::vector<SummaryText::ForbiddenRow> forbidden;
     for (const int e : order) {
         rows.push_back({m_names[e], m_tally.Failures(e), m_tally.FirstReasons(e)});
+        forbidden.push_back({m_names[e], m_tally.ForbiddenMoves(e)});
         times.push_back({m_names[e], m_tally.Times(e).longestMs, m_tally.MoveLimit(e),
                          m_tally.Times(e).overLimit});
     }
-    return SummaryText::FailureTable(rows, width) + SummaryText::MoveTimeTable(times, width);
+    return SummaryText::FailureTable(rows, width) + SummaryText::ForbiddenTable(forbidden, width) +
+           SummaryText::MoveTimeTable(times, width);
 }
 
 std::string Standings::Json(bool interrupted) const {

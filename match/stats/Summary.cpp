@@ -109,6 +109,9 @@ std::string Summary::FailureTable() const {
     return SummaryText::FailureTable({{m_names[0], m_tally.Failures(0), m_tally.FirstReasons(0)},
                                       {m_names[1], m_tally.Failures(1), m_tally.FirstReasons(1)}},
                                      nameWidth) +
+           SummaryText::ForbiddenTable(
+               {{m_names[0], m_tally.ForbiddenMoves(0)}, {m_names[1], m_tally.ForbiddenMoves(1)}},
+               nameWidth) +
            SummaryText::MoveTimeTable(times, nameWidth);
 }
 

@@ -25,6 +25,7 @@ Tally::Tally(int engines)
       m_failures(engines),
       m_firstReasons(engines),
       m_firstReasonGames(engines),
+      m_forbidden(engines),
       m_moveLimits(engines, 0),
       m_times(engines) {}
 
@@ -43,10 +44,13 @@ void Tally::Add(const GameRecord& record) {
         ++m_versus[winner][loser].wins;
         ++m_versus[loser][winner].losses;
         halfPoints = loser == 0 ? 0 : 2;
-        if (IsFailure(record.end)) {
-            const int kind = static_cast<int>(record.end);
+        if (record.outcome.end == game::GameEnd::Forbidden) {
+            ++m_forbidden[loser][record.outcome.cause];
+        }
+        if (IsFailure(record.outcome.end)) {
+            const int kind = static_cast<int>(record.outcome.end);
             if (m_failures[loser][kind]++ == 0 || record.game < m_firstReasonGames[loser][kind]) {
-                m_firstReasons[loser][kind] = record.reason;
+                m_firstReasons[loser][kind] = record.outcome.cause;
                 m_firstReasonGames[loser][kind] = record.game;
             }
         }

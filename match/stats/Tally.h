@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ class Tally {
         return m_firstReasons[engine];
     }
 
+    // Games `engine` lost by a forbidden move (renju), by cause ("double three", ...).
+    const std::map<std::string, int>& ForbiddenMoves(int engine) const {
+        return m_forbidden[engine];
+    }
+
     // The times of an engine's moves (those of the openings do not count).
     struct MoveTimes {
         long long longestMs = 0;
@@ -99,6 +105,7 @@ class Tally {
     std::vector<std::array<int, game::kGameEndCount>> m_failures;  // [engine][end kind]
     std::vector<std::array<std::string, game::kGameEndCount>> m_firstReasons;
     std::vector<std::array<int, game::kGameEndCount>> m_firstReasonGames;  // the game of each
+    std::vector<std::map<std::string, int>> m_forbidden;                   // [engine][cause]
     std::vector<int> m_moveLimits;                                         // 0: none
     std::vector<MoveTimes> m_times;
     // A hash of each game's moves, 8 bytes a game: sorted and rid of repeats when they are counted.

@@ -65,10 +65,12 @@ std::vector<GameRecord> MadeGames(int games) {
         r.xName = r.xEngine == 0 ? "alpha" : "beta";
         r.oName = r.oEngine == 0 ? "alpha" : "beta";
         const int kind = (n * 7919) % 11;
-        r.result = kind < 5 ? GameResult::XWins : kind < 9 ? GameResult::OWins : GameResult::Draw;
-        r.end = kind == 9 ? GameEnd::FullBoard : kind == 4 ? GameEnd::Timeout : GameEnd::Five;
-        if (r.end == GameEnd::Timeout) {
-            r.reason = "no move within 1000 ms in game " + std::to_string(n);
+        r.outcome.winner = kind < 5 ? CELL_X : kind < 9 ? CELL_O : CELL_EMPTY;
+        r.outcome.end = kind == 9   ? GameEnd::FullBoard
+                        : kind == 4 ? GameEnd::Timeout
+                                    : GameEnd::Five;
+        if (r.outcome.end == GameEnd::Timeout) {
+            r.outcome.cause = "no move within 1000 ms in game " + std::to_string(n);
         }
         // The first two stones spell the game number.
         r.moves = {{n % 20, n / 20 % 20}, {n / 400 % 20, n / 8000 % 20}};

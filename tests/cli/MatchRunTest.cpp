@@ -344,7 +344,7 @@ TEST(MatchRun, ConcurrencyKeepsRecordsAndResults) {
         ASSERT_EQ(r.status, 0) << r.err;
         records[j - 1][0] = WithoutTimes(MatchProcess::ReadFile(json));
         records[j - 1][1] = MatchProcess::ReadFile(sgf);
-        records[j - 1][2] = r.out;
+        records[j - 1][2] = WithoutMoveTimes(r.out);
         ExpectNoExchangeLeftovers(dir.Path());
     }
     EXPECT_EQ(Lines(records[0][0]).size(), 4u);
@@ -362,6 +362,15 @@ std::string FailureRow(const std::string& summary, const std::string& name) {
     const std::size_t end = summary.find('\n', at + 1);
     return std::regex_replace(summary.substr(at + 3 + name.size(), end - at - 3 - name.size()),
                               std::regex(" +"), " ");
+}
+
+// A game's message: null for 0.
+void ExpectMessage(const Json& record, int message) {
+    if (message == 0) {
+        EXPECT_TRUE(record.at("message").is_null()) << record.at("message");
+    } else {
+        EXPECT_EQ(record.at("message").get<int>(), message);
+    }
 }
 
 // When every game ended in a failed start, no game could be played: the runner says so and
@@ -397,8 +406,13 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
          "left the move file as it was (its mark alone)"},
         {TestEngine("garbage"), "bad_answer", 107, " 0 0 2 0 0 0", "answered \""},
         {TestEngine("crash"), "bad_answer", 107, " 0 0 2 0 0 0", "killed by SIG"},
-        {TestEngine("hang-child"), "bad_answer", 107, " 0 0 2 0 0 0",
-         "; it was still running after ", kHangWaitMs},
+        {TestEngine("fail-exit"), "bad_answer", 107, " 0 0 2 0 0 0",
+         "(its mark alone); exited with status 3"},
+        // Killed at its limit: a loss on time, though the window would read the move file.
+        {TestEngine("hang-child"), "timeout", 0, " 0 0 0 0 0 2",
+         "no move within its limit of 1000 ms: left the move file as it was (its mark alone); "
+         "it was still running after ",
+         kHangWaitMs},
         {TestEngine("occupied"), "illegal_move", 108, " 0 0 0 2 0 0", ", a taken cell"},
         {TestEngine("outside"), "illegal_move", 108, " 0 0 0 2 0 0", ", off the board"},
     };
@@ -421,7 +435,7 @@ TEST(MatchRun, FailureKindsGoAgainstTheFailingEngine) {
             const bool failingIsX = g.json.at("x").get<std::string>() == NameOf(c.engine);
             EXPECT_EQ(g.json.at("result").get<std::string>(), failingIsX ? "0-1" : "1-0");
             EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
-            EXPECT_EQ(g.json.at("message").get<int>(), c.message);
+            ExpectMessage(g.json, c.message);
             EXPECT_NE(g.json.at("reason").get<std::string>().find(c.reason), std::string::npos)
                 << g.json.at("reason");
             ExpectConsistent(g);
@@ -521,6 +535,10 @@ TEST(MatchRun, LineEngineFailureKinds) {
         {"garbage", "bad_answer", 107, " 0 0 2 0 0 0", "answered \"hello there\""},
         {"occupied", "illegal_move", 108, " 0 0 0 2 0 0", ", a taken cell"},
         {"crash", "crashed", 0, " 0 0 0 0 2 0", "killed by SIGSEGV"},
+        // The last three lines of its standard error, as it ended.
+        {"last-words", "crashed", 0, " 0 0 0 0 2 0",
+         ": exited with status 3; its standard error ended with: \"searching\" \"depth 7\" "
+         "\"assertion failed: no legal move\""},
         {"hang", "timeout", 0, " 0 0 0 0 0 2", "no move within 1000 ms and a margin of 300 ms",
          kHangWaitMs},
     };
@@ -544,19 +562,45 @@ TEST(MatchRun, LineEngineFailureKinds) {
             const bool failingIsX = g.json.at("x").get<std::string>() == "test-" + c.behaviour;
             EXPECT_EQ(g.json.at("result").get<std::string>(), failingIsX ? "0-1" : "1-0");
             EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
-            if (c.message == 0) {
-                EXPECT_TRUE(g.json.at("message").is_null());
-            } else {
-                EXPECT_EQ(g.json.at("message").get<int>(), c.message);
+            ExpectMessage(g.json, c.message);
+            const std::string reason = g.json.at("reason").get<std::string>();
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            if (c.end == "crashed") {
+                // It names the move it died on: the one after the last on the board.
+                EXPECT_EQ(reason.rfind(
+                              "at move " + std::to_string(g.json.at("moves").size() + 1) + ": ", 0),
+                          0u)
+                    << reason;
             }
-            EXPECT_NE(g.json.at("reason").get<std::string>().find(c.reason), std::string::npos)
-                << g.json.at("reason");
             ExpectConsistent(g);
         }
         EXPECT_EQ(FailureRow(r.out, "test-" + c.behaviour), c.row) << r.out;
         EXPECT_EQ(ProcessesIn(dir.Path()), 0);
         ExpectNoExchangeLeftovers(dir.Path());
     }
+}
+
+// An engine whose start failed in its first two games for the same reason is not started again:
+// its other games are lost at once, each saying so with the reason.
+TEST(MatchRun, FailedStartsAreNotTriedAgain) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "s.json", sgf = dir.Path() + "s.sgf";
+    const std::string refusal = "START 20 answered \"ERROR cannot play here\"";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--tc", kAnswerWaitMs, "-n", "6", "--json", json, "--sgf", sgf,
+                       TrivialEngine(), "line:" + LineTestEngine("error")}),
+                 dir.Path());
+    ExpectNoGamePlayed(r, "test-error");
+    const std::vector<Game> games = ReadGames(json, sgf);
+    ASSERT_EQ(games.size(), 6u);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const Json& g = games[i].json;
+        EXPECT_EQ(g.at("end").get<std::string>(), "launch_failed");
+        EXPECT_EQ(g.at("reason").get<std::string>(),
+                  i < 2 ? refusal : "not started again: " + refusal);
+        ExpectConsistent(games[i]);
+    }
+    EXPECT_EQ(FailureRow(r.out, "test-error"), " 6 0 0 0 0 0") << r.out;
 }
 
 // File and line engines in one match, two games at once: the line fill engine and the file fill
@@ -573,6 +617,7 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
         {"line:" + EnginePath("line-fill-engine"), FillEngine(), "full_board"},
         {"line:" + EnginePath("sample-line-engine"), SampleEngine(), "five"},
         {"line:" + LineTestEngine("chatty"), "line:" + LineTestEngine("ignore-end"), "five"},
+        {"line:" + LineTestEngine("race"), "line:" + LineTestEngine("race"), "five"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine1 + " " + c.engine2);
@@ -601,6 +646,29 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
     EXPECT_TRUE(fs::exists(logs + "/2-fill-engine.log"));
 }
 
+// START is no part of the first move: an engine that loads for 2 s at START and then spends its
+// 300 ms has a first move of about 300 ms in the record and the summary, and its start beside it.
+TEST(MatchRun, StartIsNoPartOfTheFirstMove) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "s.json";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--tc", "300", "--json", json, "line:" + LineTestEngine("spend-load"),
+                       "line:" + LineTestEngine("garbage")}),
+                 dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> records = Lines(MatchProcess::ReadFile(json));
+    ASSERT_EQ(records.size(), 2u);
+    const auto first = ParseJson(records[0]);  // spend-load is X: one move, then garbage fails
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(first->at("x").get<std::string>(), "test-spend-load");
+    const long long moveMs = first->at("move_ms").at(0).get<long long>();
+    EXPECT_GE(moveMs, 300);
+    EXPECT_LT(moveMs, 2000);
+    EXPECT_GE(first->at("start_ms").at(0).get<long long>(), 2000);
+    EXPECT_NE(r.out.find("test-spend-load"), std::string::npos);
+    EXPECT_EQ(r.out.find("longest 2"), std::string::npos) << r.out;
+}
+
 // Settings per engine take effect: a line engine starts in its dir= with its args, is told its
 // own tc and then --each's and its own options by INFO after the game's; a file engine gets its
 // args at every move; the names are those of the records, the summary and the log files; and
@@ -617,6 +685,8 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
     const std::string json = dir.Path() + "s.json";
     const MatchProcess::Result r = RunMatch(Fast({"--tc",
                                                   "20000",
+                                                  "--timeout-ms",
+                                                  "25000",
                                                   "--engine-log",
                                                   logs,
                                                   "--json",
@@ -666,6 +736,13 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
     EXPECT_NE(r.out.find("Scripted"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(logs + "/1-Reporter.log"));
     EXPECT_TRUE(fs::exists(logs + "/2-Scripted.log"));
+    // Each engine's move times against its own limit: the line engine's tc, the file engine's
+    // wait.
+    const std::regex reporterTimes("\n  Reporter +longest \\d+ ms, 0 past the limit of 30000 ms\n");
+    EXPECT_TRUE(std::regex_search(r.out, reporterTimes)) << r.out;
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex("\n  Scripted +longest \\d+ ms, 0 past the limit of 25000 ms\n")))
+        << r.out;
     EXPECT_EQ(ProcessesIn(dir.Path()), 0);
 
     // The same engines from a file: the same records but for the move times.
@@ -684,6 +761,7 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
                        dir.Path() + "engines.json", "--each", "option.max_memory=123"}),
                  dir.Path());
     ASSERT_EQ(f.status, 0) << f.err;
+    EXPECT_TRUE(std::regex_search(f.out, reporterTimes)) << f.out;
     EXPECT_EQ(WithoutTimes(MatchProcess::ReadFile(fromFile)),
               WithoutTimes(MatchProcess::ReadFile(json)));
     EXPECT_EQ(MatchProcess::ReadFile(work + "/report.txt").rfind("arg -a\narg b c\narg \nINFO", 0),
@@ -903,6 +981,11 @@ TEST(MatchRun, RulesJudgeTheScriptedShapes) {
         EXPECT_EQ(root.find("SZ")->second, "15");
         EXPECT_EQ(root.count("RU"), c.rule == "freestyle" ? 0u : 1u);
         EXPECT_EQ(root.find("GC")->second, c.cause.empty() ? c.end : c.end + ": " + c.cause);
+        // Black's loss by its forbidden move is counted against it (ENGINE1, X in the game) in the
+        // summary, by cause.
+        const std::regex forbidden("\nForbidden moves\n  script-" + c.shape + " +1: " + c.cause +
+                                   " 1\n");
+        EXPECT_EQ(std::regex_search(r.out, forbidden), !c.cause.empty()) << r.out;
     }
 }
 

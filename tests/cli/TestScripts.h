@@ -16,7 +16,13 @@ inline std::string Script(const std::string& dir, const std::string& name, const
     return path;
 }
 
-// Records with the move times left out.
+// Records with the move and start times left out.
 inline std::string WithoutTimes(const std::string& jsonLines) {
-    return std::regex_replace(jsonLines, std::regex(R"("move_ms":\[[0-9,]*\])"), "");
+    return std::regex_replace(jsonLines, std::regex(R"(,?"(move|start)_ms":\[[0-9,]*\])"), "");
+}
+
+// A summary without its move times: the one part of it that differs from run to run, and which
+// records read back (merge, report) cannot give, not knowing the engines' limits.
+inline std::string WithoutMoveTimes(const std::string& summary) {
+    return std::regex_replace(summary, std::regex("Move times\n(  .*\n)*"), "");
 }

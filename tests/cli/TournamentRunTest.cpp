@@ -146,14 +146,14 @@ TEST(TournamentRun, InterruptedAndResumedEqualsUninterrupted) {
     EXPECT_EQ(after.substr(0, whole), before.substr(0, whole)) << "earlier records changed";
     EXPECT_EQ(RecordsByGame(json), RecordsByGame(fullJson));
     EXPECT_EQ(LineCount(sgf), 12u) << "SGF records for the new games only";
-    EXPECT_EQ(resumed.out, full.out);
+    EXPECT_EQ(WithoutMoveTimes(resumed.out), WithoutMoveTimes(full.out));
     EXPECT_EQ(MatchProcess::ReadFile(summary), MatchProcess::ReadFile(fullSummary));
 
     // Resuming a finished run plays nothing and prints the same summary.
     const MatchProcess::Result again =
         RunMatch(Fast(With(With(schedule, With(files, {"--resume"})), engines)), dir.Path());
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, full.out);
+    EXPECT_EQ(WithoutMoveTimes(again.out), WithoutMoveTimes(full.out));
     EXPECT_EQ(MatchProcess::ReadFile(json), after);
 }
 
@@ -232,7 +232,7 @@ TEST(TournamentRun, ShardsMergeToOneRun) {
     const MatchProcess::Result m =
         RunMatch(With({"merge", "--summary-json", merged}, shards), dir.Path());
     EXPECT_EQ(m.status, 0) << m.err;
-    EXPECT_EQ(m.out, single.out);
+    EXPECT_EQ(m.out, WithoutMoveTimes(single.out));
     EXPECT_EQ(MatchProcess::ReadFile(merged), MatchProcess::ReadFile(oneSummary));
 
     const MatchProcess::Result missing = RunMatch({"merge", shards[0], shards[3]}, dir.Path());

@@ -75,8 +75,11 @@ ran_on="$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | sort | paste -sd ' ')"
 
 "$match" --quiet "${schedule[@]}" --summary-json "$tmp/single.json" "${players[@]}" \
     > "$tmp/single.txt" || failed "the single-machine run failed"
-# The single run names its openings first; the summary proper follows.
-grep -v '^Openings: ' "$tmp/single.txt" > "$tmp/single-summary.txt"
+# The single run names its openings first; the summary proper follows. Its move times against
+# the engines' limits are its own: the records read back by merge do not know the limits.
+grep -v '^Openings: ' "$tmp/single.txt" |
+    awk '/^Move times$/ { skip = 1; next } skip && /^  / { next } { skip = 0; print }' \
+    > "$tmp/single-summary.txt"
 cmp "$tmp/single.json" "$tmp/run/summary.json" || failed "the summary documents differ"
 cmp "$tmp/single-summary.txt" "$tmp/run/summary.txt" || failed "the summaries differ"
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/EngineLog.h"
+#include "engine/ErrorTail.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScratchDir.h"
 
@@ -41,6 +42,36 @@ TEST(EngineLogTest, MissingDirectoryFailsWithThePath) {
     const auto log = EngineLog::Open(dir.Path() + "missing/e.log", 100);
     ASSERT_FALSE(log);
     EXPECT_NE(log.Message().find("missing/e.log"), std::string::npos);
+}
+
+// What a process writes on standard error reaches the log line by line as it is collected, and
+// the last three lines, quoted as answers are, stay for a reason; the file is emptied once the
+// process has ended, and a new process starts with nothing kept.
+TEST(ErrorTailTest, PassesOnToTheLogAndQuotesTheLastLines) {
+    ScratchDir dir;
+    auto log = EngineLog::Open(dir.Path() + "e.log", 1 << 20);
+    ASSERT_TRUE(log) << log.Message();
+    const std::string file = dir.Path() + "stderr.txt";
+    ErrorTail tail(file, log->get());
+    tail.Restart();
+    EXPECT_EQ(tail.Quote(), "");
+    std::ofstream(file, std::ios::app | std::ios::binary) << "one\ntwo\r\n";
+    tail.Collect(false);
+    std::ofstream(file, std::ios::app | std::ios::binary) << "\nthree \"q\"\nfour" << '\x01';
+    tail.Collect(true);
+    EXPECT_EQ(ReadBytes(dir.Path() + "e.log"), "one\ntwo\r\n\nthree \"q\"\nfour\x01\n");
+    EXPECT_EQ(tail.Quote(),
+              "; its standard error ended with: \"two\" \"three \\\"q\\\"\" \"four\\x01\"");
+    EXPECT_EQ(ReadBytes(file), "");
+    tail.Restart();
+    EXPECT_EQ(tail.Quote(), "");
+
+    // Without a log only the end is kept.
+    ErrorTail alone(file, nullptr);
+    std::ofstream(file, std::ios::app | std::ios::binary)
+        << std::string(100000, 'x') << "\nlast words\n";
+    alone.Collect(false);
+    EXPECT_EQ(alone.Quote().substr(alone.Quote().rfind(' ') + 1), "words\"");
 }
 
 }  // namespace

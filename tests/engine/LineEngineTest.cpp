@@ -63,6 +63,10 @@ TEST(LineEngineTest, FailuresEndWithTheirOutcome) {
         {LineTestEngine("hang"), TurnOutcome::TimedOut, 4,
          "no move within 1000 ms and a margin of 300 ms; stopped after ", kHangTiming},
         {LineTestEngine("crash"), TurnOutcome::Crashed, 4, ""},  // its exit, as each system says
+        // Two moves in one reply: the second is no answer to the next request.
+        {LineTestEngine("twice"), TurnOutcome::BadAnswer, 4,
+         "answered its last request twice: \"2,0\" came after its move \"1,0\" to TURN 19,19, "
+         "before TURN 18,19 was sent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -140,12 +144,11 @@ TEST(LineEngineTest, EndWaitsTheGraceThenKills) {
          {EnginePath("line-fill-engine"), LineTestEngine("ignore-end")}) {
         SCOPED_TRACE(engine);
         LineEngine line(engine, nullptr);
-        ASSERT_EQ(line.Start(dir.Path(), 2000), LineEngine::Ack::Ok);
-        const quintor::Result<std::string> about = line.About(2000);
-        ASSERT_TRUE(about) << about.Message();
-        EXPECT_TRUE(LineProtocol::ParseAbout(*about));
+        ASSERT_EQ(line.Start(dir.Path(), 2000, BOARD_SIZE).ack, LineEngine::Ack::Ok);
+        const LineEngine::AboutReply about = line.About(2000);
+        EXPECT_TRUE(about.ok) << about.line;
         const long long start = System::MonotonicMs();
-        const bool exited = line.End(300);
+        const bool exited = line.End(300).exited;
         const long long took = System::MonotonicMs() - start;
         EXPECT_EQ(exited, engine.find("ignore") == std::string::npos);
         EXPECT_GE(took, exited ? 0 : 300);
@@ -191,6 +194,52 @@ TEST(LineEngineTest, TodaysEnginesPlayOn) {
     }
 }
 
+// An engine that loses the first word after its move plays game after game: what it loses is the
+// INFO time_left sent before every request, and the ERROR lines it answers to the rest of that
+// line are logged and waited past. A RESTART it loses is sent again after a second.
+TEST(LineEngineTest, WordDroppingEnginePlaysOn) {
+    ScratchDir parent;
+    auto log = EngineLog::Open(parent.Path() + "engine.log", EngineLog::kDefaultMaxBytes);
+    ASSERT_TRUE(log);
+    {
+        LineEnginePlayer player(LineTestEngine("race"), parent.Path(), kAnswerTiming, log->get());
+        for (int game = 0; game < 2; ++game) {
+            std::vector<CellPos> moves;
+            const EngineAnswer last = PlayMoves(player, 6, moves);
+            EXPECT_EQ(last.outcome, TurnOutcome::Answered) << last.reason;
+            EXPECT_EQ(moves.size(), 12u);
+            player.GameOver();
+        }
+    }
+    const std::string text = ReadBytes((*log)->Path());
+    EXPECT_NE(text.find("race: lost the word INFO\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[quintor: set aside while the move to TURN 19,19 was awaited: ERROR "
+                        "Unknown command: 2147483647]\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[quintor: no answer to RESTART within 1000 ms; sent again]\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(NoChildren());
+}
+
+// While a move is awaited ERROR is no answer: when no move follows, the engine loses by the time,
+// and the reason quotes what it sent.
+TEST(LineEngineTest, ErrorsInPlaceOfAMoveEndInATimeout) {
+    ScratchDir dir;
+    LineEngine line(LineTestEngine("race"), nullptr);
+    ASSERT_EQ(line.Start(dir.Path(), 5000, BOARD_SIZE).ack, LineEngine::Ack::Ok);
+    ASSERT_EQ(line.Ask(LineProtocol::Command(LineProtocol::kBegin), 5000, 300).answer.outcome,
+              TurnOutcome::Answered);
+    // As if TURN had been lost: the cell alone, the word it then reads as a command.
+    const EngineAnswer answer = line.Ask("9,7\n", 300, 100).answer;
+    EXPECT_EQ(answer.outcome, TurnOutcome::TimedOut);
+    EXPECT_NE(answer.reason.find("no move within 300 ms"), std::string::npos) << answer.reason;
+    EXPECT_NE(answer.reason.find("\"ERROR Unknown command: 9,7\""), std::string::npos)
+        << answer.reason;
+    EXPECT_TRUE(NoChildren());
+}
+
 // Every line of the protocol goes to the log when asked, with its direction and time.
 TEST(LineEngineTest, ProtocolLogHasEveryLine) {
     ScratchDir parent;
@@ -204,8 +253,9 @@ TEST(LineEngineTest, ProtocolLogHasEveryLine) {
         EXPECT_EQ(PlayMoves(player, 2, moves).outcome, TurnOutcome::Answered);
     }
     const std::string text = ReadBytes((*log)->Path());
-    for (const std::string line : {" ms] > START 20\n", " ms] < OK\n", " ms] > BEGIN\n",
-                                   " ms] < 0,0\n", " ms] > TURN 19,19\n", " ms] > END\n"}) {
+    for (const std::string line :
+         {" ms] > START 20\n", " ms] < OK\n", " ms] > INFO time_left 2147483647\n",
+          " ms] > BEGIN\n", " ms] < 0,0\n", " ms] > TURN 19,19\n", " ms] > END\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     }
 }
@@ -215,6 +265,10 @@ TEST(LineEngineTest, GameBudgetIsSentAndKept) {
     EXPECT_EQ(LineEnginePlayer::GameInfo({5000, 60000}),
               "INFO timeout_turn 5000\nINFO timeout_match 60000\nINFO max_memory 0\n"
               "INFO game_type 1\nINFO rule 0\n");
+    // Against a person, game_type 0.
+    EXPECT_NE(LineEnginePlayer::GameInfo({5000, 0}, Rule::Freestyle, LineProtocol::kGameTypePerson)
+                  .find("INFO game_type 0\n"),
+              std::string::npos);
     // The rule of the game: 1 standard, 4 renju.
     EXPECT_NE(LineEnginePlayer::GameInfo({5000, 0}, Rule::Renju).find("INFO rule 4\n"),
               std::string::npos);

@@ -120,8 +120,36 @@ TEST(LineProtocolTest, SplitterCutsOverlongLines) {
     }
 }
 
+// INFO lines come apart into key and value (the value all after the key's blank); anything else
+// is no INFO line.
+TEST(LineProtocolTest, InfoLinesComeApart) {
+    const struct {
+        const char* line;
+        bool info;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"INFO timeout_turn 5000", true, "timeout_turn", "5000"},
+        {"INFO style fast play", true, "style", "fast play"},
+        {"INFO time_left 5\r", true, "time_left", "5"},
+        {"INFO rule", true, "rule", ""},
+        {"INFO", false, "", ""},
+        {"INFO ", false, "", ""},
+        {"INFOS a b", false, "", ""},
+        {"TURN 3,4", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto info = LineProtocol::ParseInfo(c.line);
+        ASSERT_EQ(info.has_value(), c.info);
+        if (info) {
+            EXPECT_EQ(info->key, c.key);
+            EXPECT_EQ(info->value, c.value);
+        }
+    }
+}
+
 TEST(LineProtocolTest, CommandsEndInLf) {
-    EXPECT_EQ(LineProtocol::Command(LineProtocol::kStartGame), "START 20\n");  // the board's size
     EXPECT_EQ(LineProtocol::Turn({3, 17}), "TURN 3,17\n");
     EXPECT_EQ(LineProtocol::Info("timeout_turn", 5000), "INFO timeout_turn 5000\n");
     EXPECT_EQ(LineProtocol::Command(LineProtocol::StartGame(15)), "START 15\n");

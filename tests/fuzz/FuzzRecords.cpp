@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record.game = 1;
     record.xName = std::string(input.substr(0, cut));
     record.oName = cut == std::string_view::npos ? "" : std::string(input.substr(cut + 1));
-    record.result = GameResult::XWins;
-    record.end = GameEnd::Five;
+    record.outcome = {GameEnd::Five, quintor::game::CELL_X, {}};
     for (int i = 0; i < 5; ++i) {
         record.moves.push_back({i, 0});
         record.moveMs.push_back(i);

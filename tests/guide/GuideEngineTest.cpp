@@ -159,16 +159,19 @@ class GuideLineEngineTest : public ::testing::TestWithParam<const char*> {
 // on the empty board) in place of the one before; then END, which it obeys at once.
 TEST_P(GuideLineEngineTest, PlaysWhatTheGuidePromises) {
     LineEngine engine(Engine(), nullptr);
-    ASSERT_EQ(engine.Start(dir.Path(), kGuideLineTiming.startMs), LineEngine::Ack::Ok)
-        << engine.Reason();
+    const LineEngine::AckReply started =
+        engine.Start(dir.Path(), kGuideLineTiming.startMs, BOARD_SIZE);
+    ASSERT_EQ(started.ack, LineEngine::Ack::Ok) << started.reason;
     for (const MoveCase& c : GuideCases()) {
         SCOPED_TRACE(c.what);
-        const EngineAnswer a = engine.Ask(LineProtocol::Position(c.board, c.stone),
-                                          kGuideLineTiming.moveMs, kGuideLineTiming.marginMs);
-        ASSERT_EQ(a.outcome, TurnOutcome::Answered) << engine.Reason();
+        const EngineAnswer a = engine
+                                   .Ask(LineProtocol::Position(c.board, c.stone),
+                                        kGuideLineTiming.moveMs, kGuideLineTiming.marginMs)
+                                   .answer;
+        ASSERT_EQ(a.outcome, TurnOutcome::Answered) << a.reason;
         ExpectOneOf(c.good, a);
     }
-    EXPECT_TRUE(engine.End(kLineEndGraceMs));
+    EXPECT_TRUE(engine.End(kLineEndGraceMs).exited);
 }
 
 // Two games of one process against the sample line engine on a 15 x 15 board,

@@ -96,7 +96,7 @@ TEST(HtmlReport, EscapesWhatComesFromOutside) {
     const std::string evil = "</script><script>alert(1)</script>";
     HtmlReport report(Tag({evil, "<img src=x>"}, 4), 4, {});
     GameRecord lost = Played(1, GameResult::OWins, GameEnd::BadAnswer);
-    lost.reason = "answered <b>garbage</b>";
+    lost.outcome.cause = "answered <b>garbage</b>";
     report.Add(lost);
     const std::string html = report.Html();
     EXPECT_EQ(html.find("<script>alert"), std::string::npos);
@@ -112,10 +112,10 @@ TEST(HtmlReport, EscapesWhatComesFromOutside) {
 TEST(HtmlReport, FailuresWithReasonsAndForbiddenCauses) {
     HtmlReport report(Tag({"a", "b"}, 4, {Rule::Renju, 15}), 4, {});
     GameRecord timeout = Played(1, GameResult::OWins, GameEnd::Timeout);
-    timeout.reason = "no move within 1000 ms";
+    timeout.outcome.cause = "no move within 1000 ms";
     report.Add(timeout);
     GameRecord forbidden = Played(2, GameResult::OWins, GameEnd::Forbidden);  // b plays X
-    forbidden.cause = "double-three";
+    forbidden.outcome.cause = "double-three";
     report.Add(forbidden);
     const std::string html = report.Html();
     EXPECT_NE(html.find("<li><b>a</b>, timeout: no move within 1000 ms</li>"), std::string::npos)

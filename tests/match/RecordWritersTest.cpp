@@ -11,6 +11,7 @@
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
 #include "match/schedule/ScheduleTag.h"
+#include "tests/match/TestGames.h"
 #include "tests/support/RecordParsers.h"
 #include "tests/support/ScratchDir.h"
 
@@ -54,15 +55,19 @@ TEST(Escape, JsonStringAndSgfValue) {
     EXPECT_EQ(Escape::SgfValue("a]b\\c[d:e"), "a\\]b\\\\c[d:e");
 }
 
+// The "schedule" member of the records of a match of `games` games between a and b.
+std::string TwoEngineSchedule(int games) {
+    return ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, games, 1}, "")
+        .Json();
+}
+
 GameRecord SampleRecord(const std::string& xName, const std::string& oName) {
     GameRecord r;
     r.game = 7;
     r.xName = xName;
     r.oName = oName;
     r.xEngine = 1;
-    r.result = GameResult::OWins;
-    r.end = GameEnd::IllegalMove;
-    r.message = 108;
+    r.outcome = Outcome(GameResult::OWins, GameEnd::IllegalMove, "answered 0,0, a taken cell");
     r.moves = {{0, 0}, {19, 19}, {3, 12}};
     r.moveMs = {5, 17, 0};
     return r;
@@ -109,8 +114,7 @@ TEST(RecordWriters, JsonFields) {
     EXPECT_EQ(v->at("move_ms").at(1).get<int>(), 17);
 
     GameRecord five = SampleRecord("a", "b");
-    five.end = GameEnd::Five;
-    five.message = 0;
+    five.outcome.end = GameEnd::Five;
     EXPECT_TRUE(ParseJson(JsonWriter::Format(five))->at("message").is_null());
     EXPECT_TRUE(v->at("opening").is_null());
     EXPECT_EQ(v->at("opening_moves").get<int>(), 0);
@@ -149,8 +153,7 @@ TEST(RecordWriters, SgfResultAndMoves) {
     };
     for (const auto& c : cases) {
         GameRecord record = SampleRecord("a", "b");
-        record.result = c.result;
-        record.end = c.end;
+        record.outcome = Outcome(c.result, c.end);
         const auto nodes = SgfReader::Parse(SgfWriter::Format(record));
         ASSERT_TRUE(nodes.has_value());
         const SgfNode& root = nodes->front();
@@ -174,25 +177,25 @@ namespace {
 
 // A game under another rule or board names both in its records, with the reason of a forbidden
 // move; reading it back gives them to the record and its schedule tag. A record without them was
-// played freestyle on 20 x 20, and the default game writes neither, as records always did.
+// played freestyle on 20 x 20, and the default game writes neither, as records always did. The
+// time line engines took to start goes beside the move times, and only where there was one.
 TEST(RecordWriters, RuleBoardAndCause) {
-    const std::string schedule =
-        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "")
-            .Json();
+    const std::string schedule = TwoEngineSchedule(2);
     GameRecord record = SampleRecord("a", "b");
     record.game = 1;
-    record.end = GameEnd::Forbidden;
-    record.message = 0;
-    record.cause = "double four";
+    record.outcome = Outcome(GameResult::OWins, GameEnd::Forbidden, "double four");
     record.rules = {Rule::Renju, 15};
+    record.startMs = {2150, 3};
     const std::string line = JsonWriter::Format(record, schedule);
     EXPECT_NE(line.find(R"("end":"forbidden","cause":"double four")"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("move_ms":[5,17,0],"start_ms":[2150,3])"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("rule":"renju","board_size":15)"), std::string::npos) << line;
     const Result<RecordReader::Entry> read =
         RecordReader::ParseLine(line.substr(0, line.size() - 1));
     ASSERT_TRUE(read) << read.Message();
     EXPECT_EQ(read->record.rules, record.rules);
-    EXPECT_EQ(read->record.cause, "double four");
+    EXPECT_EQ(read->record.outcome.cause, "double four");
+    EXPECT_EQ(read->record.startMs, record.startMs);
     EXPECT_EQ(read->tag.rules, record.rules);
     const auto sgf = SgfReader::Parse(SgfWriter::Format(record));
     ASSERT_TRUE(sgf.has_value());
@@ -205,6 +208,7 @@ TEST(RecordWriters, RuleBoardAndCause) {
     const std::string old = JsonWriter::Format(plain, schedule);
     EXPECT_EQ(old.find("rule"), std::string::npos);
     EXPECT_EQ(old.find("cause"), std::string::npos);
+    EXPECT_EQ(old.find("start_ms"), std::string::npos);
     const Result<RecordReader::Entry> oldRead =
         RecordReader::ParseLine(old.substr(0, old.size() - 1));
     ASSERT_TRUE(oldRead) << oldRead.Message();
@@ -218,12 +222,40 @@ TEST(RecordWriters, RuleBoardAndCause) {
     EXPECT_FALSE(RecordReader::ParseLine(tiny));
 }
 
+// Records as the runner has always written them read back and are written again byte for byte:
+// each kind of member (a cause, a reason with escapes, a message, an opening, a rule).
+TEST(RecordWriters, RecordsWriteBackByteForByte) {
+    const std::string schedule = TwoEngineSchedule(4);
+    const std::string members[] = {
+        R"("game":1,"x":"a","o":"b","first":"x","result":"1-0","end":"five","message":null,)"
+        R"("opening":null,"opening_moves":0,"moves":[[9,9],[10,10]],"move_ms":[12,7])",
+        R"("game":2,"x":"b","o":"a","first":"x","result":"0-1","end":"illegal_move",)"
+        R"("message":108,"reason":"answered \"3,4\"\r\n\u0001, a taken cell","opening":3,)"
+        R"("opening_moves":1,"moves":[[3,4]],"move_ms":[0])",
+        R"("game":3,"x":"a","o":"b","first":"x","result":"0-1","end":"crashed","message":null,)"
+        R"("reason":"","opening":null,"opening_moves":0,"moves":[],"move_ms":[])",
+        R"("game":4,"x":"b","o":"a","first":"x","result":"0-1","end":"forbidden",)"
+        R"("cause":"double four","message":null,"opening":null,"opening_moves":0,)"
+        R"("moves":[[7,7]],"move_ms":[5],"rule":"renju","board_size":15)",
+    };
+    for (const std::string& m : members) {
+        SCOPED_TRACE(m);
+        const std::string line = "{" + m + ",\"schedule\":" + schedule + "}";
+        const Result<RecordReader::Entry> read = RecordReader::ParseLine(line);
+        ASSERT_TRUE(read) << read.Message();
+        EXPECT_EQ(JsonWriter::Format(read->record, schedule), line + "\n");
+    }
+    // A member that is missing is named.
+    const Result<RecordReader::Entry> missing =
+        RecordReader::ParseLine(R"({"game":1,"x":"a","o":"b","result":"1-0"})");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Message(), "not a game record of quintor-match: key 'end' not found");
+}
+
 // An engine's warnings are written only when there are any, parse back side by side, and a side
 // that is neither x nor o makes the line no record.
 TEST(RecordWriters, WarningsParseBack) {
-    const std::string schedule =
-        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "")
-            .Json();
+    const std::string schedule = TwoEngineSchedule(2);
     GameRecord record = SampleRecord("a", "b");
     record.game = 1;
     EXPECT_EQ(JsonWriter::Format(record, schedule).find("warnings"), std::string::npos);
@@ -254,9 +286,7 @@ TEST(RecordWriters, WarningsParseBack) {
 TEST(RecordReader, ForEachStreamsLinesAndNamesBadOnes) {
     ScratchDir dir;
     const std::string path = dir.Path() + "r.jsonl";
-    const std::string schedule =
-        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 4, 1}, "")
-            .Json();
+    const std::string schedule = TwoEngineSchedule(4);
     std::string lines[4];
     for (int n = 1; n <= 4; ++n) {
         GameRecord record = SampleRecord(n % 2 == 1 ? "a" : "b", n % 2 == 1 ? "b" : "a");

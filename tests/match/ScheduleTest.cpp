@@ -14,6 +14,7 @@
 #include "match/stats/RatingFit.h"
 #include "match/stats/Standings.h"
 #include "match/stats/Tally.h"
+#include "tests/match/TestGames.h"
 
 using namespace quintor::game;
 using namespace quintor::match;
@@ -201,8 +202,7 @@ GameRecord Result(int x, int o, GameResult result) {
     GameRecord r;
     r.xEngine = x;
     r.oEngine = o;
-    r.result = result;
-    r.end = result == GameResult::Draw ? GameEnd::FullBoard : GameEnd::Five;
+    r.outcome = Outcome(result, result == GameResult::Draw ? GameEnd::FullBoard : GameEnd::Five);
     return r;
 }
 

@@ -12,7 +12,13 @@
 // The whole content of a file, byte for byte; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    // Through the stream, which turns a failed read into its state: a file of /proc whose process
+    // is ending fails with ESRCH, which the buffer itself throws.
+    std::ostringstream bytes;
+    if (in) {
+        bytes << in.rdbuf();
+    }
+    return bytes.str();
 }
 
 // The process ids a test engine wrote into "pids.txt" in `dir` (which ends with a separator):

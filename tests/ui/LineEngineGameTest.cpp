@@ -146,6 +146,20 @@ TEST_F(LineDialogTest, LineEngineAgainstFileEngineToTheWinner) {
     EXPECT_EQ(Combo(1002)->currentText().toStdString(), line);
 }
 
+// Two engines that lose the first word after their move (and answer ERROR to what they read
+// instead) play their game to the winner box: what they lose is the INFO time_left before each
+// request.
+TEST_F(LineDialogTest, WordDroppingEnginesPlayToTheWinner) {
+    SetEngine(0, "line:" + LineTestEngine("race"));
+    SetEngine(1, "line:" + LineTestEngine("race"));
+    Button(1009)->click();
+    EXPECT_EQ(Flow().Running(), 0);
+    ASSERT_EQ(messages.size(), 1u) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].id, 111);
+    EXPECT_GE(StoneCount(), 9);
+    EXPECT_TRUE(NoChildren());
+}
+
 // One move at a time works as with file engines; every game starts the line engine afresh.
 TEST_F(LineDialogTest, LineEngineOneMoveAtATime) {
     SetEngine(0, "line:" + CountedSampleLineEngine());
@@ -216,7 +230,8 @@ TEST_F(LineDialogTest, AbortDuringLineEngineMove) {
     const std::string commands = ReadBytes(scripts.Path() + "commands.txt");
     EXPECT_NE(commands.find("START 20"), std::string::npos) << commands;
     EXPECT_NE(commands.find("INFO timeout_turn 7000"), std::string::npos) << commands;
-    EXPECT_NE(commands.find("TURN 5,5"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("INFO game_type 0"), std::string::npos) << commands;  // a person
+    EXPECT_NE(commands.find("INFO time_left 2147483647\nTURN 5,5"), std::string::npos) << commands;
     EXPECT_NE(commands.find("END"), std::string::npos) << commands;
 }
 

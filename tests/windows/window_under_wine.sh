@@ -7,9 +7,11 @@
 # the name box), and player 2 the sample engine: their game runs to the winner box with the line
 # engine started once, and no engine process is left; an Esc typed while they play waits for the
 # winner box to be closed and then asks to leave, and Yes ends the program, which leaves the 20
-# remembered-name values and the time per move in the registry.
+# remembered-name values and the time per move in the registry. Before that game, both players
+# are the line engine that loses the first word after its move, and their game too runs to the
+# winner box.
 #   window_under_wine.sh <quintor.exe> <trivial-engine.exe> <sample-line-engine.exe>
-#                        <sample-engine.exe>
+#                        <sample-engine.exe> <line/test-race.exe>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 work="$(mktemp -d)"
@@ -24,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 start_xvfb 1024x768x24
-cp "$1" "$2" "$3" "$4" "$work/"
+cp "$1" "$2" "$3" "$4" "$5" "$work/"
 cd "$work"
 # Short engine games: the sample engines search few nodes.
 export QUINTOR_SAMPLE_NODES=3000
@@ -133,6 +135,23 @@ engine_pids() { pgrep -f "^$here_re(sample-line-engine|sample-engine|trivial-eng
 line_pids() { pgrep -f "^${here_re}sample-line-engine[.]exe" || true; }
 no_engines() { [ -z "$(engine_pids)" ]; }
 wait_for 20 no_engines || fail "an engine process was left after the first game"
+
+# Both players: the engine that loses the first word after its move (test-race), by its full
+# Windows path (Alt+U and Alt+M, each name box after them; End and Shift+Home select a box's
+# whole text; "Nová hra" is two tab stops after player 2's name box). Their game runs to the
+# winner box all the same.
+race_name="line:Z:$(tr / '\\' <<<"$work/test-race.exe")"  # Wine's Z: is /
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --delay 100 alt+u Tab End shift+Home
+xdotool type --delay 10 "$race_name"
+xdotool key --delay 100 alt+m Tab End shift+Home
+xdotool type --delay 10 "$race_name"
+xdotool key --delay 100 Tab Tab space
+wait_for 120 box_open || fail "no winner box after the game of the engines that lose a word"
+race_pids() { pgrep -f "^${here_re}test-race[.]exe" || true; }
+wait_for 20 eval '[ -z "$(race_pids)" ]' || fail "an engine process was left after the race game"
+xdotool key Return
+wait_for 20 box_closed || fail "the winner box did not close"
 
 # Player 1: the line engine by its full Windows path (Alt+U, the name box after it); player 2:
 # the sample engine (Alt+M). End and Shift+Home select a box's whole text. "Nová hra" is two

@@ -70,6 +70,9 @@ ExpectedGame ForecastMixGame(std::pair<int, int> first, std::pair<int, int> seco
             case mix::Effect::NoAnswer:
                 Fail(game, mover, "bad_answer", kBadAnswer);
                 return game;
+            case mix::Effect::Hangs:
+                Fail(game, mover, "timeout", 0);
+                return game;
             case mix::Effect::IllegalAnswer:
                 Fail(game, mover, "illegal_move", kIllegalMove);
                 return game;

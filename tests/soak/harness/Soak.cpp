@@ -399,7 +399,7 @@ class SoakRun {
             return {runs, runs};
         }
         // A run the time-out cut off before it completed its act (a busy machine can delay a
-        // start that long): the game ends there with 107, and the engine's journal shows the act
+        // start that long): the game ends there on time, and the engine's journal shows the act
         // incomplete.
         const bool cutOff = played < runs && IsCutOff(record, played) &&
                             std::equal(moves.begin(), moves.end(), expected.moves.begin()) &&
@@ -415,11 +415,11 @@ class SoakRun {
         return {played, played + 1};
     }
 
-    // True when the record ends with 107 against the side to move after `played` moves, as a
-    // run cut off by the time-out does.
+    // True when the record ends with a timeout against the side to move after `played` moves,
+    // as a run cut off by the engine wait does.
     static bool IsCutOff(const Json& record, int played) {
-        return Text(Field(record, "end")) == "bad_answer" &&
-               Text(Field(record, "message")) == "107" &&
+        return Text(Field(record, "end")) == "timeout" &&
+               Text(Field(record, "message")) == "null" &&
                Text(Field(record, "result")) == (played % 2 == 0 ? "0-1" : "1-0");
     }
 

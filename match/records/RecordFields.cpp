@@ -1,0 +1,263 @@
+#include "match/records/RecordFields.h"
+
+#include <nlohmann/json.hpp>
+
+#include "cmdline/Escape.h"
+
+namespace quintor::match::RecordFields {
+
+namespace {
+
+using nlohmann::json;
+
+// One member of the record.
+struct Field {
+    const char* name;
+    bool required;
+    // The member's value as JSON text; empty when this record goes without the member.
+    std::string (*write)(const GameRecord& record);
+    // Takes the member's value into the record; `value` is null when the line has no such member.
+    Result<void> (*read)(const json* value, GameRecord& record);
+};
+
+std::string Quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+std::string Number(int value) {
+    return std::to_string(value);
+}
+
+std::string NumberOrNull(int value) {
+    return value != 0 ? std::to_string(value) : "null";
+}
+
+int IntOrZero(const json& value) {
+    return value.is_null() ? 0 : value.get<int>();
+}
+
+Result<void> Ignored(const json*, GameRecord&) {
+    return Success();
+}
+
+int WinnerOf(game::GameResult result) {
+    switch (result) {
+        case game::GameResult::XWins:
+            return game::CELL_X;
+        case game::GameResult::OWins:
+            return game::CELL_O;
+        case game::GameResult::Draw:
+            break;
+    }
+    return game::CELL_EMPTY;
+}
+
+// The order of the file: a member is read after those it depends on ("cause" and "reason" after
+// "end").
+const Field kFields[] = {
+    {"game", true, [](const GameRecord& r) { return Number(r.game); },
+     [](const json* v, GameRecord& r) {
+         r.game = v->get<int>();
+         return Success();
+     }},
+    {"x", true, [](const GameRecord& r) { return cmdline::Escape::JsonString(r.xName); },
+     [](const json* v, GameRecord& r) {
+         r.xName = v->get<std::string>();
+         return Success();
+     }},
+    {"o", true, [](const GameRecord& r) { return cmdline::Escape::JsonString(r.oName); },
+     [](const json* v, GameRecord& r) {
+         r.oName = v->get<std::string>();
+         return Success();
+     }},
+    {"first", false, [](const GameRecord&) { return Quoted("x"); }, Ignored},
+    {"result", true, [](const GameRecord& r) { return Quoted(ResultText(r.Result())); },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         const std::string text = v->get<std::string>();
+         for (const game::GameResult result :
+              {game::GameResult::XWins, game::GameResult::OWins, game::GameResult::Draw}) {
+             if (text == ResultText(result)) {
+                 r.outcome.winner = WinnerOf(result);
+                 return Success();
+             }
+         }
+         return NotARecord("unknown result '" + text + "'");
+     }},
+    {"end", true, [](const GameRecord& r) { return Quoted(EndName(r.outcome.end)); },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         const std::string text = v->get<std::string>();
+         for (int i = 0; i < game::kGameEndCount; ++i) {
+             if (text == EndName(static_cast<game::GameEnd>(i))) {
+                 r.outcome.end = static_cast<game::GameEnd>(i);
+                 return Success();
+             }
+         }
+         return NotARecord("unknown end '" + text + "'");
+     }},
+    {"cause", false,
+     [](const GameRecord& r) {
+         return IsFailure(r.outcome.end) || r.outcome.cause.empty()
+                    ? std::string()
+                    : cmdline::Escape::JsonString(r.outcome.cause);
+     },
+     [](const json* v, GameRecord& r) {
+         if (v != nullptr && !IsFailure(r.outcome.end)) {
+             r.outcome.cause = v->get<std::string>();
+         }
+         return Success();
+     }},
+    // It follows from "end"; read only to see that it is there.
+    {"message", true, [](const GameRecord& r) { return NumberOrNull(r.Message()); },
+     [](const json* v, GameRecord&) {
+         IntOrZero(*v);
+         return Success();
+     }},
+    {"reason", false,
+     [](const GameRecord& r) {
+         return IsFailure(r.outcome.end) ? cmdline::Escape::JsonString(r.outcome.cause)
+                                         : std::string();
+     },
+     [](const json* v, GameRecord& r) {
+         if (v != nullptr && IsFailure(r.outcome.end)) {
+             r.outcome.cause = v->get<std::string>();
+         }
+         return Success();
+     }},
+    {"opening", true, [](const GameRecord& r) { return NumberOrNull(r.opening); },
+     [](const json* v, GameRecord& r) {
+         r.opening = IntOrZero(*v);
+         return Success();
+     }},
+    {"opening_moves", true, [](const GameRecord& r) { return Number(r.openingMoves); },
+     [](const json* v, GameRecord& r) {
+         r.openingMoves = v->get<int>();
+         return Success();
+     }},
+    {"moves", true,
+     [](const GameRecord& r) {
+         std::string out = "[";
+         for (std::size_t i = 0; i < r.moves.size(); ++i) {
+             out += (i == 0 ? "[" : ",[") + Number(r.moves[i].x) + "," + Number(r.moves[i].y) + "]";
+         }
+         return out + "]";
+     },
+     [](const json* v, GameRecord& r) {
+         for (const json& m : *v) {
+             r.moves.push_back({m.at(0).get<int>(), m.at(1).get<int>()});
+         }
+         return Success();
+     }},
+    {"move_ms", true,
+     [](const GameRecord& r) {
+         std::string out = "[";
+         for (std::size_t i = 0; i < r.moveMs.size(); ++i) {
+             out += (i == 0 ? "" : ",") + std::to_string(r.moveMs[i]);
+         }
+         return out + "]";
+     },
+     [](const json* v, GameRecord& r) {
+         r.moveMs = v->get<std::vector<long long>>();
+         return Success();
+     }},
+    // What getting each line engine ready for the game took before its first move, [X, O]: a
+    // time "move_ms" leaves out. Absent when both are 0 (file engines, records made before it).
+    {"start_ms", false,
+     [](const GameRecord& r) {
+         return r.startMs[0] == 0 && r.startMs[1] == 0
+                    ? std::string()
+                    : "[" + std::to_string(r.startMs[0]) + "," + std::to_string(r.startMs[1]) + "]";
+     },
+     [](const json* v, GameRecord& r) {
+         if (v != nullptr) {
+             r.startMs = v->get<std::array<long long, 2>>();
+         }
+         return Success();
+     }},
+    // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
+    {"rule", false,
+     [](const GameRecord& r) {
+         return r.rules.IsDefault() ? std::string() : Quoted(RuleName(r.rules.rule));
+     },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         const std::optional<game::Rule> rule = game::RuleNamed(v->get<std::string>());
+         if (!rule) {
+             return NotARecord("unknown rule '" + v->get<std::string>() + "'");
+         }
+         r.rules.rule = *rule;
+         return Success();
+     }},
+    {"board_size", false,
+     [](const GameRecord& r) { return r.rules.IsDefault() ? std::string() : Number(r.rules.size); },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         r.rules.size = v->get<int>();
+         if (r.rules.size < game::kMinBoardSize || r.rules.size > game::kMaxBoardSize) {
+             return NotARecord("impossible board size " + std::to_string(r.rules.size));
+         }
+         return Success();
+     }},
+    // Only when an engine was warned.
+    {"warnings", false,
+     [](const GameRecord& r) {
+         std::string out;
+         for (const EngineWarning& w : r.warnings) {
+             out += (out.empty() ? "[{\"side\":\"" : ",{\"side\":\"") +
+                    std::string(w.side == 0 ? "x" : "o") + "\",\"move\":" + Number(w.move) +
+                    ",\"text\":" + cmdline::Escape::JsonString(w.text) + "}";
+         }
+         return out.empty() ? out : out + "]";
+     },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         for (const json& w : *v) {
+             const std::string side = w.at("side").get<std::string>();
+             if (side != "x" && side != "o") {
+                 return NotARecord("unknown side '" + side + "' of a warning");
+             }
+             r.warnings.push_back(
+                 {side == "x" ? 0 : 1, w.at("move").get<int>(), w.at("text").get<std::string>()});
+         }
+         return Success();
+     }},
+};
+
+}  // namespace
+
+std::string Write(const GameRecord& record) {
+    std::string out;
+    for (const Field& field : kFields) {
+        const std::string value = field.write(record);
+        if (!value.empty()) {
+            out += (out.empty() ? "\"" : ",\"") + std::string(field.name) + "\":" + value;
+        }
+    }
+    return out;
+}
+
+Result<GameRecord> Read(const json& line) {
+    GameRecord record;
+    for (const Field& field : kFields) {
+        const auto member = line.find(field.name);
+        if (member == line.end() && field.required) {
+            return NotARecord("key '" + std::string(field.name) + "' not found");
+        }
+        if (Result<void> read = field.read(member == line.end() ? nullptr : &*member, record);
+            !read) {
+            return read.Failure();
+        }
+    }
+    return record;
+}
+
+Error NotARecord(const std::string& why) {
+    return Fail("not a game record of quintor-match: " + why);
+}
+
+}  // namespace quintor::match::RecordFields
