@@ -17,6 +17,8 @@
 #include "match/records/JsonWriter.h"
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
+#include "match/records/PgnWriter.h"
+#include "platform/Affinity.h"
 #include "match/records/SgfWriter.h"
 #include "match/report/AtomicFile.h"
 #include "match/report/HtmlReport.h"
@@ -40,6 +42,7 @@ constexpr const char* kProgram = "quintor-match";
 struct Records {
     RecordFile json;
     RecordFile sgf;
+    RecordFile pgn;
     std::string schedule;  // the "schedule" member of every JSON record
 
     quintor::Result<void> Open(const MatchOptions& options) {
@@ -49,7 +52,12 @@ struct Records {
             }
         }
         if (!options.sgfPath.empty()) {
-            return sgf.Open(options.sgfPath);
+            if (auto opened = sgf.Open(options.sgfPath); !opened) {
+                return opened;
+            }
+        }
+        if (!options.pgnPath.empty()) {
+            return pgn.Open(options.pgnPath);
         }
         return quintor::Success();
     }
@@ -61,7 +69,12 @@ struct Records {
             }
         }
         if (sgf.IsOpen()) {
-            return sgf.Append(SgfWriter::Format(record));
+            if (auto written = sgf.Append(SgfWriter::Format(record)); !written) {
+                return written;
+            }
+        }
+        if (pgn.IsOpen()) {
+            return pgn.Append(PgnWriter::Format(record, PgnWriter::Today()));
         }
         return quintor::Success();
     }
@@ -177,6 +190,13 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     config.engines = std::move(*engines);
     config.concurrency = options.concurrency;
     config.rules = options.rules;
+    if (options.affinity) {
+        quintor::Result<std::vector<std::vector<int>>> cpus = CpusOfWorkers(options.concurrency);
+        if (!cpus) {
+            return Failed(cpus.Failure(), kExitUsage);
+        }
+        config.workerCpus = std::move(*cpus);
+    }
     RunDir runDir;
     if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
         return Failed(ready.Failure(), kExitError);
@@ -334,6 +354,36 @@ quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
     return quintor::Success();
 }
 
+quintor::Result<std::vector<std::vector<int>>> MatchCommand::CpusOfWorkers(int workers) {
+    const quintor::Result<std::vector<int>> usable = platform::Affinity::UsableCpus();
+    // Pinning this thread to the CPUs it has already changes nothing, and tells whether the
+    // system passes a thread's CPUs on to the programs it starts.
+    const quintor::Result<void> pinned =
+        usable ? platform::Affinity::PinThisThread(*usable) : quintor::Result<void>(usable.Failure());
+    if (!pinned) {
+        return quintor::Fail(std::string(kProgram) + ": --affinity: the engines cannot be pinned: " +
+                             pinned.Message() + "\n");
+    }
+    // Two engines a game, each with a CPU of its own while it thinks.
+    const std::size_t needed = 2 * static_cast<std::size_t>(workers);
+    if (usable->size() < needed) {
+        return quintor::Fail(std::string(kProgram) + ": --affinity: -j " + std::to_string(workers) +
+                             " plays " + std::to_string(needed) +
+                             " engines at once, but this machine lets us use " +
+                             std::to_string(usable->size()) + " CPUs\n");
+    }
+    std::vector<std::vector<int>> sets;
+    std::string shown;
+    for (int i = 0; i < workers; ++i) {
+        sets.push_back({(*usable)[2 * i], (*usable)[2 * i + 1]});
+        shown += (i == 0 ? "" : ", ") + std::to_string(sets.back()[0]) + "+" +
+                 std::to_string(sets.back()[1]);
+    }
+    m_out << "Affinity: each game played at once on two CPUs of its own: " << shown << "\n"
+          << std::flush;
+    return sets;
+}
+
 quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
     const MatchOptions& options) {
     if (options.openingsPath.empty()) {
@@ -345,6 +395,12 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
     if (!book) {
         return quintor::Fail(std::string(kProgram) + ": " +
                              cmdline::Escape::Printable(book.Message()) + "\n");
+    }
+    if (options.openingsTransform) {
+        if (const quintor::Result<void> turned = book->CheckSymmetries(options.rules); !turned) {
+            return quintor::Fail(std::string(kProgram) + ": --openings-transform: " +
+                                 cmdline::Escape::Printable(turned.Message()) + "\n");
+        }
     }
     const int start = options.openingsStart.value_or(1);
     if (start > book->Size()) {
@@ -360,10 +416,14 @@ quintor::Result<std::optional<OpeningSchedule>> MatchCommand::LoadOpenings(
           << ", " << book->Size() << " in the " << FormatName(book->Format()) << " format, "
           << (order == OpeningOrder::Random ? "random order (seed " + std::to_string(seed) + ")"
                                             : std::string("file order"))
-          << ", starting at " << start << "\n"
+          << ", starting at " << start
+          << (options.openingsTransform ? ", each in the eight symmetries of the board" : "")
+          << "\n"
           << std::flush;
-    return std::optional<OpeningSchedule>(
-        std::in_place, std::make_shared<const OpeningBook>(std::move(*book)), order, seed, start);
+    return std::optional<OpeningSchedule>(std::in_place,
+                                          std::make_shared<const OpeningBook>(std::move(*book)),
+                                          order, seed, start, options.openingsTransform,
+                                          options.rules.size);
 }
 
 quintor::Result<void> MatchCommand::LockRecords(const MatchOptions& options) {

@@ -56,6 +56,9 @@ class MatchCommand {
     // exchange directory (an error on failure).
     quintor::Result<void> PrepareFolders(const MatchOptions& options,
                                          quintor::match::MatchConfig& config);
+    // --affinity: two CPUs of its own for each of `workers` games at once, said on the output;
+    // bad usage when the machine has fewer or cannot pin programs.
+    quintor::Result<std::vector<std::vector<int>>> CpusOfWorkers(int workers);
     // Reads the openings and sets their order; nothing without --openings (bad usage on failure).
     quintor::Result<std::optional<quintor::match::OpeningSchedule>> LoadOpenings(
         const MatchOptions& options);

@@ -172,7 +172,9 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"rounds", '\0', true, Number("rounds", 1, kMaxGames, o.rounds)},
             {"tournament", '\0', true, Tournament(o.tournament)},
             {"concurrency", 'j', true, Number("concurrency", 1, kMaxConcurrency, o.concurrency)},
+            {"affinity", '\0', false, Flag(o.affinity)},
             {"sgf", '\0', true, Path("sgf", o.sgfPath)},
+            {"pgn", '\0', true, Path("pgn", o.pgnPath)},
             {"json", '\0', true, Path("json", o.jsonPath)},
             {"tc", '\0', true, cmdline::TimeControl(o.lineTiming, o.lineTimingGiven)},
             {"tc-margin", '\0', true,
@@ -185,6 +187,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"openings-order", '\0', true, Order(o.openingsOrder)},
             {"openings-start", '\0', true,
              OptionalNumber("openings-start", 1, kMaxOpeningsStart, o.openingsStart)},
+            {"openings-transform", '\0', false, Flag(o.openingsTransform)},
             {"seed", '\0', true, OptionalNumber("seed", 0, kMaxSeed, o.seed)},
             {"sprt", '\0', true, SprtSetter(o.sprt), true},
             {"summary-json", '\0', true, Path("summary-json", o.summaryJsonPath)},
@@ -211,6 +214,7 @@ std::string CheckCombinations(const MatchOptions& o) {
         const char* stray = o.openingsFormat  ? "--openings-format"
                             : o.openingsOrder ? "--openings-order"
                             : o.openingsStart ? "--openings-start"
+                            : o.openingsTransform ? "--openings-transform"
                             : o.seed          ? "--seed"
                                               : nullptr;
         return stray != nullptr ? std::string(stray) + " needs --openings FILE" : "";
@@ -351,6 +355,13 @@ Options:
 )" + cmdline::ToolOptions::TimingHelp() +
            cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
            R"(      --sgf FILE         append every finished game to FILE as an SGF record
+      --affinity         pin each game played at once to two CPUs of its own,
+                         which its engines and everything they start share
+                         (the two take turns); refused when -j asks for more
+                         engines at once than there are CPUs (Linux only)
+      --pgn FILE         append every finished game to FILE as a PGN game, for
+                         rating tools (Ordo, BayesElo) and pgn-extract: White
+                         is the side that moved first, the moves are a comment
       --json FILE        append every finished game to FILE as one JSON line
       --summary-json FILE  write the final standings to FILE as JSON
       --report FILE      write an HTML report of the games to FILE (charts, the
@@ -373,6 +384,11 @@ Options:
       --openings-format F  offset, pos or xy (default: detected from the file)
       --openings-order O   sequential (default) or random
       --openings-start N   begin at the N-th opening of the order (default 1)
+      --openings-transform  play each opening in the eight symmetries of the
+                         board in turn (identity, the rotations by 90, 180 and
+                         270 degrees, the mirrors left-right, top-bottom and
+                         about both diagonals) before the next one; each
+                         record names its symmetry
       --seed N           seed of the random order (default: picked and shown;
                          needed with --resume or --shard)
       --sprt elo0=E0 elo1=E1 alpha=A beta=B

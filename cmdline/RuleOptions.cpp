@@ -31,7 +31,7 @@ std::string RuleHelp() {
                          (exactly five wins) or renju (black, X, wins with
                          exactly five and loses by a double three, a double
                          four or an overline; white wins with five or more)
-      --board-size N     board of N x N cells, 15 to 22 (default 20); engines
+      --board-size N     board of N x N cells, 5 to 22 (default 20); engines
                          on the exchange files play on 20 x 20 only
 )";
 }

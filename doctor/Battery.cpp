@@ -80,11 +80,14 @@ game::Board NearlyFull(int size) {
                                                        : 0;
         }
     }
-    for (int x = 1; x < last && more != 0; ++x) {
-        const int cell = board.Cell(x, last);
-        if ((more > 0 && cell == game::CELL_X) || (more < 0 && cell == game::CELL_O)) {
-            board.SetCell(x, last, game::CELL_EMPTY);
-            more += more > 0 ? -1 : 1;
+    // From the last row up: on a small board the last row may not hold enough of one side.
+    for (int y = last; y >= 0 && more != 0; --y) {
+        for (int x = 1; x < last && more != 0; ++x) {
+            const int cell = board.Cell(x, y);
+            if ((more > 0 && cell == game::CELL_X) || (more < 0 && cell == game::CELL_O)) {
+                board.SetCell(x, y, game::CELL_EMPTY);
+                more += more > 0 ? -1 : 1;
+            }
         }
     }
     return board;
@@ -104,11 +107,16 @@ Position Tactic(const char* name, game::Board board, int stone, std::vector<game
 namespace Battery {
 
 std::vector<Position> Positions(const game::Rules& rules) {
-    const Layout l(rules.size);
     std::vector<Position> positions = {
         Contract("empty board as x", game::Board(rules.size), game::CELL_X),
         Contract("empty board as o", game::Board(rules.size), game::CELL_O),
         Contract("nearly full board", NearlyFull(rules.size), game::CELL_X),
+    };
+    if (rules.size < kTacticsMinSize) {
+        return positions;
+    }
+    const Layout l(rules.size);
+    positions.insert(positions.end(), {
         Tactic(
             "own four in a row, fifth on the edge",
             Stones(l, {{15, 5}, {16, 5}, {17, 5}, {18, 5}}, {{14, 5}, {3, 14}, {7, 17}, {12, 12}}),
@@ -143,7 +151,7 @@ std::vector<Position> Positions(const game::Rules& rules) {
          {},
          Verdict::Fail,
          2},
-    };
+    });
     if (rules.rule == game::Rule::Renju) {
         // Moves a freestyle engine would like, each one a loss for black here.
         Position overline = Tactic("as black, no overline where five would be",

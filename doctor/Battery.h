@@ -12,8 +12,11 @@ namespace quintor::doctor {
 // against an edge; the opponent's four and broken four to block; the opponent's open three to
 // answer) and the robustness position shown twice. No position holds a five already. On another
 // board the positions keep their shapes against their edges; under renju two more tactics tempt
-// black with a forbidden move.
+// black with a forbidden move. A board smaller than kTacticsMinSize has no room for the tactics'
+// shapes: it gets the contract positions only.
 namespace Battery {
+
+inline constexpr int kTacticsMinSize = 15;
 
 std::vector<Position> Positions(const game::Rules& rules = {});
 

@@ -11,8 +11,8 @@ namespace quintor::game {
 
 // The board of the window and the default of every game.
 inline constexpr int BOARD_SIZE = 20;
-// The sizes a game may be played on.
-inline constexpr int kMinBoardSize = 15;
+// The sizes a game may be played on (by line engines: a file engine's board is 20 x 20).
+inline constexpr int kMinBoardSize = 5;
 inline constexpr int kMaxBoardSize = 22;
 
 inline constexpr int CELL_EMPTY = 0;  // no stone

@@ -8,6 +8,7 @@
 
 #include "engine/ExchangeDir.h"
 #include "engine/LineEnginePlayer.h"
+#include "platform/Affinity.h"
 #include "platform/ChildGroups.h"
 #include "platform/FileSystem.h"
 
@@ -68,7 +69,7 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
     m_runningWorkers = workers;
     std::vector<std::jthread> pool;
     for (int i = 0; i < workers; ++i) {
-        pool.emplace_back([this] { Work(); });
+        pool.emplace_back([this, i] { Work(i); });
     }
     bool interrupted = false;
     {
@@ -92,7 +93,14 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
     return interrupted ? Status::Interrupted : Status::Completed;
 }
 
-void Match::Work() {
+void Match::Work(int worker) {
+    if (worker < static_cast<int>(m_config.workerCpus.size())) {
+        if (const Result<void> pinned = platform::Affinity::PinThisThread(m_config.workerCpus[worker]);
+            !pinned) {
+            std::lock_guard lock(m_mutex);
+            FailLocked("cannot pin the engines to their CPUs: " + pinned.Message());
+        }
+    }
     {
         std::vector<std::unique_ptr<engine::EnginePlayer>> lines(m_config.engines.size());
         while (!m_stop) {
@@ -154,9 +162,10 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         const ScheduledGame game = m_config.games.At(index);
         std::unique_ptr<engine::EnginePlayer> xFile, oFile;
         // Both games of a slot start from the slot's opening.
-        const GameSetting setting{
-            m_stop, m_config.openings ? &m_config.openings->ForSlot(game.slot) : nullptr,
-            m_config.rules};
+        const std::optional<Opening> opening =
+            m_config.openings ? std::optional(m_config.openings->ForSlot(game.slot))
+                              : std::nullopt;
+        const GameSetting setting{m_stop, opening ? &*opening : nullptr, m_config.rules};
         // Each player its own exchange directory: what an engine leaves in its own costs nobody
         // else a turn.
         record = PlayMatchGame(

@@ -30,6 +30,10 @@ struct MatchConfig {
     std::optional<OpeningSchedule> openings{};  // nothing: every game begins on an empty board
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
     game::Rules rules{};       // of every game; file engines only on the default board
+    // Empty: the engines run wherever the system puts them. Else the CPUs of each worker (one set
+    // per worker, at least as many sets as workers): its thread is pinned to them, and the
+    // engines it starts inherit them, so the engines of games played at once share no CPU.
+    std::vector<std::vector<int>> workerCpus;
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
@@ -64,7 +68,8 @@ class Match {
     void StopStarting() { m_noNewGames = true; }
 
   private:
-    void Work();
+    // Worker `worker` (from 0) plays games until none is left.
+    void Work(int worker);
     // `lines`: the worker's line engines, by engine index, made at their first game.
     void PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
     // The side of engine `engine` in a game played in `dir`: a file engine's player made in

@@ -42,6 +42,9 @@ MatchHost::MatchHost(const ScheduledGame& game, MatchPlayer x, MatchPlayer o,
     if (setting.opening != nullptr) {
         m_record.openingMoves = static_cast<int>(setting.opening->moves.size());
         m_record.moveMs.assign(setting.opening->moves.size(), 0);
+        if (setting.opening->symmetry) {
+            m_record.symmetry = SymmetryName(*setting.opening->symmetry);
+        }
     }
 }
 

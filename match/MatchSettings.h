@@ -29,6 +29,7 @@ struct MatchSettings {
     int rounds = 1;
     TournamentKind tournament = TournamentKind::RoundRobin;
     int concurrency = 1;
+    bool affinity = false;  // each game played at once on CPUs of its own (--affinity)
     engine::EngineTiming timing{};
     engine::LineTiming lineTiming{};
     bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move
@@ -36,6 +37,7 @@ struct MatchSettings {
     std::uintmax_t engineLogMax = engine::EngineLog::kDefaultMaxBytes;  // the cap of each log
     bool protocolLog = false;     // the logs get every line of the line protocol
     std::string sgfPath;          // empty: no SGF records
+    std::string pgnPath;          // empty: no PGN records
     std::string jsonPath;         // empty: no JSON records
     std::string summaryJsonPath;  // empty: no summary document
     bool resume = false;          // play only the games missing from jsonPath
@@ -47,6 +49,7 @@ struct MatchSettings {
     std::optional<OpeningOrder> openingsOrder;    // nothing: sequential
     std::optional<int> seed;                      // nothing: the program picks one
     std::optional<int> openingsStart;             // 1-based; nothing: the first
+    bool openingsTransform = false;               // each opening in the board's eight symmetries
     std::optional<SprtParams> sprt;               // nothing: no sequential test
     // Two or more, in the order given: ENGINE operands, --engine and --engines FILE, each with
     // --each's keys filled in.

@@ -31,9 +31,9 @@ struct Engine {
     std::function<void()> onEnd;       // END: by default the engine exits
     std::string restartAnswer = "OK";  // the answer to RESTART
     std::string startAnswer = "OK";    // the answer to START 20 (empty: none)
-    // START with a board size other than 20: false refuses it with ERROR; unset, every size is
+    // START N: a non-empty result refuses it with ERROR and that reason; unset, every size is
     // taken (and the engine plays as on 20 x 20). Also where an engine loads something first.
-    std::function<bool(int size)> onStart;
+    std::function<std::string(int size)> onStart;
     // Called with the key and value of every INFO line; a non-empty result is sent as the answer.
     std::function<std::string(const std::string& key, const std::string& value)> onInfo;
     // Only LF ends a command: a CR before it stays part of the last word, as some engines read.
@@ -104,8 +104,9 @@ inline int Run(const Engine& engine) {
         } else if (line.rfind("START", 0) == 0 && line.back() != '\r') {
             cells = {};
             const int size = std::atoi(line.c_str() + 5);
-            if (engine.onStart && !engine.onStart(size)) {
-                Send("ERROR unsupported board size " + std::to_string(size));
+            if (const std::string refusal = engine.onStart ? engine.onStart(size) : std::string();
+                !refusal.empty()) {
+                Send("ERROR unsupported board size " + std::to_string(size) + ": " + refusal);
             } else if (!engine.startAnswer.empty()) {
                 Send(engine.startAnswer);
             }

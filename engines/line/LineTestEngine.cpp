@@ -28,6 +28,8 @@
 //   one-based   chooses as swap does, but counts both coordinates from 1
 //   twice       answers its second move with two moves, one line each: the first empty cell
 //               and the next
+//   cpus        plays well, and writes to standard error at START the CPUs it may run on, as
+//               "cpus LIST" with Linux's Cpus_allowed_list ("cpus unknown" where there is none)
 //   first       misbehaves in no way: two of them play the quickest games there are (X makes a
 //               five down the first column at its 41st move), for long runs of many games
 // The same source builds for Linux and Windows.
@@ -52,6 +54,31 @@ int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
     for (;;) {
         std::this_thread::sleep_for(std::chrono::hours(1));
     }
+}
+
+// The CPUs this process may run on as Linux lists them ("0-3,8"); "unknown" elsewhere.
+std::string AllowedCpus() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    std::string cpus = "unknown";
+    if (status != nullptr) {
+        char line[512];
+        constexpr std::string_view kKey = "Cpus_allowed_list:";
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            const std::string_view text(line);
+            if (text.substr(0, kKey.size()) == kKey) {
+                std::string_view value = text.substr(kKey.size());
+                while (!value.empty() && (value.front() == '\t' || value.front() == ' ')) {
+                    value.remove_prefix(1);
+                }
+                while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) {
+                    value.remove_suffix(1);
+                }
+                cpus = std::string(value);
+            }
+        }
+        std::fclose(status);
+    }
+    return cpus;
 }
 
 // A store through a null pointer the compiler cannot see as null: a real fault, not a trap it
@@ -161,6 +188,12 @@ int main(int argc, char** argv) {
                 key == "timeout_turn" || key == "timeout_match" || key == "time_left";
             return known ? "" : "ERROR unknown key " + key;
         };
+    } else if (kMode == "cpus") {
+        engine.onStart = [](int) {
+            std::fprintf(stderr, "cpus %s\n", AllowedCpus().c_str());
+            std::fflush(stderr);
+            return std::string();
+        };
     } else if (kMode == "spend" || kMode == "spend-load") {
         engine.onInfo = [](const std::string& key, const std::string& value) -> std::string {
             if (key == "timeout_turn") {
@@ -171,7 +204,7 @@ int main(int argc, char** argv) {
         if (kMode == "spend-load") {
             engine.onStart = [](int) {
                 std::this_thread::sleep_for(std::chrono::seconds(2));
-                return true;
+                return std::string();
             };
         }
     }

@@ -1,7 +1,7 @@
 // sample-line-engine: the sample engine speaking the line protocol. The same move choice as
 // sample-engine (sample::ChooseMove, with the node budget of QUINTOR_SAMPLE_NODES); only the way
-// the position comes in and the move goes out differs. It plays on boards of 15 to 20 cells a
-// side (START N) and under freestyle, standard and renju (INFO rule 0, 1, 4); as black under
+// the position comes in and the move goes out differs. It plays on boards of 5 to 20 cells a
+// side (START N; its board holds no more, so it refuses 21 and 22 with ERROR and the reason) and under freestyle, standard and renju (INFO rule 0, 1, 4); as black under
 // renju it never plays a forbidden move.
 #include <cstdlib>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMinSize = 15;
+constexpr int kMinSize = 5;
 constexpr int kRenju = 4;  // INFO rule: 0 freestyle, 1 standard, 4 renju
 
 // What the game is played under, from START and INFO rule.
@@ -29,12 +29,13 @@ int main() {
     engine.about = R"(name="sample", version="2.0", author="Quintor", country="CZ")";
     const long long budget = sample::NodeBudgetFrom(std::getenv(sample::kNodeBudgetVariable));
     Game game;
-    engine.onStart = [&game](int size) {
+    engine.onStart = [&game](int size) -> std::string {
         if (size < kMinSize || size > kSize) {
-            return false;
+            return "this engine plays boards of " + std::to_string(kMinSize) + " to " +
+                   std::to_string(kSize) + " cells a side";
         }
         game.size = size;
-        return true;
+        return {};
     };
     engine.onInfo = [&game](const std::string& key, const std::string& value) {
         if (key == "rule") {

@@ -312,6 +312,80 @@ std::optional<OpeningFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
+const char* SymmetryName(Symmetry symmetry) {
+    switch (symmetry) {
+        case Symmetry::Identity:
+            return "identity";
+        case Symmetry::Rotate90:
+            return "rotate90";
+        case Symmetry::Rotate180:
+            return "rotate180";
+        case Symmetry::Rotate270:
+            return "rotate270";
+        case Symmetry::MirrorX:
+            return "mirror_x";
+        case Symmetry::MirrorY:
+            return "mirror_y";
+        case Symmetry::Diagonal:
+            return "diagonal";
+        case Symmetry::AntiDiagonal:
+            return "antidiagonal";
+    }
+    return "unknown";
+}
+
+std::optional<Symmetry> SymmetryNamed(std::string_view name) {
+    for (int i = 0; i < kSymmetryCount; ++i) {
+        if (name == SymmetryName(static_cast<Symmetry>(i))) {
+            return static_cast<Symmetry>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+game::CellPos Transform(game::CellPos cell, Symmetry symmetry, int size) {
+    const int last = size - 1;
+    const int x = cell.x;
+    const int y = cell.y;
+    switch (symmetry) {
+        case Symmetry::Identity:
+            return {x, y};
+        case Symmetry::Rotate90:  // y grows downwards: a clockwise quarter takes (x, y) to (-y, x)
+            return {last - y, x};
+        case Symmetry::Rotate180:
+            return {last - x, last - y};
+        case Symmetry::Rotate270:
+            return {y, last - x};
+        case Symmetry::MirrorX:
+            return {last - x, y};
+        case Symmetry::MirrorY:
+            return {x, last - y};
+        case Symmetry::Diagonal:
+            return {y, x};
+        case Symmetry::AntiDiagonal:
+            return {last - y, last - x};
+    }
+    return {x, y};
+}
+
+Result<void> OpeningBook::CheckSymmetries(const game::Rules& rules) const {
+    for (const Opening& opening : m_openings) {
+        for (int i = 0; i < kSymmetryCount; ++i) {
+            const Symmetry symmetry = static_cast<Symmetry>(i);
+            std::vector<ReadMove> moves;
+            for (const game::CellPos& cell : opening.moves) {
+                const game::CellPos turned = Transform(cell, symmetry, rules.size);
+                moves.push_back({turned, std::to_string(turned.x) + "," + std::to_string(turned.y)});
+            }
+            if (const Result<void> placed = Place(moves, rules); !placed) {
+                return Fail(m_name + ":" + std::to_string(opening.line) + ": " +
+                            SymmetryName(symmetry) + ": " + placed.Message());
+            }
+        }
+    }
+    return Success();
+}
+
 Result<OpeningBook> OpeningBook::Load(const std::string& path, OpeningFormat format,
                                       const game::Rules& rules) {
     if (path == kDefaultName) {

@@ -24,10 +24,25 @@ const char* FormatName(OpeningFormat format);
 // The format called `name`: "offset", "pos" or "xy"; nothing for any other name.
 std::optional<OpeningFormat> FormatNamed(std::string_view name);
 
+// The eight symmetries of a square board, in the order --openings-transform plays them: the
+// identity, the rotations clockwise by a quarter, a half and three quarters, then the mirrors
+// left to right, top to bottom, about the main diagonal and about the other diagonal.
+enum class Symmetry { Identity, Rotate90, Rotate180, Rotate270, MirrorX, MirrorY, Diagonal, AntiDiagonal };
+inline constexpr int kSymmetryCount = 8;
+
+// "identity", "rotate90", "rotate180", "rotate270", "mirror_x", "mirror_y", "diagonal",
+// "antidiagonal": the name in the records.
+const char* SymmetryName(Symmetry symmetry);
+// The symmetry called `name`; nothing for any other name.
+std::optional<Symmetry> SymmetryNamed(std::string_view name);
+// Where `cell` goes on a `size` x `size` board under `symmetry`.
+game::CellPos Transform(game::CellPos cell, Symmetry symmetry, int size);
+
 // One opening: stones placed before the first engine turn, X first, alternating.
 struct Opening {
     int line = 0;  // 1-based line of the file it came from
     std::vector<game::CellPos> moves;
+    std::optional<Symmetry> symmetry;  // the symmetry it was turned by; nothing when not turned
 };
 
 // The openings of one file, every one checked when it was read under the rule and on the board of
@@ -60,6 +75,10 @@ class OpeningBook {
     int Size() const { return static_cast<int>(m_openings.size()); }
     // @pre 0 <= index < Size()
     const Opening& At(int index) const { return m_openings[index]; }
+
+    // Checks every opening turned by every symmetry as the file's lines are checked, under
+    // `rules`; fails with "FILE:LINE: SYMMETRY: reason" for the first that does not hold.
+    Result<void> CheckSymmetries(const game::Rules& rules) const;
 
   private:
     std::string m_name;

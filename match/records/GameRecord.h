@@ -29,6 +29,7 @@ struct GameRecord {
     game::GameOutcome outcome{};
     int opening = 0;                   // line of the opening in its file; 0: the game began empty
     int openingMoves = 0;              // how many of the first moves came from the opening
+    std::string symmetry;              // the opening's symmetry when turned (--openings-transform)
     std::vector<game::CellPos> moves;  // every placed stone in order, X first, the opening's first
     std::vector<long long> moveMs;     // wall time of each move, same order as moves (0 for the
                                        // opening's moves, which no engine made)

@@ -133,6 +133,16 @@ const Field kFields[] = {
          r.openingMoves = v->get<int>();
          return Success();
      }},
+    {"symmetry", false,
+     [](const GameRecord& r) {
+         return r.symmetry.empty() ? std::string() : cmdline::Escape::JsonString(r.symmetry);
+     },
+     [](const json* v, GameRecord& r) {
+         if (v != nullptr) {
+             r.symmetry = v->get<std::string>();
+         }
+         return Success();
+     }},
     {"moves", true,
      [](const GameRecord& r) {
          std::string out = "[";

@@ -15,16 +15,19 @@ namespace RecordFields {
 
 // The record's members in the file's order, without braces or the schedule:
 // "game":1,"x":"...","o":"...","first":"x","result":"1-0","end":"five"[,"cause":"..."],
-// "message":null[,"reason":"..."],"opening":12,"opening_moves":3,"moves":[[9,9],...],
-// "move_ms":[0,0,0,12,...][,"start_ms":[2100,0]][,"rule":"renju","board_size":15]
+// "message":null[,"reason":"..."],"opening":12,"opening_moves":3[,"symmetry":"rotate90"],
+// "moves":[[9,9],...],"move_ms":[0,0,0,12,...][,"start_ms":[2100,0]]
+// [,"rule":"renju","board_size":15]
 // [,"warnings":[{"side":"x","move":4,"text":"..."},...]]
 // "first" is always "x" (player 1 moves first); "end" is a kind of ending (game::EndName);
 // "cause" is the rule a forbidden move broke and "reason" why an engine failed (only for a
 // failure, then always), both the outcome's cause; "message" is the window's message of a
 // failure that has one (105 to 108), else null; "opening" is the line of the opening in its file,
 // or null when the game began on an empty board; the first "opening_moves" of "moves" are the
-// opening's stones; "start_ms" (only when not both 0) is what getting each line engine ready
-// for the game took before its first move, a time "move_ms" leaves out; "rule" and "board_size" are left out for freestyle on 20 x 20; "warnings"
+// opening's stones; "symmetry" (only for an opening turned by --openings-transform) names the
+// symmetry it was turned by; "start_ms" (only when not both 0) is what getting each line engine
+// ready for the game took before its first move, a time "move_ms" leaves out; "rule" and
+// "board_size" are left out for freestyle on 20 x 20; "warnings"
 // (only when there are any) are what an engine was warned of, with its side and the number of
 // the move whose turn found it. Strings are escaped so the line always parses back as JSON.
 std::string Write(const GameRecord& record);

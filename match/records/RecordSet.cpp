@@ -74,8 +74,10 @@ Result<void> RecordSet::Check(const std::string& where, const RecordReader::Entr
                     cmdline::Escape::Printable(x) + " and O " + cmdline::Escape::Printable(o));
     }
     if (m_openings != nullptr) {
-        const Opening& opening = m_openings->ForSlot(planned.slot);
-        const bool same = r.opening == opening.line &&
+        const Opening opening = m_openings->ForSlot(planned.slot);
+        const std::string symmetry =
+            opening.symmetry ? SymmetryName(*opening.symmetry) : std::string();
+        const bool same = r.opening == opening.line && r.symmetry == symmetry &&
                           r.openingMoves == static_cast<int>(opening.moves.size()) &&
                           r.moves.size() >= opening.moves.size() &&
                           std::equal(opening.moves.begin(), opening.moves.end(), r.moves.begin(),
@@ -85,8 +87,9 @@ Result<void> RecordSet::Check(const std::string& where, const RecordReader::Entr
         if (!same) {
             return Fail(where + ": game " + std::to_string(r.game) + " began from opening " +
                         std::to_string(r.opening) + "; the schedule has opening " +
-                        std::to_string(opening.line) + " (" + std::to_string(opening.moves.size()) +
-                        " moves)");
+                        std::to_string(opening.line) +
+                        (symmetry.empty() ? std::string() : " " + symmetry) + " (" +
+                        std::to_string(opening.moves.size()) + " moves)");
         }
     }
     return Success();

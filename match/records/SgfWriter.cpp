@@ -58,7 +58,9 @@ std::string Format(const GameRecord& record) {
                               ? end
                               : end + ": " + record.outcome.cause);
     if (record.opening != 0) {
-        out += Property("C", "Opening from line " + std::to_string(record.opening) +
+        const std::string turned =
+            record.symmetry.empty() ? std::string() : " (" + record.symmetry + ")";
+        out += Property("C", "Opening from line " + std::to_string(record.opening) + turned +
                                  ": the first " + std::to_string(record.openingMoves) +
                                  " moves were placed before the engines played.");
     }

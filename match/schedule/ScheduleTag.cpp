@@ -37,8 +37,8 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
         }
     };
     const int count = openings.Book().Size();
-    for (int slot = 0; slot < count; ++slot) {
-        const Opening& opening = openings.ForSlot(slot);
+    for (long long slot = 0; slot < openings.Cycle(); ++slot) {
+        const Opening opening = openings.ForSlot(static_cast<int>(slot));
         add(opening.line);
         add(static_cast<int>(opening.moves.size()));
         for (const game::CellPos& move : opening.moves) {
@@ -48,7 +48,8 @@ std::string ScheduleTag::Fingerprint(const OpeningSchedule& openings) {
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::to_string(count) + " openings, fnv1a64 " + hex;
+    return std::to_string(count) + " openings" +
+           (openings.Transformed() ? " in eight symmetries" : "") + ", fnv1a64 " + hex;
 }
 
 }  // namespace quintor::match

@@ -122,6 +122,7 @@ TEST(MatchOptions, DefaultsAndShortForms) {
     ASSERT_TRUE(r.Ok()) << r.Message();
     EXPECT_EQ(r->rules, (quintor::game::Rules{quintor::game::Rule::Renju, 15}));
     EXPECT_EQ(ParseMatchOptions({"--board-size=22", "a", "b"})->rules.size, 22);
+    EXPECT_EQ(ParseMatchOptions({"--board-size=5", "a", "b"})->rules.size, 5);
     EXPECT_EQ(d->progressEvery, 100);
     EXPECT_EQ(d->reportPath, "");
     const auto rp = ParseMatchOptions({"--report=r.html", "--progress-every", "7", "a", "b"});
@@ -197,7 +198,7 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--sprt", "elo0=5", "elo1=5", "a", "b"}, "--sprt needs elo1 greater than elo0"},
         {{"--sprt", "elo1=5", "gamma=0.1", "a", "b"}, "invalid --sprt parameter 'gamma=0.1'"},
         {{"--rule", "gomoku", "a", "b"}, "invalid value 'gomoku' for --rule"},
-        {{"--board-size", "14", "a", "b"}, "invalid value '14' for --board-size"},
+        {{"--board-size", "4", "a", "b"}, "invalid value '4' for --board-size"},
         {{"--board-size", "23", "a", "b"}, "invalid value '23' for --board-size"},
     };
     for (const auto& c : cases) {

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/Board.h"
 #include "match/openings/OpeningBook.h"
+#include "platform/Affinity.h"
 #include "tests/cli/TestScripts.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/RecordParsers.h"
@@ -226,6 +228,46 @@ TEST(MatchRun, DefaultOpeningsMakeEveryGameDistinct) {
     EXPECT_NE(r.out.find(" (10 complete)\nPair Elo difference: "), std::string::npos) << r.out;
 }
 
+// --openings-transform plays each opening in the eight symmetries in turn, under renju on a small
+// board: each pair's first stones are its opening turned by the symmetry its records name, the
+// records replay, and a resumed run finds them its own.
+TEST(MatchRun, OpeningsTransformPlaysEverySymmetry) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "t.json", sgf = dir.Path() + "t.sgf";
+    const std::string file = dir.Path() + "openings.txt";
+    std::ofstream(file) << "0,0, 1,0, 2,1\n";
+    const Args args = Fast({"-n", "16", "-j", "2", "--rule", "renju", "--board-size", "15",
+                            "--openings", file, "--openings-transform", "--json", json, "--sgf",
+                            sgf, "line:" + EnginePath("sample-line-engine"),
+                            "line:" + EnginePath("line-fill-engine")});
+    const MatchProcess::Result r = RunMatch(args, dir.Path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(", each in the eight symmetries of the board\n"), std::string::npos)
+        << r.out;
+    const std::vector<std::string> lines = Lines(MatchProcess::ReadFile(json));
+    ASSERT_EQ(lines.size(), 16u);
+    const std::vector<CellPos> opening{{7, 7}, {8, 7}, {9, 8}};
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i + 1);
+        const auto record = ParseJson(lines[i]);
+        ASSERT_TRUE(record);
+        const Symmetry symmetry = static_cast<Symmetry>(i / 2);
+        EXPECT_EQ(record->at("symmetry").get<std::string>(), SymmetryName(symmetry));
+        const std::vector<CellPos> moves = MovesOf(*record);
+        ASSERT_GE(moves.size(), opening.size());
+        for (std::size_t m = 0; m < opening.size(); ++m) {
+            EXPECT_EQ(moves[m], Transform(opening[m], symmetry, 15));
+        }
+    }
+    const std::string sgfText = MatchProcess::ReadFile(sgf);
+    EXPECT_NE(sgfText.find("Opening from line 1 (antidiagonal)"), std::string::npos);
+    Args resume = args;
+    resume.push_back("--resume");
+    const MatchProcess::Result again = RunMatch(resume, dir.Path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Lines(MatchProcess::ReadFile(json)).size(), 16u);
+}
+
 // The number of complete records in a JSON Lines file.
 std::size_t RecordCount(const std::string& path) {
     const std::string text = MatchProcess::ReadFile(path);
@@ -311,10 +353,25 @@ TEST(MatchRun, HostileEngineNameStaysParseable) {
     ScratchDir dir;
     const std::string name = "we\"ird]\\(;B[aa])\x01\xff-Kolečko";
     fs::copy_file(TrivialEngine(), dir.Path() + name);
-    const std::string json = dir.Path() + "h.json", sgf = dir.Path() + "h.sgf";
-    const MatchProcess::Result r = RunMatch(
-        Fast({"--json", json, "--sgf", sgf, SampleEngine(), dir.Path() + name}), dir.Path());
+    const std::string json = dir.Path() + "h.json", sgf = dir.Path() + "h.sgf",
+                      pgn = dir.Path() + "h.pgn";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"--json", json, "--sgf", sgf, "--pgn", pgn, SampleEngine(),
+                       dir.Path() + name}),
+                 dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
+    // pgn-extract, a reader of chess games, takes both games whole, names and results.
+    ToolProcess extract("/usr/games/pgn-extract", {"-s", "--output", dir.Path() + "out.pgn", pgn},
+                        dir.Path());
+    const ToolProcess::Result extracted = extract.Wait();
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_EQ(extracted.err, "");
+    const std::string out = MatchProcess::ReadFile(dir.Path() + "out.pgn");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '['), 2 * (9 + 1)) << out;  // one in a name
+    EXPECT_NE(out.find("[White \"sample-engine\"]\n[Black \"we\\\"ird]\\\\(;B[aa]) "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[Result \"1-0\"]"), std::string::npos) << out;
     const std::vector<Game> games = ReadGames(json, sgf);
     ASSERT_EQ(games.size(), 2u);
     const std::string shown = "we\"ird]\\(;B[aa])\x01\xEF\xBF\xBD-Kolečko";
@@ -986,6 +1043,121 @@ TEST(MatchRun, RulesJudgeTheScriptedShapes) {
         const std::regex forbidden("\nForbidden moves\n  script-" + c.shape + " +1: " + c.cause +
                                    " 1\n");
         EXPECT_EQ(std::regex_search(r.out, forbidden), !c.cause.empty()) << r.out;
+    }
+}
+
+// Line engines play boards from 5 x 5 up: the sample line engine plays the smallest and a middle
+// size to the end with legal moves (a board of 5 fills up or holds a five), and refuses a board
+// its own does not hold with ERROR and the reason, which the runner passes on.
+TEST(MatchRun, SampleLineEngineOnSmallAndLargeBoards) {
+    ScratchDir dir;
+    const std::string sample = "line:" + EnginePath("sample-line-engine");
+    for (const int size : {5, 9}) {
+        SCOPED_TRACE(size);
+        const std::string json = dir.Path() + std::to_string(size) + ".json";
+        const MatchProcess::Result r =
+            RunMatch(Fast({"-n", "2", "--board-size", std::to_string(size), "--json", json, sample,
+                           "--engine", "cmd=" + sample.substr(5), "protocol=line", "name=again"}),
+                     dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const std::string& line : Lines(MatchProcess::ReadFile(json))) {
+            const auto record = ParseJson(line);
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->at("board_size").get<int>(), size);
+            const std::string end = record->at("end").get<std::string>();
+            EXPECT_TRUE(end == "five" || end == "full_board") << line;
+            std::set<std::pair<int, int>> cells;
+            for (const CellPos& m : MovesOf(*record)) {
+                EXPECT_TRUE(m.x >= 0 && m.x < size && m.y >= 0 && m.y < size) << line;
+                cells.emplace(m.x, m.y);
+            }
+            EXPECT_EQ(cells.size(), record->at("moves").size());
+        }
+    }
+    const MatchProcess::Result refused =
+        RunMatch(Fast({"-n", "2", "--board-size", "21", sample, sample}), dir.Path());
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("ERROR unsupported board size 21: this engine plays boards of 5 to "
+                               "20 cells a side"),
+              std::string::npos)
+        << refused.err;
+}
+
+// The CPUs of every "cpus LIST" line an engine wrote to its log (LIST as Linux writes it, "0-1,4").
+std::vector<std::set<int>> CpusReported(const std::string& log) {
+    std::vector<std::set<int>> sets;
+    for (const std::string& line : Lines(MatchProcess::ReadFile(log))) {
+        if (line.rfind("cpus ", 0) != 0) {
+            continue;
+        }
+        std::set<int> cpus;
+        std::stringstream list(line.substr(5));
+        for (std::string range; std::getline(list, range, ',');) {
+            const std::size_t dash = range.find('-');
+            const int first = std::stoi(range.substr(0, dash));
+            const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+            for (int cpu = first; cpu <= last; ++cpu) {
+                cpus.insert(cpu);
+            }
+        }
+        sets.push_back(cpus);
+    }
+    return sets;
+}
+
+// --affinity: each game played at once has two CPUs of its own, which the engines it starts
+// report as theirs (two games at once: two sets that share no CPU); without it they may use every
+// CPU. Asking for more engines at once than CPUs is refused before any game.
+TEST(MatchRun, AffinityPinsEachGamesEnginesToCpusOfTheirOwn) {
+    const quintor::Result<std::vector<int>> usable = quintor::platform::Affinity::UsableCpus();
+    ASSERT_TRUE(usable) << usable.Message();
+    if (usable->size() < 4) {
+        GTEST_SKIP() << "needs four CPUs";
+    }
+    ScratchDir dir;
+    const std::string engine = LineTestEngine("cpus");
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned);
+        const std::string logs = dir.Path() + (pinned ? "pinned" : "free");
+        Args args = Fast({"-n", "8", "-j", "2", "--engine-log", logs, "line:" + engine, "--engine",
+                          "cmd=" + engine, "protocol=line", "name=again"});
+        if (pinned) {
+            args.push_back("--affinity");
+        }
+        const MatchProcess::Result r = RunMatch(args, dir.Path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::set<int>> sets = CpusReported(logs + "/1-test-cpus.log");
+        const std::vector<std::set<int>> again = CpusReported(logs + "/2-again.log");
+        sets.insert(sets.end(), again.begin(), again.end());
+        ASSERT_GE(sets.size(), 2u);
+        const std::set<int> all(usable->begin(), usable->end());
+        const std::set<int> first{(*usable)[0], (*usable)[1]}, second{(*usable)[2], (*usable)[3]};
+        for (const std::set<int>& cpus : sets) {
+            if (pinned) {
+                EXPECT_TRUE(cpus == first || cpus == second) << *cpus.begin();
+            } else {
+                EXPECT_EQ(cpus, all);
+            }
+        }
+        if (pinned) {
+            EXPECT_NE(r.out.find("Affinity: each game played at once on two CPUs of its own: "),
+                      std::string::npos)
+                << r.out;
+        }
+    }
+    const int tooMany = static_cast<int>(usable->size()) / 2 + 1;
+    if (tooMany <= 64) {
+        const MatchProcess::Result refused = RunMatch(
+            Fast({"-j", std::to_string(tooMany), "--affinity", "line:" + engine, "line:" + engine}),
+            dir.Path());
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("quintor-match: --affinity: -j " + std::to_string(tooMany) +
+                                   " plays " + std::to_string(2 * tooMany) +
+                                   " engines at once, but this machine lets us use " +
+                                   std::to_string(usable->size()) + " CPUs\n"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.out, "");
     }
 }
 

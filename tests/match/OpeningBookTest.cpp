@@ -200,6 +200,42 @@ TEST(OpeningSchedule, PairsStartAndWrap) {
     EXPECT_TRUE(differs);
 }
 
+// Transformed, each opening is played in the eight symmetries in turn, identity first, before the
+// next one; the eight positions of an asymmetric opening all differ and stay on the board.
+TEST(OpeningSchedule, TransformPlaysEachOpeningInEightSymmetries) {
+    const auto book =
+        std::make_shared<const OpeningBook>(*Read("0,0 1,0 3,1\n5,5\n", OpeningFormat::Xy));
+    const OpeningSchedule schedule(book, OpeningOrder::Sequential, 0, 1, true, 15);
+    EXPECT_EQ(schedule.Cycle(), 16);
+    std::set<std::vector<std::pair<int, int>>> positions;
+    for (int pair = 1; pair <= 8; ++pair) {
+        const Opening first = schedule.ForGame(2 * pair - 1);
+        const Opening second = schedule.ForGame(2 * pair);
+        EXPECT_EQ(first.line, 1) << pair;
+        ASSERT_TRUE(first.symmetry);
+        EXPECT_EQ(static_cast<int>(*first.symmetry), pair - 1);
+        EXPECT_EQ(first.moves, second.moves);
+        std::vector<std::pair<int, int>> cells;
+        for (const game::CellPos& cell : first.moves) {
+            EXPECT_TRUE(cell.x >= 0 && cell.x < 15 && cell.y >= 0 && cell.y < 15);
+            cells.emplace_back(cell.x, cell.y);
+        }
+        positions.insert(cells);
+    }
+    EXPECT_EQ(positions.size(), 8u);
+    EXPECT_EQ(schedule.ForGame(17).moves, (std::vector<game::CellPos>{{5, 5}}));
+    EXPECT_EQ(schedule.ForGame(19).moves, (std::vector<game::CellPos>{{9, 5}}));  // a quarter
+    EXPECT_EQ(schedule.ForGame(33).line, 1);  // round again
+    // The start counts openings, each eight pairs long.
+    EXPECT_EQ(OpeningSchedule(book, OpeningOrder::Sequential, 0, 2, true, 15).ForGame(1).line, 2);
+    EXPECT_EQ(Transform({3, 1}, Symmetry::Rotate90, 15), (game::CellPos{13, 3}));
+    EXPECT_EQ(Transform({3, 1}, Symmetry::AntiDiagonal, 15), (game::CellPos{13, 11}));
+    for (int i = 0; i < kSymmetryCount; ++i) {
+        EXPECT_EQ(SymmetryNamed(SymmetryName(static_cast<Symmetry>(i))), static_cast<Symmetry>(i));
+    }
+    EXPECT_TRUE(book->CheckSymmetries({game::Rule::Renju, 15}));
+}
+
 }  // namespace
 
 }  // namespace quintor::match

@@ -7,6 +7,7 @@
 
 #include "cmdline/Escape.h"
 #include "match/records/JsonWriter.h"
+#include "match/records/PgnWriter.h"
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
 #include "match/records/SgfWriter.h"
@@ -138,6 +139,57 @@ TEST(RecordWriters, OpeningFields) {
     EXPECT_EQ(SgfReader::Parse(SgfWriter::Format(SampleRecord("a", "b")))->front().count("C"), 0u);
 }
 
+// The symmetry of a turned opening is kept in the JSON record (absent when the opening was not
+// turned, so older records read as before) and named in the SGF comment.
+TEST(RecordWriters, OpeningSymmetry) {
+    GameRecord record = SampleRecord("a", "b");
+    record.opening = 3;
+    record.openingMoves = 2;
+    record.symmetry = "rotate270";
+    const std::string schedule =
+        ScheduleTag::Make({"a", "b"}, ScheduleShape{2, TournamentKind::RoundRobin, 2, 1}, "")
+            .Json();
+    const std::string line = JsonWriter::Format(record, schedule);
+    const Result<RecordReader::Entry> read =
+        RecordReader::ParseLine(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read->record.symmetry, "rotate270");
+    EXPECT_EQ(ParseJson(JsonWriter::Format(SampleRecord("a", "b")))->count("symmetry"), 0u);
+    EXPECT_EQ(SgfReader::Parse(SgfWriter::Format(record))->front().find("C")->second,
+              "Opening from line 3 (rotate270): the first 2 moves were placed before the engines "
+              "played.");
+}
+
+// A PGN game: the seven tags of the roster with White the side that moved first, the board and
+// the rule, and a comment with the end, the reason and the moves (in the openings' pos format)
+// before the result; quotes and backslashes in a name are escaped, control characters blanked,
+// braces kept out of the comment.
+TEST(RecordWriters, PgnGame) {
+    GameRecord record = SampleRecord("x \"q\" \\", "o\tb");
+    record.outcome.cause = "answered {a}";
+    record.opening = 5;
+    record.openingMoves = 1;
+    record.symmetry = "mirror_x";
+    record.rules = {Rule::Renju, 15};
+    EXPECT_EQ(PgnWriter::Format(record, "2026.01.02"),
+              "[Event \"quintor-match\"]\n[Site \"?\"]\n[Date \"2026.01.02\"]\n[Round \"7\"]\n"
+              "[White \"x \\\"q\\\" \\\\\"]\n[Black \"o b\"]\n[Result \"0-1\"]\n"
+              "[Board \"15x15\"]\n[Rule \"renju\"]\n\n"
+              "{illegal_move: answered a ; opening from line 5 (mirror_x), 1 moves; moves: a1\nt20 "
+              "d13} 0-1\n\n");
+    GameRecord draw = SampleRecord("a", "b");
+    draw.outcome = Outcome(GameResult::Draw, GameEnd::FullBoard, "");
+    draw.moves.assign(400, {21, 21});
+    const std::string text = PgnWriter::Format(draw, PgnWriter::Today());
+    EXPECT_NE(text.find("[Result \"1/2-1/2\"]\n"), std::string::npos);
+    EXPECT_NE(text.find("v22} 1/2-1/2\n\n"), std::string::npos);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        EXPECT_LE(end - start, 79u);
+    }
+    EXPECT_EQ(PgnWriter::Today().size(), 10u);
+}
+
 // RE tells the winner and whether the loser's engine failed; moves alternate B (X) and W.
 TEST(RecordWriters, SgfResultAndMoves) {
     const struct {
@@ -218,7 +270,7 @@ TEST(RecordWriters, RuleBoardAndCause) {
 
     const std::string unknown = std::string(R"({"rule":"go",)") + old.substr(1);
     EXPECT_FALSE(RecordReader::ParseLine(unknown));
-    const std::string tiny = std::string(R"({"board_size":9,)") + old.substr(1);
+    const std::string tiny = std::string(R"({"board_size":4,)") + old.substr(1);
     EXPECT_FALSE(RecordReader::ParseLine(tiny));
 }
 
