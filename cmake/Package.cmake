@@ -57,7 +57,14 @@ foreach(line IN LISTS license_lines)
     endif()
 endforeach()
 set(QUINTOR_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
-file(WRITE ${QUINTOR_DOC_DIR}/copyright
+# Writes the text of variable `var` into `path` only when it differs from what is there, so
+# that configuring again does not make the build redo what depends on the file.
+function(quintor_write_if_changed path var)
+    file(WRITE ${path}.new "${${var}}")
+    file(COPY_FILE ${path}.new ${path} ONLY_IF_DIFFERENT)
+    file(REMOVE ${path}.new)
+endfunction()
+string(CONCAT copyright_text
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: Quintor\n"
     "\n"
@@ -65,13 +72,15 @@ file(WRITE ${QUINTOR_DOC_DIR}/copyright
     "Copyright: 2026 The Quintor developers\n"
     "License: Expat\n"
     "${license_text}")
+quintor_write_if_changed(${QUINTOR_DOC_DIR}/copyright copyright_text)
 # A native package's changelog: changelog.gz, one entry for this version.
-file(WRITE ${QUINTOR_DOC_DIR}/changelog
+string(CONCAT changelog_text
     "quintor (${PROJECT_VERSION}) unstable; urgency=medium\n"
     "\n"
     "  * Release ${PROJECT_VERSION}.\n"
     "\n"
     " -- ${QUINTOR_MAINTAINER}  ${QUINTOR_RELEASE_DATE}\n")
+quintor_write_if_changed(${QUINTOR_DOC_DIR}/changelog changelog_text)
 add_custom_command(OUTPUT ${QUINTOR_DOC_DIR}/changelog.gz
     COMMAND gzip -9 -n -c ${QUINTOR_DOC_DIR}/changelog > ${QUINTOR_DOC_DIR}/changelog.gz
     DEPENDS ${QUINTOR_DOC_DIR}/changelog

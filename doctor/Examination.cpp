@@ -26,6 +26,9 @@ std::string StartAdvice(const std::string& reason) {
         const char* cause;
         const char* advice;
     } advice[] = {
+        {"wine32",
+         "install Wine's 32-bit half (as root: dpkg --add-architecture i386, apt-get update, "
+         "apt-get install wine32:i386), or use a 64-bit build of the engine"},
         {"Wine",
          "install Wine so that the wine command is on the PATH, or use a build of the "
          "engine for this system"},

@@ -5,8 +5,10 @@
 #     Ninja, so the build keeps working with both generators.
 #  2. The whole project with g++, window included, generated for Make (build dir: ./build or
 #     $QUINTOR_BUILD_DIR).
-#  3. The Windows programs, cross-built with mingw-w64 and tested under Wine
-#     (scripts/test-windows.sh; build dir: ./build-windows). Steps 1 and 2 do not depend on it.
+#  3. The Windows programs for 32-bit and 64-bit Windows, cross-built with mingw-w64 and tested
+#     under Wine (scripts/test-windows.sh; build dirs: ./build-windows-i686 and ./build-windows;
+#     the 32-bit build's tests only where the machine runs 32-bit programs). Steps 1 and 2 do not
+#     depend on it.
 # Set QUINTOR_SKIP_SANITIZE=1 to leave out step 1 while working, QUINTOR_SKIP_WINDOWS=1 step 3.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -110,15 +110,15 @@ struct Pipe {
 
 // The command that runs `program` with `arguments`: the program itself, or for a Windows program
 // Wine (see WineLaunch.h); inside the sandbox when it is on (see SandboxLaunch.h). ENOEXEC when a
-// Windows program cannot run for want of Wine; EPERM when the sandbox cannot take it, with the
-// reason in `refusal`.
+// Windows program cannot run for want of Wine or of its 32-bit half; EPERM when the sandbox
+// cannot take it, with the reason in `refusal`.
 int ChooseCommand(const std::string& program, const std::string& workDir,
                   const std::vector<std::string>& arguments, PosixProcess::Command& command,
                   std::string& refusal) {
     if (!WineLaunch::IsWindowsProgram(program, workDir)) {
         command = PosixProcess::Command{program, {program}, nullptr, false, nullptr, false};
     } else {
-        quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program);
+        quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program, workDir);
         if (!wine) {
             return ENOEXEC;
         }
@@ -250,10 +250,12 @@ std::string ChildProcess::StartFailure(const std::string& program, const std::st
             return exists ? "the interpreter or loader it names is missing" : "no such file";
         case EACCES:
             return "no run permission";
-        case ENOEXEC:
-            return WineLaunch::IsWindowsProgram(program, workDir)
-                       ? "a Windows program, and Wine is not installed (no wine on the PATH)"
-                       : "not an executable format";
+        case ENOEXEC: {
+            const std::string missing = WineLaunch::IsWindowsProgram(program, workDir)
+                                            ? WineLaunch::MissingWine(program, workDir)
+                                            : std::string();
+            return missing.empty() ? "not an executable format" : missing;
+        }
         case ECANCELED:
             return "the program is stopping";
         default:

@@ -13,7 +13,9 @@ namespace quintor::platform {
 // group. Every Windows process it starts on the program's behalf leaves that group (Wine starts
 // each in a session of its own) but inherits the environment's mark, so the POSIX process ends
 // them as it ends every marked descendant; Wine's own server and its system services are spared,
-// even when the program's start was what started them: other Windows programs share them.
+// even when the program's start was what started them: other Windows programs share them. A
+// 32-bit program needs Wine's 32-bit half (Debian's wine32:i386) as well; without it Wine would
+// end the program at once without a word, so its start fails instead, naming the package.
 namespace WineLaunch {
 
 // True if `program` (relative to `workDir` unless absolute) names a Windows executable.
@@ -23,9 +25,16 @@ bool IsWindowsProgram(const std::string& program, const std::string& workDir);
 // ProcessTable::CommandLine): processes other Windows programs share.
 bool IsSharedProcess(const std::string& commandLine);
 
-// The command that runs Windows program `program` through Wine; fails when Wine is not
-// installed.
-quintor::Result<PosixProcess::Command> CommandFor(const std::string& program);
+// Why Windows program `program` cannot run through Wine here, in words for the user: Wine is
+// not installed, or the program is a 32-bit one and Wine has its 64-bit half only (found by
+// the Windows libraries beside the loader; an installation laid out otherwise is trusted).
+// Empty when nothing is missing.
+std::string MissingWine(const std::string& program, const std::string& workDir);
+
+// The command that runs Windows program `program` through Wine; fails with MissingWine's
+// reason.
+quintor::Result<PosixProcess::Command> CommandFor(const std::string& program,
+                                                  const std::string& workDir);
 
 }  // namespace WineLaunch
 

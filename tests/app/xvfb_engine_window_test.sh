@@ -1,39 +1,22 @@
 #!/usr/bin/env bash
-# The real program on a virtual X server (xcb platform) during engine games, driven like a user
-# with xdotool:
+# The real program on a virtual X server of its own (tests/app/window_test.sh; xcb platform)
+# during engine games, driven like a user with xdotool:
 #  1. A slow game of two engines: the window is unmapped and mapped again after a few moves
 #     (minimised and restored), and its board must be drawn again while the game still runs, not
 #     only when it has ended.
 #  2. A game whose engine hangs: SIGTERM, SIGINT or SIGHUP ends the program by that signal
 #     (status 128 + the signal) and the engine with it, and the window's exchange directory is
 #     removed.
+# On failure it prints what the program wrote to standard error.
 # Usage: xvfb_engine_window_test.sh <path of quintor> <engines directory>. Exit status 77
 # (skipped) when a tool is missing.
 set -euo pipefail
 exe="$1"
 engines="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/window_test.sh"
 
-if [ "${3:-}" != "--inside" ]; then
-    for tool in xvfb-run xwininfo xdotool xwd python3; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-    done
-    work="$(mktemp -d)"
-    trap 'rm -rf "$work"' EXIT
-    mkdir -m 700 "$work/runtime" "$work/tmp"
-    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp"
-    export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 QUINTOR_TEST_WORK="$work"
-    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
-    xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$exe" "$engines" --inside
-    exit $?
-fi
-
-# Inside the virtual display.
-work="$QUINTOR_TEST_WORK"
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+window_test xwininfo xdotool xwd python3
 
 # Waits up to 90 s for `$1` to succeed: far more than any step needs, since a loaded machine
 # can take many seconds to bring up a window, and the time is not what this test is about.
@@ -65,7 +48,9 @@ start_with_engines() {
     # A background job of a script starts with SIGINT ignored; a user's program would not.
     env --default-signal=INT "$exe" 2>>"$work/stderr" &
     pid=$!
-    wait_for 'main="$(window_id Quintor)"' || fail "no window"
+    main=""
+    wait_for 'main="$(window_id Quintor)" || ! kill -0 "$pid" 2>/dev/null'
+    [ -n "$main" ] || fail "no window"
     xdotool windowfocus --sync "$main"
     # Pixel positions of the controls: their template rectangles in dialog units (base units 6 x
     # 13), moved 330 pixels right for the board.
@@ -107,6 +92,7 @@ echo "board drawn again after move $seen of $final"
 xdotool key Return
 kill "$pid"
 wait "$pid" || true
+pid=""
 
 # 2. A stop signal while the engine hangs.
 ended() {
@@ -121,13 +107,10 @@ for sig in TERM INT HUP; do
     kill -"$sig" "$pid"
     status=0
     wait "$pid" || status=$?
+    pid=""
     [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "status $status after SIG$sig"
     wait_for ended || fail "the engine $engine still runs after SIG$sig"
     [ ! -e "$dir" ] || fail "the exchange directory $dir was left after SIG$sig"
 done
-if [ -s "$work/stderr" ]; then
-    echo "FAIL: the program wrote to standard error:"
-    cat "$work/stderr"
-    exit 1
-fi
+[ ! -s "$work/stderr" ] || fail "the program wrote to standard error"
 echo "PASS"

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "doctor/Examination.h"
+#include "tests/support/FakeWine.h"
 #include "tests/support/Probes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -222,7 +223,8 @@ TEST(DoctorVerdictTest, GoodEnginesPassEverything) {
 }
 
 // A file that cannot be started ends the examination at once with the window's message, the
-// reason and advice that fits it: a Windows program without Wine is told to install Wine.
+// reason and advice that fits it: a Windows program without Wine is told to install Wine, a
+// 32-bit one where Wine has its 64-bit half only to install the 32-bit half.
 TEST(DoctorVerdictTest, AnEngineThatCannotStartFailsTheStartOnly) {
     ScratchDir parent;
     const std::string text = parent.Path() + "notes.txt";
@@ -230,22 +232,26 @@ TEST(DoctorVerdictTest, AnEngineThatCannotStartFailsTheStartOnly) {
     const std::string windows = parent.Path() + "engine.exe";
     std::ofstream(windows) << "MZ\x90";
     chmod(windows.c_str(), 0700);
+    const std::string windows32 = parent.Path() + "engine32.exe";
+    WriteWindowsProgram(windows32, 0x14c);
     const std::string dir = parent.Path() + "engine-dir";
     mkdir(dir.c_str(), 0700);
-    // No wine on the PATH while the examinations run.
-    const std::string path = getenv("PATH") != nullptr ? getenv("PATH") : "";
-    setenv("PATH", parent.Path().c_str(), 1);
+    const FakeWine wine64(true, false);
     const struct {
         std::string engine;
+        std::string path;  // the PATH while it is examined
         const char* reason;
         const char* advice;
     } cases[] = {
-        {text, "no run permission", "with its run permission set"},
-        {windows, "a Windows program, and Wine is not installed", "install Wine"},
-        {dir, "is a directory", "name the engine's program"},
+        {text, parent.Path(), "no run permission", "with its run permission set"},
+        {windows, parent.Path(), "a Windows program, and Wine is not installed", "install Wine"},
+        {windows32, wine64.Bin(), "Wine's 32-bit half is not installed",
+         "apt-get install wine32:i386"},
+        {dir, parent.Path(), "is a directory", "name the engine's program"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine);
+        const ScopedEnv path("PATH", c.path);
         Examination examination(EngineProbe(c.engine, parent.Path(), EngineTiming{kWaitMs, 0}));
         examination.Run();
         ASSERT_EQ(examination.Checks().size(), 1u);
@@ -260,7 +266,6 @@ TEST(DoctorVerdictTest, AnEngineThatCannotStartFailsTheStartOnly) {
         EXPECT_NE(start.evidence.find("\"Nepodarilo se spustit AI.\" (105)"), std::string::npos);
         EXPECT_EQ(examination.Runs().size(), 1u);
     }
-    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "engine/EngineRunner.h"
 #include "engine/LineEnginePlayer.h"
 #include "tests/engine/EngineGameHost.h"
+#include "tests/support/FakeWine.h"
+#include "tests/support/Probes.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
 
@@ -47,18 +50,22 @@ class WineEngineTest : public ::testing::Test {
     std::string m_dir;
 };
 
-// How many processes run whose command line holds `text` (Wine names a Windows process by its
-// path).
-int ProcessesNamed(const std::string& text) {
+// How many processes of Windows program `program` run: their command line holds its path, as
+// Linux spells it (`wine <path>`) or as Windows does (Wine names a Windows process by its path
+// on drive Z:, with backslashes). The same program of another build tree, or of another test
+// run on the machine, does not count.
+int ProcessesOf(const std::string& program) {
+    std::string windowsPath = program;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     int count = 0;
     DIR* proc = opendir("/proc");
     while (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
             continue;
         }
-        std::ifstream in(std::string("/proc/") + entry->d_name + "/cmdline", std::ios::binary);
-        const std::string line(std::istreambuf_iterator<char>(in), {});
-        count += line.find(text) != std::string::npos;
+        const std::string line = ReadBytes(std::string("/proc/") + entry->d_name + "/cmdline");
+        count +=
+            line.find(program) != std::string::npos || line.find(windowsPath) != std::string::npos;
     }
     if (proc != nullptr) {
         closedir(proc);
@@ -100,10 +107,11 @@ TEST_F(WineEngineTest, ArgumentsPassThroughWine) {
 // everything it started: no process of it is left.
 TEST_F(WineEngineTest, TimeOutKillsEverythingTheEngineStarted) {
     EngineRunner runner(scratch.Path(), kHangTiming);
-    const EngineAnswer a = runner.Run(WindowsEngine("test/test-hang-child.exe"), Board(), CELL_X);
+    const std::string engine = WindowsEngine("test/test-hang-child.exe");
+    const EngineAnswer a = runner.Run(engine, Board(), CELL_X);
     EXPECT_TRUE(a.timedOut);
     EXPECT_EQ(a.outcome, TurnOutcome::BadAnswer);
-    EXPECT_EQ(ProcessesNamed("test-hang-child"), 0);
+    EXPECT_EQ(ProcessesOf(engine), 0);
 }
 
 // A Windows line engine runs through Wine on its pipes: the sample engine built for Windows
@@ -118,28 +126,66 @@ TEST_F(WineEngineTest, LineEnginesRunThroughWine) {
         EXPECT_EQ(CellPos({a.x, a.y}), CellPos({10, 10}));
     }
     {
-        LineEnginePlayer player(WindowsEngine("test/test-pipe-child.exe"), scratch.Path(),
-                                {kHangTiming.waitMs, 0}, nullptr);
+        const std::string engine = WindowsEngine("test/test-pipe-child.exe");
+        LineEnginePlayer player(engine, scratch.Path(), {kHangTiming.waitMs, 0}, nullptr);
         EXPECT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::TimedOut);
-        EXPECT_EQ(ProcessesNamed("test-pipe-child"), 0);
+        EXPECT_EQ(ProcessesOf(engine), 0);
     }
 }
 
-// Without Wine a Windows engine cannot start: message 105 as for any engine that cannot. Needs
-// no Windows build: a file with a Windows executable's name and first bytes stands for one.
-TEST(WineLaunchTest, WithoutWineTheLaunchFails) {
-    ScratchDir scratch;
-    const std::string engine = scratch.Path() + "windows-engine.exe";
-    std::ofstream(engine) << "MZ, not a real program";
-    chmod(engine.c_str(), 0755);
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", scratch.Path().c_str(), 1);  // a directory without wine
-    EngineRunner runner(scratch.Path(), kWineTiming);
-    const EngineAnswer a = runner.Run(engine, Board(), CELL_X);
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(a.outcome, TurnOutcome::LaunchFailed);
-    EXPECT_EQ(a.reason, "a Windows program, and Wine is not installed (no wine on the PATH)");
-    EXPECT_EQ(MessageFor(a.outcome), IDS_LAUNCH_FAILED);
+// A Windows engine starts through whatever Wine there is, unless Wine cannot run it: without
+// Wine, or a 32-bit engine where Wine has its 64-bit half only (which would end the engine at
+// once without a word); then the start fails with message 105 and a reason that names what to
+// install. A Wine whose libraries are not where Wine keeps them is trusted. The engines are
+// files with a Windows program's first bytes; the Wine is a script that answers 9,9.
+TEST(WineLaunchTest, AWindowsEngineStartsWhereWineCanRunIt) {
+    constexpr uint16_t k32 = 0x14c;
+    constexpr uint16_t k64 = 0x8664;
+    const std::string noWine = "a Windows program, and Wine is not installed (no wine on the PATH)";
+    const std::string no32 =
+        "a 32-bit Windows program, and Wine's 32-bit half is not installed (the package "
+        "wine32:i386)";
+    const struct {
+        const char* what;
+        bool wine;
+        bool has64;
+        bool has32;
+        bool wrapper;  // `wine` on the PATH is a script elsewhere; WINELOADER names the loader
+        uint16_t machine;
+        std::string reason;  // empty: the engine answers
+    } cases[] = {
+        {"no Wine", false, false, false, false, k64, noWine},
+        {"64-bit engine, 64-bit Wine", true, true, false, false, k64, ""},
+        {"32-bit engine, 64-bit Wine", true, true, false, false, k32, no32},
+        {"32-bit engine, both halves", true, true, true, false, k32, ""},
+        {"32-bit engine, 64-bit Wine by WINELOADER", true, true, false, true, k32, no32},
+        {"32-bit engine, Wine laid out otherwise", true, false, false, false, k32, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir scratch;
+        const std::string engine = scratch.Path() + "windows-engine.exe";
+        WriteWindowsProgram(engine, c.machine);
+        const FakeWine wine(c.has64, c.has32);
+        const FakeWine wrapper(false, false);
+        std::string path = scratch.Path();  // a directory without wine
+        if (c.wine) {
+            path = c.wrapper ? wrapper.Bin() : wine.Bin();
+        }
+        const ScopedEnv pathVariable("PATH", path);
+        const ScopedEnv loader("WINELOADER",
+                               c.wrapper ? std::optional(wine.Loader()) : std::nullopt);
+        EngineRunner runner(scratch.Path(), kWineTiming);
+        const EngineAnswer a = runner.Run(engine, Board(), CELL_X);
+        if (c.reason.empty()) {
+            EXPECT_EQ(a.outcome, TurnOutcome::Answered) << a.reason;
+            EXPECT_EQ(CellPos({a.x, a.y}), CellPos({9, 9}));
+        } else {
+            EXPECT_EQ(a.outcome, TurnOutcome::LaunchFailed);
+            EXPECT_EQ(a.reason, c.reason);
+            EXPECT_EQ(MessageFor(a.outcome), IDS_LAUNCH_FAILED);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows window as a user drives it, under Wine on a virtual X server (run through xvfb-run):
+# The Windows window as a user drives it, under Wine on a virtual X server of its own
+# (tests/support/xvfb.sh):
 # the About box opens from the system menu and closes, player 2 becomes the trivial engine, X
 # plays five in row 4 by mouse while the engine answers along row 0, the winner box comes and
 # goes. Then player 1 becomes the sample line engine, named "line:" and its full path (longer than
@@ -12,6 +13,7 @@
 #   window_under_wine.sh <quintor.exe> <trivial-engine.exe> <sample-line-engine.exe>
 #                        <sample-engine.exe> <line/test-race.exe>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -19,9 +21,11 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
     fi
     wineserver -k >/dev/null 2>&1 || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
+start_xvfb 1024x768x24
 cp "$1" "$2" "$3" "$4" "$5" "$work/"
 cd "$work"
 # Short engine games: the sample engines search few nodes.
@@ -34,9 +38,14 @@ mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
 
-# On failure the screen is kept as an xwd dump in $QUINTOR_WINDOW_SHOT, when that is set.
+# On failure the program's standard error is shown, and the screen is kept as an xwd dump in
+# $QUINTOR_WINDOW_SHOT, when that is set.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -s "$work/stderr" ]; then
+        echo "The program's standard error:" >&2
+        cat "$work/stderr" >&2
+    fi
     if [ -n "${QUINTOR_WINDOW_SHOT:-}" ]; then
         xwd -root -silent >"$QUINTOR_WINDOW_SHOT" || true
     fi
@@ -81,7 +90,7 @@ sys.exit(1)' $((left + 5 + 16 * $1)) $((top + 5 + 16 * $2)) "$3"
 blue=0,0,255
 red=255,0,0
 
-wine quintor.exe >/dev/null 2>&1 &
+wine quintor.exe >/dev/null 2>"$work/stderr" &
 pid=$!
 wait_for 90 shown || fail "the window did not appear"
 win="$(xdotool search --onlyvisible --name '^quintor$' | head -1)"
@@ -119,9 +128,11 @@ xdotool key Return
 wait_for 20 box_closed || fail "the winner box did not close"
 
 # The Linux processes of the window's engines: Wine gives them the Windows path of the executable
-# (with backslashes, unlike this script's arguments).
-engine_pids() { pgrep -f '[\\](sample-line-engine|sample-engine|trivial-engine)[.]exe' || true; }
-line_pids() { pgrep -f '[\\]sample-line-engine[.]exe' || true; }
+# (Z: and the work directory's path with backslashes), which tells them from the engines of other
+# tests that run meanwhile.
+here_re="Z:$(sed 's|[.]|[.]|g; s|/|[\\\\]|g' <<<"$work")[\\\\]"
+engine_pids() { pgrep -f "^$here_re(sample-line-engine|sample-engine|trivial-engine)[.]exe" || true; }
+line_pids() { pgrep -f "^${here_re}sample-line-engine[.]exe" || true; }
 no_engines() { [ -z "$(engine_pids)" ]; }
 wait_for 20 no_engines || fail "an engine process was left after the first game"
 
@@ -137,7 +148,7 @@ xdotool key --delay 100 alt+m Tab End shift+Home
 xdotool type --delay 10 "$race_name"
 xdotool key --delay 100 Tab Tab space
 wait_for 120 box_open || fail "no winner box after the game of the engines that lose a word"
-race_pids() { pgrep -f '[\\]test-race[.]exe' || true; }
+race_pids() { pgrep -f "^${here_re}test-race[.]exe" || true; }
 wait_for 20 eval '[ -z "$(race_pids)" ]' || fail "an engine process was left after the race game"
 xdotool key Return
 wait_for 20 box_closed || fail "the winner box did not close"
