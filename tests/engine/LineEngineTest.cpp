@@ -202,7 +202,12 @@ TEST(LineEngineTest, WordDroppingEnginePlaysOn) {
     auto log = EngineLog::Open(parent.Path() + "engine.log", EngineLog::kDefaultMaxBytes);
     ASSERT_TRUE(log);
     {
-        LineEnginePlayer player(LineTestEngine("race"), parent.Path(), kAnswerTiming, log->get());
+        // A window far wider than any delay of a busy machine: the word after every move is
+        // lost, however late it comes.
+        LineEngineSetup setup;
+        setup.arguments = {"--window-ms", "10000"};
+        LineEnginePlayer player(LineTestEngine("race"), parent.Path(), kAnswerTiming, log->get(),
+                                setup);
         for (int game = 0; game < 2; ++game) {
             std::vector<CellPos> moves;
             const EngineAnswer last = PlayMoves(player, 6, moves);
