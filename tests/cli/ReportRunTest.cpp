@@ -137,7 +137,7 @@ TEST(ReportRun, ShardsForeignRecordsAndBadLines) {
     // Two runs in one file: the refusal says which run the file holds and how to start anew.
     const MatchProcess::Result two =
         RunMatch({"report", "-o", in("x.html"), in("s1"), in("other")}, at);
-    EXPECT_NE(two.err.find(") than the first record's (sample-line-engine, line-fill-engine; "),
+    EXPECT_NE(two.err.find(") than this one (sample-line-engine, line-fill-engine; "),
               std::string::npos)
         << two.err;
     EXPECT_NE(two.err.find("; start a new run with a --json file of its own"), std::string::npos)
