@@ -23,7 +23,7 @@ constexpr const char* kName = "engines.json";
 
 bool Same(const EngineSettings& a, const EngineSettings& b) {
     const auto timing = [](const EngineSettings& s) {
-        return s.tc ? std::vector<int>{s.tc->moveMs, s.tc->gameMs} : std::vector<int>{};
+        return s.tc ? std::vector<int>{s.tc->moveMs, s.tc->gameMs, s.tc->incMs} : std::vector<int>{};
     };
     return a.cmd == b.cmd && a.name == b.name && a.args == b.args && a.protocol == b.protocol &&
            timing(a) == timing(b) && a.dir == b.dir && a.options == b.options;
@@ -49,7 +49,15 @@ std::string Written(const std::vector<EngineSettings>& engines) {
             e["protocol"] = *s.protocol == cmdline::EngineLink::Line ? "line" : "file";
         }
         if (s.tc) {
-            e["tc"] = std::to_string(s.tc->moveMs) + "/" + std::to_string(s.tc->gameMs);
+            // MOVE[/GAME[+INC]]: a budget only where there is one, an increment only with it.
+            std::string tc = std::to_string(s.tc->moveMs);
+            if (s.tc->gameMs != 0) {
+                tc += "/" + std::to_string(s.tc->gameMs);
+                if (s.tc->incMs != 0) {
+                    tc += "+" + std::to_string(s.tc->incMs);
+                }
+            }
+            e["tc"] = tc;
         }
         if (s.dir) {
             e["dir"] = *s.dir;
