@@ -23,7 +23,10 @@ bool ProcessGone(long pid) {
     return !Runs(static_cast<DWORD>(pid));
 }
 
-bool NoChildren() {
+namespace {
+
+// True if no process started by this one runs now.
+bool NoChildNow() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
         return false;
@@ -38,6 +41,21 @@ bool NoChildren() {
     }
     CloseHandle(snapshot);
     return none;
+}
+
+}  // namespace
+
+// A child killed a moment ago may still be listed while Wine takes it down (its console host
+// with it): it is given a few seconds, far more than a busy machine needs, to go.
+bool NoChildren() {
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (!NoChildNow()) {
+        if (GetTickCount64() >= end) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
 }
 
 bool ProcessEnded(long pid) {
