@@ -149,6 +149,32 @@ class TallyObserver : public GameObserver {
     std::function<void()> m_decided;
 };
 
+// --stop-on-failure: the first game lost by a crash, the time or a failed start stops the match
+// (the running games still finish and are recorded), and is named.
+class FailureStop : public GameObserver {
+  public:
+    explicit FailureStop(std::function<void()> stop) : m_stop(std::move(stop)) {}
+
+    quintor::Result<void> Finished(const GameRecord& record) override {
+        const game::GameEnd end = record.outcome.end;
+        if (m_first.empty() && (end == game::GameEnd::Crashed || end == game::GameEnd::Timeout ||
+                                end == game::GameEnd::LaunchFailed)) {
+            m_first = "game " + std::to_string(record.game) + " (" + record.xName + " vs " +
+                      record.oName + ") ended " + std::string(game::EndName(end)) + ": " +
+                      record.outcome.cause;
+            m_stop();
+        }
+        return quintor::Success();
+    }
+
+    // The failure that stopped the match; empty when none did.
+    const std::string& First() const { return m_first; }
+
+  private:
+    std::function<void()> m_stop;
+    std::string m_first;
+};
+
 // The run's own exchange directory ("pid-<id>/"), which holds its games' folders: removed when
 // the run is over, however it ends short of being killed outright (a later run removes it then).
 struct RunDir {
@@ -632,6 +658,10 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     if (report) {
         observers.Add(*report);
     }
+    FailureStop failureStop([&match] { match->StopStarting(); });
+    if (options.stopOnFailure) {
+        observers.Add(failureStop);
+    }
     std::string writeError;  // why the last record could not be written
     match.emplace(std::move(config), [&](const GameRecord& record) {
         const quintor::Result<void> taken = observers.Finished(record);
@@ -660,6 +690,11 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     }
     if (interrupted) {
         return kExitInterrupted;
+    }
+    if (!failureStop.First().empty()) {
+        m_err << kProgram << ": stopped on the first failure (--stop-on-failure): "
+              << cmdline::Escape::Printable(failureStop.First()) << "\n";
+        return kExitError;
     }
     if (progress.Recorded() > 0 && !progress.Starts().Played()) {
         m_err << kProgram << ": no game could be played: every game ended in a failed start\n";

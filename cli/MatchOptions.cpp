@@ -202,6 +202,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"resume", '\0', false, Flag(o.resume)},
             {"sandbox", '\0', false, Flag(o.sandbox)},
             {"log-games", '\0', false, Flag(o.logGames)},
+            {"stop-on-failure", '\0', false, Flag(o.stopOnFailure)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
             {"each", '\0', true, nullptr, false, EachWords(o)},
@@ -384,6 +385,9 @@ Options:
       --log-games        print a line for every finished game to standard
                          error: its number, the engines, the result, how it
                          ended and why, its moves and its time
+      --stop-on-failure  stop the match at the first crash, time loss or
+                         failed start: no new game starts, the running ones
+                         finish and are recorded, and the exit status is 1
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones

@@ -977,6 +977,31 @@ TEST(MatchRun, UnwritableRecordFileExitsOne) {
     EXPECT_EQ(r.out, "");
 }
 
+// --stop-on-failure: the first crash ends the match with status 1, naming it; the games played
+// until then are recorded, and no later game starts. Without it every game is played.
+TEST(MatchRun, StopOnFailureEndsTheMatchAtTheFirstCrash) {
+    ScratchDir dir;
+    const std::string json = dir.Path() + "s.json";
+    const MatchProcess::Result r =
+        RunMatch(Fast({"-n", "6", "--stop-on-failure", "--json", json, TrivialEngine(),
+                       "line:" + LineTestEngine("crash")}),
+                 dir.Path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("quintor-match: stopped on the first failure (--stop-on-failure): game 1 "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("ended crashed: "), std::string::npos) << r.err;
+    EXPECT_EQ(RecordCount(json), 1u);
+    EXPECT_NE(r.out.find("Games: 1 of 6 finished"), std::string::npos) << r.out;
+
+    fs::remove(json);
+    const MatchProcess::Result all = RunMatch(
+        Fast({"-n", "6", "--json", json, TrivialEngine(), "line:" + LineTestEngine("crash")}),
+        dir.Path());
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(RecordCount(json), 6u);
+}
+
 // A second run on the JSON record file of a run still playing is refused at once, with the file
 // named and nothing written; the first run goes on undisturbed.
 TEST(MatchRun, SecondRunOnARecordFileIsRefused) {
