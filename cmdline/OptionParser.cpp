@@ -39,6 +39,15 @@ bool IsKeyWord(const std::string& arg, bool dotted = false) {
     return true;
 }
 
+bool IsBareWord(const Option& option, const std::string& arg) {
+    for (const std::string_view word : option.bareWords) {
+        if (arg == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Option* FindLong(const std::vector<Option>& options, std::string_view name) {
     for (const Option& o : options) {
         if (o.longName == name) {
@@ -143,7 +152,7 @@ class Walker {
         }
         std::string joined = value;
         while (option.takesKeyWords && m_index + 1 < m_args.size() &&
-               IsKeyWord(m_args[m_index + 1])) {
+               (IsKeyWord(m_args[m_index + 1]) || IsBareWord(option, m_args[m_index + 1]))) {
             joined += " " + m_args[++m_index];
         }
         if (const quintor::Result<void> set = option.set(joined); !set) {

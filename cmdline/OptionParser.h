@@ -34,6 +34,9 @@ struct Option {
     // '.' allowed too) is one more, as in cutechess's "-engine cmd=a name=b option.Hash=16".
     // Any other argument ends the words: an option, "--", or an operand.
     WordsSetter setWords = nullptr;
+    // With takesKeyWords: words taken among the key=value words as they are, anywhere in them
+    // (the "lz4" of "--sample file=F lz4 freq=0.5").
+    std::vector<std::string_view> bareWords = {};
 };
 
 // Walks `args` (the arguments after the program name) once, applying options as they are met;

@@ -119,6 +119,9 @@ Result<SampleSettings> ParseSampleSettings(std::string_view text) {
             eq == std::string_view::npos ? std::string_view() : word.substr(eq + 1);
         const char* first = value.data();
         const char* last = value.data() + value.size();
+        if (key == "lz4") {
+            return Fail("--sample: lz4 takes no value ('" + std::string(word) + "'): write lz4");
+        }
         if (eq == std::string_view::npos) {
             return Fail("--sample: unknown key '" + std::string(word) +
                         "' (file=FILE, format=csv|bin|binpack, freq=F, lz4, seed=N)");

@@ -70,6 +70,20 @@ TEST(MatchOptions, ParsesEverySpelling) {
         EXPECT_EQ(sp->sprt->beta, 0.2);
         EXPECT_EQ(Cmds(*sp), Args({"e1", "e2"}));
     }
+    // --sample's lz4 stands anywhere among its key=value words.
+    for (const Args& args :
+         {Args{"--sample", "file=s.bin", "format=bin", "lz4", "freq=0.5", "e1", "e2"},
+          Args{"e1", "--sample", "lz4", "freq=0.5", "file=s.bin", "format=bin", "e2"},
+          Args{"--sample=format=bin", "freq=0.5", "file=s.bin", "lz4", "e1", "e2"}}) {
+        const auto sa = ParseMatchOptions(args);
+        ASSERT_TRUE(sa.Ok()) << sa.Message() << args[1];
+        ASSERT_TRUE(sa->sample.has_value());
+        EXPECT_EQ(sa->sample->path, "s.bin");
+        EXPECT_EQ(sa->sample->format, SampleFormat::Bin);
+        EXPECT_TRUE(sa->sample->lz4);
+        EXPECT_EQ(sa->sample->freq, 0.5);
+        EXPECT_EQ(Cmds(*sa), Args({"e1", "e2"}));
+    }
     // "--" ends the words too: an engine may be called like one.
     const auto kw = ParseMatchOptions({"--sprt", "elo1=5", "--", "a=b", "e2"});
     ASSERT_TRUE(kw.Ok()) << kw.Message();
@@ -205,6 +219,9 @@ TEST(MatchOptions, RefusesBadUsage) {
         {{"--sprt", "elo1=5", "alpha=0.5", "a", "b"}, "--sprt needs alpha and beta between"},
         {{"--sprt", "elo0=5", "elo1=5", "a", "b"}, "--sprt needs elo1 greater than elo0"},
         {{"--sprt", "elo1=5", "gamma=0.1", "a", "b"}, "invalid --sprt parameter 'gamma=0.1'"},
+        {{"--sample", "file=s", "lz4=1", "a", "b"}, "--sample: lz4 takes no value ('lz4=1')"},
+        {{"--sample", "file=s", "lz4", "freq=2", "a", "b"}, "invalid value '2' for freq"},
+        {{"--sample", "lz4", "format=csv", "a", "b"}, "--sample needs file=FILE"},
         {{"--rule", "gomoku", "a", "b"}, "invalid value 'gomoku' for --rule"},
         {{"--board-size", "4", "a", "b"}, "invalid value '4' for --board-size"},
         {{"--board-size", "23", "a", "b"}, "invalid value '23' for --board-size"},

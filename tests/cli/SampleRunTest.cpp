@@ -193,11 +193,11 @@ TEST(SampleRun, EveryFormatMatchesTheRecords) {
         SCOPED_TRACE(c.format + (c.lz4 ? " lz4 " : " ") + c.rule);
         ScratchDir dir;
         const std::string json = dir.Path() + "m.jsonl", samples = dir.Path() + "s";
-        Args sample{"--rule", c.rule, "--json", json, "--sample"};
+        Args sample{"--rule", c.rule, "--json", json, "--sample", "file=" + samples};
         if (c.lz4) {
-            sample.push_back("lz4");
+            sample.push_back("lz4");  // among the key=value words, anywhere
         }
-        sample.insert(sample.end(), {"file=" + samples, "format=" + c.format});
+        sample.push_back("format=" + c.format);
         const MatchProcess::Result r = RunMatch(MatchArgs(sample), dir.Path());
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Entry> expected = ExpectedEntries(Records(json));
