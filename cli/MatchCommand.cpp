@@ -627,6 +627,34 @@ quintor::Result<void> MatchCommand::DropCutShortLines(const MatchOptions& option
     return quintor::Success();
 }
 
+int MatchCommand::OpenSamples(const MatchOptions& options, const RecordSet& games,
+                              SampleFile& samples) {
+    // A resumed run writes the file afresh from the games recorded, so that it holds what an
+    // uninterrupted run's does, whatever a stop or a crash left in it.
+    const quintor::Result<void> opened = samples.Open(
+        *options.sample, games.Tag().Json(), games.GetSchedule().Size(), options.resume);
+    if (!opened) {
+        m_err << kProgram << ": --sample: " << cmdline::Escape::Printable(opened.Message())
+              << "\n";
+        return kExitUsage;
+    }
+    if (!samples.Note().empty()) {
+        m_err << kProgram << ": warning: --sample: " << cmdline::Escape::Printable(samples.Note())
+              << "\n";
+    }
+    if (!options.resume) {
+        return kExitOk;
+    }
+    const quintor::Result<RecordReader::FileEnd> read = RecordReader::ForEach(
+        options.jsonPath, true,
+        [&samples](RecordReader::Entry& entry) { return samples.Add(entry.record); });
+    if (!read) {
+        m_err << kProgram << ": --sample: " << cmdline::Escape::Printable(read.Message()) << "\n";
+        return kExitError;
+    }
+    return kExitOk;
+}
+
 int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSet& games,
                        LiveReport* report, const std::function<bool()>& stopRequested) {
     Records records;
@@ -636,9 +664,8 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return kExitError;
     }
     if (options.sample) {
-        if (const quintor::Result<void> opened = records.samples.Open(*options.sample); !opened) {
-            m_err << kProgram << ": --sample: " << opened.Message() << "\n";
-            return kExitUsage;
+        if (const int status = OpenSamples(options, games, records.samples); status != kExitOk) {
+            return status;
         }
     }
     config.games = games.Missing();

@@ -11,6 +11,7 @@
 #include "match/Match.h"
 #include "match/records/RecordSet.h"
 #include "match/report/LiveReport.h"
+#include "match/samples/SampleFile.h"
 #include "platform/FileLock.h"
 
 namespace quintor::cli {
@@ -73,6 +74,11 @@ class MatchCommand {
                                        quintor::match::LiveReport* report);
     // Drops a cut-short last line of each record file, with a warning (an error on failure).
     quintor::Result<void> DropCutShortLines(const MatchOptions& options);
+    // Opens the file of --sample for the schedule of `games`; with --resume writes into it
+    // afresh the games recorded. Returns the exit status: kExitOk, or what to exit with (the
+    // error printed).
+    int OpenSamples(const MatchOptions& options, const quintor::match::RecordSet& games,
+                    quintor::match::SampleFile& samples);
     // Plays the missing games of `games`, handing each finished game to the run's observers
     // (the records, the tally, the progress and `report`), then prints the summary. Returns the
     // exit status.

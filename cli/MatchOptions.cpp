@@ -424,13 +424,16 @@ Options:
                          (default 1) as the position, the move and the
                          result, in c-gomoku-cli's formats (csv default);
                          lz4 compresses the file as an LZ4 frame; the moves
-                         kept depend on N and the game's number alone
+                         kept depend on N and the game's number alone; the
+                         words in any order; FILE.games beside it names the
+                         schedule and the games (--resume writes both afresh)
 )" + cmdline::ToolOptions::GeneralHelp() +
            R"(
 The games are numbered by a fixed rule: the same command line always gives
 the same game numbers, pairings and colours. "merge" reads the JSON records of
 shards or runs of one schedule, refuses duplicates and games of another
-schedule, names the missing games, and prints the summary of all of them.
+schedule, names the missing games, and prints the summary of all of them;
+"merge --samples OUT" joins their sample files into OUT in game order.
 "report" writes the HTML report of such records (see report --help).
 
 An engine that cannot be started, leaves no readable answer or plays an

@@ -17,6 +17,7 @@ namespace quintor::cli {
 // there are). A last line cut short in a file is dropped with a warning, as --resume does,
 // but the file is left as it is; a line in the middle that is not a record is named and skipped
 // (exit 1). The files are read one line at a time: memory does not grow with the games.
+// With --samples OUT the files are sample files (--sample), joined into OUT in game order.
 class MergeCommand {
   public:
     MergeCommand(std::ostream& out, std::ostream& err);
@@ -25,6 +26,9 @@ class MergeCommand {
     int Run(const std::vector<std::string>& args);
 
   private:
+    // merge --samples OUT FILES...: joins the sample files into `out`. Returns the exit status.
+    int JoinSampleFiles(const std::vector<std::string>& files, const std::string& out);
+
     // Reads every file into one set, made from the first record found; warns of a cut-short last
     // line and of each line skipped. Fails with why, printable, when a file cannot be read, holds a
     // record that does not fit, or no file holds a record.

@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
             settings.lz4 = lz4;
             std::filesystem::remove(settings.path);
             SampleFile file;
-            if (const quintor::Result<void> opened = file.Open(settings); !opened) {
+            const std::string schedule = R"({"engines":["a","b"],"tournament":"round-robin","games":)" +
+                                         std::to_string(games) + R"(,"rounds":1,"openings":null})";
+            if (const quintor::Result<void> opened = file.Open(settings, schedule, games, true);
+                !opened) {
                 std::fprintf(stderr, "%s\n", opened.Message().c_str());
                 return 1;
             }

@@ -58,4 +58,34 @@ Result<void> Lz4Frame::End(std::string& out) {
                    before);
 }
 
+Lz4Reader::~Lz4Reader() {
+    LZ4F_freeDecompressionContext(static_cast<LZ4F_dctx*>(m_context));
+}
+
+Result<void> Lz4Reader::Decode(std::string_view bytes, std::string& out) {
+    if (m_context == nullptr) {
+        LZ4F_dctx* context = nullptr;
+        if (LZ4F_isError(LZ4F_createDecompressionContext(&context, LZ4F_VERSION))) {
+            return Fail("LZ4: no decompression context");
+        }
+        m_context = context;
+    }
+    char decoded[1 << 16];
+    std::size_t filled = 0;
+    // Called again while the buffer came back full: the frame may hold more than it took.
+    while (!bytes.empty() || filled == sizeof decoded) {
+        filled = sizeof decoded;
+        std::size_t taken = bytes.size();
+        const std::size_t hint = LZ4F_decompress(static_cast<LZ4F_dctx*>(m_context), decoded,
+                                                 &filled, bytes.data(), &taken, nullptr);
+        if (LZ4F_isError(hint)) {
+            return Fail(std::string("LZ4: ") + LZ4F_getErrorName(hint));
+        }
+        out.append(decoded, filled);
+        bytes.remove_prefix(taken);
+        m_atEnd = hint == 0;
+    }
+    return Success();
+}
+
 }  // namespace quintor::match

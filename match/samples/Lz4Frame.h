@@ -27,4 +27,22 @@ class Lz4Frame {
     void* m_context = nullptr;
 };
 
+// LZ4 frames being read, one after the other (a file of runs with lz4 holds a frame a run). Each
+// call appends what it decodes to `out`. Builds without liblz4 fail.
+class Lz4Reader {
+  public:
+    Lz4Reader() = default;
+    ~Lz4Reader();
+    Lz4Reader(const Lz4Reader&) = delete;
+    Lz4Reader& operator=(const Lz4Reader&) = delete;
+
+    Result<void> Decode(std::string_view bytes, std::string& out);
+    // Whether every frame begun has ended: false when the bytes stop inside one.
+    bool AtFrameEnd() const { return m_atEnd; }
+
+  private:
+    void* m_context = nullptr;
+    bool m_atEnd = true;
+};
+
 }  // namespace quintor::match

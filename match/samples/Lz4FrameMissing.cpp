@@ -1,5 +1,5 @@
 // The LZ4 frame of a build without liblz4 (the Windows cross build): samples are written
-// uncompressed only.
+// and read uncompressed only.
 #include "match/samples/Lz4Frame.h"
 
 namespace quintor::match {
@@ -20,6 +20,12 @@ Result<void> Lz4Frame::Update(std::string_view, std::string&) {
 
 Result<void> Lz4Frame::End(std::string&) {
     return Fail("this build cannot write LZ4");
+}
+
+Lz4Reader::~Lz4Reader() = default;
+
+Result<void> Lz4Reader::Decode(std::string_view, std::string&) {
+    return Fail("this build cannot read LZ4");
 }
 
 }  // namespace quintor::match

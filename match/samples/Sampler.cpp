@@ -97,6 +97,18 @@ std::optional<SampleFormat> SampleFormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
+const char* SampleFormatName(SampleFormat format) {
+    switch (format) {
+        case SampleFormat::Bin:
+            return "bin";
+        case SampleFormat::Binpack:
+            return "binpack";
+        case SampleFormat::Csv:
+            break;
+    }
+    return "csv";
+}
+
 Result<SampleSettings> ParseSampleSettings(std::string_view text) {
     SampleSettings settings;
     std::size_t i = 0;

@@ -20,6 +20,8 @@ enum class SampleFormat { Csv, Bin, Binpack };
 
 // The format called `name` ("csv", "bin", "binpack"); nothing for any other name.
 std::optional<SampleFormat> SampleFormatNamed(std::string_view name);
+// The name of `format`.
+const char* SampleFormatName(SampleFormat format);
 
 // What --sample asks for.
 struct SampleSettings {

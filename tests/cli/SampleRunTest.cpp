@@ -3,8 +3,10 @@
 // and checked against the JSON records of the same games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,4 +270,165 @@ TEST(SampleRun, BadSampleWordsAreRefused) {
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
         EXPECT_EQ(MatchProcess::ReadFile(dir.Path() + "m.jsonl"), "");
     }
+}
+
+namespace {
+
+// A quick match of two deterministic engines, a line engine and a file engine.
+Args QuickSampleMatch(Args extra) {
+    Args args{"--settle-ms", "0", "--quiet", "-j", "4", "--games", "24", "--openings", "default"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"line:" + EnginePath("sample-line-engine"),
+                             EnginePath("sample-engine-easy")});
+    return args;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+// Shards, each with its own sample file, joined by merge --samples in whatever order they are
+// named: the file and its index are those of one run, byte for byte, in every format. The csv
+// files pass 64 KiB: more than one LZ4 block.
+TEST(SampleRun, ShardsMergedEqualOneRun) {
+    for (const std::string format : {"csv", "bin", "binpack"}) {
+        for (const bool lz4 : {false, true}) {
+            SCOPED_TRACE(format + (lz4 ? " lz4" : ""));
+            ScratchDir dir;
+            const std::string at = dir.Path();
+            const auto sampled = [&](const std::string& name, Args extra) {
+                extra.insert(extra.end(), {"-n", "32", "--sample", "file=" + at + name,
+                                           format == "csv" ? "freq=1" : "freq=0.7",
+                                           "format=" + format, "seed=5"});
+                if (lz4) {
+                    extra.push_back("lz4");
+                }
+                const MatchProcess::Result r = RunMatch(QuickSampleMatch(extra), at);
+                EXPECT_EQ(r.status, 0) << r.err;
+            };
+            sampled("one", {});
+            for (const std::string shard : {"1", "2", "3"}) {
+                sampled("shard-" + shard, {"--shard", shard + "/3"});
+            }
+            const MatchProcess::Result merged = RunMatch(
+                {"merge", "--samples", at + "all", at + "shard-3", at + "shard-1", at + "shard-2"},
+                at);
+            ASSERT_EQ(merged.status, 0) << merged.err;
+            EXPECT_EQ(merged.out, "Samples: 32 of 32 games into " + at + "all\n");
+            const std::string one = MatchProcess::ReadFile(at + "one");
+            if (format == "csv") {
+                EXPECT_GT(lz4 ? Lz4Decoded(at + "one").size() : one.size(), 1u << 16);
+            }
+            EXPECT_TRUE(MatchProcess::ReadFile(at + "all") == one);
+            EXPECT_EQ(MatchProcess::ReadFile(at + "all.games"),
+                      MatchProcess::ReadFile(at + "one.games"));
+        }
+    }
+}
+
+// A run killed in mid-write leaves its records, a part of its samples and no index line; a run
+// with --resume writes the samples afresh from the records and plays the rest: the file is that
+// of an uninterrupted run. Without --resume, a run appending to the file cuts off the unfinished
+// run's bytes, and merge names the games missing.
+TEST(SampleRun, ResumedRunEqualsAnUninterruptedOne) {
+    ScratchDir dir;
+    const std::string at = dir.Path();
+    const auto sample = [&](const std::string& file, Args extra) {
+        extra.insert(extra.end(), {"--sample", "file=" + at + file, "format=bin", "lz4", "freq=0.5"});
+        return QuickSampleMatch(extra);
+    };
+    ASSERT_EQ(RunMatch(sample("whole.bin", {"--json", at + "whole.jsonl"}), at).status, 0);
+    // The killed run: ten records, the samples cut short, no index.
+    std::istringstream records(MatchProcess::ReadFile(at + "whole.jsonl"));
+    std::string tenRecords;
+    for (std::string line; std::count(tenRecords.begin(), tenRecords.end(), '\n') < 10 &&
+                           std::getline(records, line);) {
+        tenRecords += line + "\n";
+    }
+    WriteText(at + "m.jsonl", tenRecords);
+    const std::string samples = MatchProcess::ReadFile(at + "whole.bin");
+    WriteText(at + "s.bin", samples.substr(0, samples.size() / 3));
+    const MatchProcess::Result r =
+        RunMatch(sample("s.bin", {"--json", at + "m.jsonl", "--resume"}), at);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(MatchProcess::ReadFile(at + "s.bin") == samples);
+    EXPECT_EQ(MatchProcess::ReadFile(at + "s.bin.games"),
+              MatchProcess::ReadFile(at + "whole.bin.games"));
+
+    // Shard 1's run, then a run killed after writing a little: the next run there cuts it off.
+    ASSERT_EQ(RunMatch(sample("shard.bin", {"--shard", "1/3"}), at).status, 0);
+    const std::string first = MatchProcess::ReadFile(at + "shard.bin");
+    std::ofstream(at + "shard.bin", std::ios::binary | std::ios::app) << "half a frame";
+    const MatchProcess::Result appended = RunMatch(sample("shard.bin", {"--shard", "2/3"}), at);
+    ASSERT_EQ(appended.status, 0) << appended.err;
+    EXPECT_NE(appended.err.find("warning: --sample: " + at +
+                                "shard.bin: the 12 bytes a run that did not finish wrote are cut off"),
+              std::string::npos)
+        << appended.err;
+    EXPECT_EQ(MatchProcess::ReadFile(at + "shard.bin").substr(0, first.size()), first);
+    const MatchProcess::Result merged =
+        RunMatch({"merge", "--samples", at + "two.bin", at + "shard.bin"}, at);
+    EXPECT_EQ(merged.status, 1) << merged.err;
+    EXPECT_EQ(merged.out, "Samples: 16 of 24 games into " + at + "two.bin\n");
+    EXPECT_NE(merged.err.find("8 of 24 games are missing: 17-24"), std::string::npos)
+        << merged.err;
+    // Its two frames joined into one: what lz4 reads is the same.
+    EXPECT_EQ(Lz4Decoded(at + "two.bin"), Lz4Decoded(at + "shard.bin"));
+}
+
+// What does not belong together is refused, naming the file, before anything is written or
+// played: samples of another schedule or other settings, a game in two files, files without
+// their index.
+TEST(SampleRun, MergeAndAppendRefuseFilesOfAnotherSchedule) {
+    ScratchDir dir;
+    const std::string at = dir.Path();
+    const auto run = [&](Args extra) {
+        const MatchProcess::Result r = RunMatch(QuickSampleMatch(extra), at);
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    run({"--shard", "1/2", "--sample", "file=" + at + "a.csv"});
+    run({"--shard", "2/2", "--sample", "file=" + at + "b.csv"});
+    run({"--shard", "2/2", "-n", "12", "--sample", "file=" + at + "other.csv"});
+    run({"--shard", "2/2", "--sample", "file=" + at + "bin.csv", "format=bin"});
+    WriteText(at + "bare.csv", ",a1,2\n");
+    struct Case {
+        Args files;
+        int status;
+        std::string error;
+    };
+    for (const Case& c : {
+             Case{{"a.csv", "other.csv"}, 2, "other.csv.games: the samples of another schedule"},
+             Case{{"a.csv", "bin.csv"}, 2,
+                  "bin.csv.games: samples written with format=csv freq=1.0 seed=0, not "
+                  "format=bin freq=1.0 seed=0"},
+             Case{{"a.csv", "b.csv", "a.csv"}, 2, "game 1 is in both " + at + "a.csv and " + at + "a.csv"},
+             Case{{"a.csv", "bare.csv"}, 2, "bare.csv: no " + at + "bare.csv.games beside it"},
+             Case{{"a.csv", "b.csv", "all.csv"}, 2, "the joined file cannot be one of"},
+             Case{{"b.csv"}, 1, "12 of 24 games are missing: 1-12"},
+         }) {
+        SCOPED_TRACE(c.files.back());
+        WriteText(at + "all.csv", "");
+        Args args{"merge", "--samples", at + "all.csv"};
+        for (const std::string& file : c.files) {
+            args.push_back(at + file);
+        }
+        const MatchProcess::Result r = RunMatch(args, at);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(MatchProcess::ReadFile(at + "all.csv"), "");
+        }
+    }
+    // A run that would add to the samples of another schedule plays no game.
+    const std::string before = MatchProcess::ReadFile(at + "other.csv");
+    const MatchProcess::Result r = RunMatch(
+        QuickSampleMatch({"--json", at + "m.jsonl", "--sample", "file=" + at + "other.csv"}), at);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--sample: " + at + "other.csv.games: the samples of another schedule"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(MatchProcess::ReadFile(at + "m.jsonl"), "");
+    EXPECT_EQ(MatchProcess::ReadFile(at + "other.csv"), before);
 }
