@@ -11,6 +11,10 @@
 # submitting the same command again after a failure plays only the missing games. Each task's
 # standard output, DIR/shard-I.out, starts with the line "Node: NAME", the node it ran on.
 #
+# Training data: with SAMPLE_OPTIONS set (the words of --sample but file=, e.g. "format=bin lz4
+# freq=0.5"), each task also writes its samples into DIR/shard-I.samples, and the merge joins
+# them into DIR/samples (quintor-match merge --samples), what one run would have written.
+#
 # Environment: QUINTOR_MATCH, the quintor-match to run (default: build/cli/quintor-match of this
 # repository); SBATCH_OPTIONS, more options for both sbatch calls (e.g. "--partition=long
 # --time=2:00:00"). Prints the two job ids.
@@ -32,6 +36,13 @@ match="$(readlink -f "${QUINTOR_MATCH:-$root/build/cli/quintor-match}")"
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
 read -r -a extra <<< "${SBATCH_OPTIONS:-}"
+sample=""
+join=""
+if [ -n "${SAMPLE_OPTIONS:-}" ]; then
+    read -r -a words <<< "$SAMPLE_OPTIONS"
+    sample=" --sample file=$(printf '%q' "$dir")/shard-\"\$i\".samples$(printf ' %q' "${words[@]}")"
+    join="$(printf '%q' "$match") merge --samples $(printf '%q' "$dir")/samples $(printf '%q' "$dir")/shard-*.samples > $(printf '%q' "$dir")/samples.txt"
+fi
 
 # The job scripts, kept in DIR so a rerun can be traced: the arguments are quoted once here.
 args="$(printf ' %q' "$@")"
@@ -43,12 +54,15 @@ cat > "$dir/shard.sh" <<SHARD
 i="\$SLURM_ARRAY_TASK_ID"
 echo "Node: \${SLURMD_NODENAME:-\$(hostname)}"
 exec $qmatch --quiet --shard "\$i/$shards" --resume \\
-    --json $qdir/shard-"\$i".jsonl --summary-json $qdir/shard-"\$i".json$args
+    --json $qdir/shard-"\$i".jsonl --summary-json $qdir/shard-"\$i".json$sample$args
 SHARD
 cat > "$dir/merge.sh" <<MERGE
 #!/usr/bin/env bash
-# Joins the shards' records; names the missing games on standard error if any.
-exec $qmatch merge --summary-json $qdir/summary.json $qdir/shard-*.jsonl > $qdir/summary.txt
+# Joins the shards' records (and samples); names the missing games on standard error if any.
+status=0
+$qmatch merge --summary-json $qdir/summary.json $qdir/shard-*.jsonl > $qdir/summary.txt || status=\$?
+${join:+$join || status=\$?}
+exit \$status
 MERGE
 chmod +x "$dir/shard.sh" "$dir/merge.sh"
 

@@ -9,28 +9,8 @@
 # (the file engines), "```c line-engine.c" and "```python line-engine.py" (the line engines);
 # each runs to the next line that is "```".
 
-# The text of the one block opened by the line "```<lang>" in `text`, into `out`.
-function(extract_block text lang out)
-    set(opening "\n```${lang}\n")
-    string(FIND "${text}" "${opening}" start)
-    if(start EQUAL -1)
-        message(FATAL_ERROR "${GUIDE}: no ```${lang} block")
-    endif()
-    string(LENGTH "${opening}" opening_length)
-    math(EXPR start "${start} + ${opening_length}")
-    string(SUBSTRING "${text}" ${start} -1 rest)
-    string(FIND "${rest}" "${opening}" again)
-    if(NOT again EQUAL -1)
-        message(FATAL_ERROR "${GUIDE}: more than one ```${lang} block")
-    endif()
-    string(FIND "${rest}" "\n```\n" end)
-    if(end EQUAL -1)
-        message(FATAL_ERROR "${GUIDE}: the ```${lang} block is not closed")
-    endif()
-    math(EXPR end "${end} + 1")  # keep the block's last line end
-    string(SUBSTRING "${rest}" 0 ${end} block)
-    set(${out} "${block}" PARENT_SCOPE)
-endfunction()
+set(page "${GUIDE}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/DocBlocks.cmake)
 
 # Writes `text` into the script `path`, executable by everyone.
 function(write_script path text)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -172,6 +173,42 @@ std::string Lz4Decoded(const std::string& path) {
     return MatchProcess::ReadFile(out);
 }
 
+// What a reader of the page prints, a line an entry: "position,move,result", then " size S rule
+// R" in the binary formats (csv lines take `size` and `rule`).
+std::vector<Entry> ReaderEntries(const std::string& printed, int size, int rule) {
+    std::vector<Entry> entries;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t blank = line.find(' ');
+        std::vector<Entry> one = ReadCsv(line.substr(0, blank) + "\n", size, rule);
+        if (blank != std::string::npos) {
+            EXPECT_EQ(std::sscanf(line.c_str() + blank, " size %d rule %d", &one.at(0).size,
+                                  &one.at(0).rule),
+                      2)
+                << line;
+        }
+        entries.push_back(one.at(0));
+    }
+    return entries;
+}
+
+// What the page's two readers, the Python script and the C++ program built from the page, print
+// for the sample file `path`.
+std::vector<std::string> ReadersPrint(const std::string& path, const std::string& format, bool lz4) {
+    const std::string python = "python3 '" + std::string(QUINTOR_SOURCE_DIR) +
+                               "/scripts/read-samples.py' '" + path + "' " + format +
+                               (lz4 ? " --lz4" : "");
+    const std::string reader = std::string("'") + QUINTOR_READ_SAMPLES + "' " + format;
+    const std::string cpp =
+        lz4 ? "lz4 -dc '" + path + "' | " + reader : reader + " '" + path + "'";
+    std::vector<std::string> printed;
+    for (const std::string& command : {python, cpp}) {
+        EXPECT_EQ(std::system((command + " > '" + path + ".printed'").c_str()), 0) << command;
+        printed.push_back(MatchProcess::ReadFile(path + ".printed"));
+    }
+    return printed;
+}
+
 Args MatchArgs(Args extra) {
     Args args{"--settle-ms", "0", "--quiet", "--games", "4", "--openings", "default"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -182,7 +219,7 @@ Args MatchArgs(Args extra) {
 }  // namespace
 
 // Each format, plain and as an LZ4 frame, freestyle and renju: the entries are exactly the engine
-// moves of the JSON records, in their order.
+// moves of the JSON records, in their order, as read here and by the page's two readers.
 TEST(SampleRun, EveryFormatMatchesTheRecords) {
     struct Case {
         std::string format;
@@ -210,6 +247,9 @@ TEST(SampleRun, EveryFormatMatchesTheRecords) {
                                         : c.format == "bin" ? ReadBin(bytes)
                                                             : ReadBinpack(bytes);
         EXPECT_EQ(read, expected);
+        for (const std::string& printed : ReadersPrint(samples, c.format, c.lz4)) {
+            EXPECT_EQ(ReaderEntries(printed, 20, rule), expected);
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 # scripts/local-slurm.sh (the script users run) in a temporary directory. scripts/slurm-match.sh
 # runs a 4-shard round robin of three engines on it, one node to a task (--exclusive); with
 # several nodes the tasks must have run on NODES different nodes, and the merged summary, text and
-# JSON, must equal byte for byte that of one run of the same schedule on this machine.
+# JSON, and the merged training samples (SAMPLE_OPTIONS, an LZ4 file of bin entries) must equal
+# byte for byte those of one run of the same schedule on this machine.
 #
 #   slurm_cluster_test.sh NODES QUINTOR_MATCH ENGINES_DIR REPOSITORY
 #
@@ -59,7 +60,8 @@ bash "$cluster" status > "$tmp/status.txt" || failed "status after start: $(cat 
 
 schedule=(--settle-ms 0 -n 2 --openings default)
 players=("$engines/sample-engine" "$engines/trivial-engine" "$engines/guide/guide-c")
-SBATCH_OPTIONS=--exclusive QUINTOR_MATCH="$match" bash "$repo/scripts/slurm-match.sh" "$shards" \
+sample=(format=bin lz4 freq=0.5 seed=3)
+SBATCH_OPTIONS=--exclusive SAMPLE_OPTIONS="${sample[*]}" QUINTOR_MATCH="$match" bash "$repo/scripts/slurm-match.sh" "$shards" \
     "$tmp/run" "${schedule[@]}" "${players[@]}" || failed "slurm-match.sh failed"
 queue_empty() { [ -z "$(squeue -h 2>/dev/null)" ] && [ -e "$tmp/run/merge.out" ]; }
 wait_for 300 queue_empty || failed "the jobs did not finish"
@@ -73,7 +75,8 @@ ran_on="$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | sort | paste -sd ' ')"
 [ "$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | sort -u | wc -l)" -eq "$nodes" ] ||
     failed "the $shards tasks ran on $ran_on, not on all $nodes nodes"
 
-"$match" --quiet "${schedule[@]}" --summary-json "$tmp/single.json" "${players[@]}" \
+"$match" --quiet "${schedule[@]}" --summary-json "$tmp/single.json" \
+    --sample file="$tmp/single.samples" "${sample[@]}" "${players[@]}" \
     > "$tmp/single.txt" || failed "the single-machine run failed"
 # The single run names its openings first; the summary proper follows. Its move times against
 # the engines' limits are its own: the records read back by merge do not know the limits.
@@ -82,6 +85,9 @@ grep -v '^Openings: ' "$tmp/single.txt" |
     > "$tmp/single-summary.txt"
 cmp "$tmp/single.json" "$tmp/run/summary.json" || failed "the summary documents differ"
 cmp "$tmp/single-summary.txt" "$tmp/run/summary.txt" || failed "the summaries differ"
+[ -s "$tmp/single.samples" ] || failed "the single run sampled nothing"
+cmp "$tmp/single.samples" "$tmp/run/samples" || failed "the merged samples differ from one run's"
+cmp "$tmp/single.samples.games" "$tmp/run/samples.games" || failed "the samples' indexes differ"
 
 bash "$cluster" stop 2>/dev/null || failed "local-slurm.sh stop failed"
 ! bash "$cluster" status >/dev/null || failed "status reports the cluster running after stop"
@@ -89,5 +95,5 @@ for pid_file in "$QUINTOR_SLURM_DIR"/*.pid; do
     [ -s "$pid_file" ] || continue
     ! kill -0 "$(cat "$pid_file")" 2>/dev/null || failed "$(basename "$pid_file") still runs"
 done
-echo "PASS: $shards shards on $nodes Slurm node(s) (tasks on $ran_on) merged to one run's summary"
+echo "PASS: $shards shards on $nodes Slurm node(s) (tasks on $ran_on) merged to one run's summary and samples"
 cat "$tmp/run/summary.txt"
