@@ -337,6 +337,7 @@ std::string MatchUsage(const std::string& program) {
     return cmdline::ToolText::UsageLine(program, "ENGINE1 ENGINE2 [ENGINE...]") + "       " +
            program + " [OPTIONS] --engine cmd=PATH [KEY=VALUE...] --engine ...\n" + "       " +
            program + " merge [--summary-json FILE] RECORDS.jsonl...\n" + "       " + program +
+           " merge --samples OUT SAMPLES...\n" + "       " + program +
            " report -o FILE [--sprt ...] RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a

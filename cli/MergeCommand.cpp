@@ -18,7 +18,7 @@ constexpr const char* kProgram = "quintor-match";
 
 std::string MergeUsage() {
     return cmdline::ToolText::UsageLine("quintor-match merge", "RECORDS.jsonl...") +
-           "   or: quintor-match merge --samples OUT SAMPLES...\n" +
+           "       quintor-match merge --samples OUT SAMPLES...\n" +
            R"(Joins the JSON records (--json) of the shards or runs of one schedule and
 prints the summary of all their games, as one run over all of them would.
 With --samples, joins their sample files (--sample, each with its index
