@@ -28,9 +28,11 @@ std::string ReportUsage() {
     return cmdline::ToolText::UsageLine("quintor-match report", "-o FILE RECORDS.jsonl...") +
            R"(Writes the HTML report of the games in the JSON records (--json) of one
 schedule: the records of one run, or of its shards. The page is one file
-that needs no network: the standings and the crosstable, each engine's Elo
-with its 95 % interval, the score and the Elo as games go on, the SPRT's
-log-likelihood ratio, the failures with their reasons, and games to replay.
+that needs no network: the console's warnings, the standings with every
+figure of the summary (a match's Elo head-to-head by games and by pairs, a
+tournament's relative to the field), the score, the Elo and the SPRT's
+log-likelihood ratio as games go on, the failures with their reasons, the
+move times, and games to replay with their moves listed.
 
 Options:
   -o, --output FILE      write the report to FILE (required)

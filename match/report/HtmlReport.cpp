@@ -341,21 +341,31 @@ std::string HtmlReport::RatingNote(const std::vector<int>& ranked, const Ratings
         return "<p class=\"note\">Elo: the maximum-likelihood fit over all games, relative to "
                "the field's mean.</p>\n";
     }
-    std::string which;
+    // The engines without a finite rating, by why: +inf, -inf, none.
+    std::string which[3];
     for (const int e : ranked) {
         const RatingFit::Rating& r = ratings.plain.Ratings()[e];
         if (m_tally.Games(e) == 0 || (r.elo && std::isfinite(*r.elo))) {
             continue;
         }
-        const std::string why = !r.elo       ? "no rating: the rest split into groups, one of which never scored against another"
-                                : *r.elo > 0 ? "+inf: every point against the engines below it"
-                                             : "&minus;inf: no point against the engines above it";
-        which += (which.empty() ? "" : "; ") + ("<b>" + HtmlText::Escape(m_tag.engines[e])) +
-                 "</b> " + why;
+        std::string& group = which[!r.elo ? 2 : *r.elo > 0 ? 0 : 1];
+        group += (group.empty() ? "<b>" : ", <b>") + HtmlText::Escape(m_tag.engines[e]) + "</b>";
+    }
+    const char* const why[3] = {
+        "+inf for %s (every point against the engines below)",
+        "&minus;inf for %s (no point against the engines above)",
+        "no rating for %s (the rest split into groups, one of which never scored against another)"};
+    std::string said;
+    for (int k = 0; k < 3; ++k) {
+        if (!which[k].empty()) {
+            const std::string text = why[k];
+            const std::size_t at = text.find("%s");
+            said += (said.empty() ? "" : "; ") + text.substr(0, at) + which[k] + text.substr(at + 2);
+        }
     }
     return "<p class=\"note\" id=\"rating-note\"><span class=\"unbounded\">*</span> Unbounded: "
-           "the maximum-likelihood fit (the console's standings) rates " +
-           which + ". So the ratings here are fitted with a prior of " +
+           "the maximum-likelihood fit (the console's standings) gives " +
+           said + ". So the ratings here are fitted with a prior of " +
            std::to_string(kPriorDraws) +
            " virtual draw in each pairing that met, which keeps them finite and in the order of "
            "the scores; read them as a lower bound of the distances.</p>\n";

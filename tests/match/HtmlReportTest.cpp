@@ -272,11 +272,11 @@ TEST(HtmlReport, ALopsidedTournamentIsFittedWithAPrior) {
     const std::string standings = html.substr(table, html.find("</table>", table) - table);
     EXPECT_EQ(standings.find("inf"), std::string::npos) << standings;
     EXPECT_EQ(Count(standings, "class=\"unbounded\">*</span>"), 4u) << standings;
-    EXPECT_NE(html.find("<b>a</b> +inf: every point against the engines below it"),
+    EXPECT_NE(html.find("gives +inf for <b>a</b>, <b>b</b> (every point against the engines "
+                        "below); &minus;inf for <b>c</b>, <b>d</b> (no point against the engines "
+                        "above)."),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("<b>d</b> &minus;inf: no point against the engines above it"),
-              std::string::npos);
     EXPECT_NE(html.find("<h1>Round-robin: a, b, c, d</h1>"), std::string::npos);
     EXPECT_NE(html.find("round-robin, 2 games per pairing"), std::string::npos);
 }
