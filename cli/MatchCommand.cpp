@@ -330,6 +330,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     config.concurrency = options.concurrency;
     config.rules = options.rules;
     config.drawAfter = options.drawAfter;
+    config.sprt = options.sprt;
     if (options.affinity) {
         quintor::Result<std::vector<std::vector<int>>> cpus = CpusOfWorkers(options.concurrency);
         if (!cpus) {

@@ -28,15 +28,18 @@ std::string ReportUsage() {
     return cmdline::ToolText::UsageLine("quintor-match report", "-o FILE RECORDS.jsonl...") +
            R"(Writes the HTML report of the games in the JSON records (--json) of one
 schedule: the records of one run, or of its shards. The page is one file
-that needs no network: the standings and the crosstable, each engine's Elo
-with its 95 % interval, the score and the Elo as games go on, the SPRT's
-log-likelihood ratio, the failures with their reasons, and games to replay.
+that needs no network: the console's warnings, the standings with every
+figure of the summary (a match's Elo head-to-head by games and by pairs, a
+tournament's relative to the field), the score, the Elo and the SPRT's
+log-likelihood ratio as games go on, the failures with their reasons, the
+move times, and games to replay with their moves listed.
 
 Options:
   -o, --output FILE      write the report to FILE (required)
       --sprt elo0=E0 elo1=E1 alpha=A beta=B
-                         draw the sequential test's LLR with these settings,
-                         those of the run (two engines)
+                         draw the sequential test's LLR with these settings
+                         (two engines); without it, with those the records
+                         carry, when the run had a test
       --replay-games N   keep the first N and the last N games for replay
                          (default 25)
   -h, --help             show this help and exit
@@ -105,11 +108,16 @@ quintor::Result<std::optional<RecordReader::Entry>> ReportCommand::Next(
                 ++m_skipped;
                 m_err << kProgram << ": warning: " << cmdline::Escape::Printable(bad.message)
                       << "; line skipped\n";
+                if (m_firstSkipped.empty()) {
+                    m_firstSkipped = bad.message;
+                }
                 break;
             case RecordReader::Reader::Line::End:
                 if (reader.Done().cutShort) {
-                    m_err << kProgram << ": warning: " << cmdline::Escape::Printable(reader.Path())
-                          << ": the last line was cut short; its game is left out\n";
+                    m_cutShort.push_back(reader.Path() +
+                                         ": the last line was cut short; its game is left out");
+                    m_err << kProgram << ": warning: "
+                          << cmdline::Escape::Printable(m_cutShort.back()) << "\n";
                 }
                 return std::optional<RecordReader::Entry>();
         }
@@ -140,6 +148,8 @@ int ReportCommand::Write(const std::vector<std::string>& files,
     // The games are checked and counted by the set, whose tally the report reads.
     std::optional<RecordSet> games;
     std::optional<HtmlReport> report;
+    std::optional<SprtParams> drawn;  // the test the LLR is drawn with
+    bool otherSprt = false;           // a record named other settings (said once)
     for (;;) {
         // The files are each in game order (shards are slices): the smallest head comes next.
         std::size_t next = heads.size();
@@ -159,9 +169,19 @@ int ReportCommand::Write(const std::vector<std::string>& files,
         }
         heads[next] = std::move(*head);
         if (!games) {
-            // The test is drawn for a match of two engines only.
-            games.emplace(entry.tag, entry.tag.engines.size() == 2 ? sprt : std::nullopt);
+            // The test is drawn for a match of two engines only: with the settings given, else
+            // with those the run recorded.
+            drawn = sprt ? sprt : entry.record.sprt;
+            games.emplace(entry.tag, entry.tag.engines.size() == 2 ? drawn : std::nullopt);
             report.emplace(games->Tag(), games->Planned(), games->GetTally(), settings);
+        } else if (!sprt && entry.record.sprt != drawn && !otherSprt) {
+            otherSprt = true;
+            const std::string warning =
+                readers[next].Path() + ":" + std::to_string(entry.line) +
+                ": the record names other SPRT settings than the first one; the LLR is drawn "
+                "with the first one's (give --sprt to choose)";
+            m_err << kProgram << ": warning: " << cmdline::Escape::Printable(warning) << "\n";
+            report->Warn(warning);
         }
         if (const quintor::Result<void> taken = games->Add(readers[next].Path(), entry); !taken) {
             const std::string& why = taken.Message();
@@ -173,6 +193,14 @@ int ReportCommand::Write(const std::vector<std::string>& files,
     }
     if (!report) {
         return refused("no game records in the files given");
+    }
+    if (m_skipped > 0) {
+        report->Warn(std::to_string(m_skipped) +
+                     (m_skipped == 1 ? " line of the records is" : " lines of the records are") +
+                     " no game record and left out; the first: " + m_firstSkipped);
+    }
+    for (const std::string& cut : m_cutShort) {
+        report->Warn(cut);
     }
     if (const quintor::Result<void> written = AtomicFile::Replace(output, report->Html());
         !written) {

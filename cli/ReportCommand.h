@@ -36,6 +36,8 @@ class ReportCommand {
     std::ostream& m_out;
     std::ostream& m_err;
     int m_skipped = 0;  // bad lines skipped, each named on standard error
+    std::string m_firstSkipped;          // why the first of them was skipped
+    std::vector<std::string> m_cutShort;  // the files whose last line was cut short
 };
 
 }  // namespace quintor::cli

@@ -175,6 +175,10 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
             setting);
         if (record) {
             CountStarts(*record);
+            if (opening) {
+                record->openingsFile = m_config.openings->Book().Name();
+            }
+            record->sprt = m_config.sprt;
         }
         // A leftover directory harms nobody: every game gets a new one.
         platform::FileSystem::RemoveDir(dir);

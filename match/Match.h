@@ -18,6 +18,7 @@
 #include "match/records/GameRecord.h"
 #include "match/schedule/GameList.h"
 #include "match/schedule/Schedule.h"
+#include "match/stats/Sprt.h"
 
 namespace quintor::match {
 
@@ -32,6 +33,7 @@ struct MatchConfig {
     bool protocolLog = false;  // the logs get every line of the line protocol (--protocol-log)
     game::Rules rules{};       // of every game; file engines only on the default board
     int drawAfter = 0;         // a game reaching this many moves is a draw; 0: none
+    std::optional<SprtParams> sprt{};  // the run's sequential test, which every record names
     // Empty: the engines run wherever the system puts them. Else the CPUs of each worker (one set
     // per worker, at least as many sets as workers): its thread is pinned to them, and the
     // engines it starts inherit them, so the engines of games played at once share no CPU.

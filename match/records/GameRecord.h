@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Board.h"
 #include "game/GameOutcome.h"
 #include "game/Rules.h"
+#include "match/stats/Sprt.h"
 
 namespace quintor::match {
 
@@ -42,6 +44,11 @@ struct GameRecord {
     std::array<long long, 2> startMs{};
     game::Rules rules{};                  // the rule and the board the game was played under
     std::vector<EngineWarning> warnings;  // in the order of the turns that found them
+    // What the run played under besides the schedule, the same in each of its records: the file
+    // the openings came from, as given (empty: none, or a record made before it was kept), and
+    // the sequential test the run stopped on (nothing: none, or a record made before).
+    std::string openingsFile;
+    std::optional<SprtParams> sprt;
 
     game::GameResult Result() const { return outcome.Result(); }
     // The window's message for a failure that has one (105 to 108), else 0.

@@ -153,6 +153,17 @@ const Field kFields[] = {
          }
          return Success();
      }},
+    // Only with openings: the file they came from, as given, which "opening" is a line of.
+    {"openings_file", false,
+     [](const GameRecord& r) {
+         return r.openingsFile.empty() ? std::string() : cmdline::Escape::JsonString(r.openingsFile);
+     },
+     [](const json* v, GameRecord& r) {
+         if (v != nullptr) {
+             r.openingsFile = v->get<std::string>();
+         }
+         return Success();
+     }},
     {"moves", true,
      [](const GameRecord& r) {
          std::string out = "[";
@@ -264,6 +275,33 @@ const Field kFields[] = {
              r.warnings.push_back({side == "x" ? 0 : 1, WholeNumber<int>(w.at("move"), "move"),
                                    w.at("text").get<std::string>()});
          }
+         return Success();
+     }},
+    // Only for a run with a sequential test: its settings, so that its LLR can be drawn again from
+    // the records alone.
+    {"sprt", false,
+     [](const GameRecord& r) {
+         if (!r.sprt) {
+             return std::string();
+         }
+         const SprtParams& p = *r.sprt;
+         return "{\"elo0\":" + json(p.elo0).dump() + ",\"elo1\":" + json(p.elo1).dump() +
+                ",\"alpha\":" + json(p.alpha).dump() + ",\"beta\":" + json(p.beta).dump() + "}";
+     },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         // The command line's reader judges them: a record can hold no test the option refuses.
+         std::string text;
+         for (const char* key : {"elo0", "elo1", "alpha", "beta"}) {
+             text += std::string(key) + "=" + json(v->at(key).get<double>()).dump() + " ";
+         }
+         Result<SprtParams> read = ParseSprt(text);
+         if (!read) {
+             return NotARecord("impossible sprt: " + read.Message());
+         }
+         r.sprt = *read;
          return Success();
      }},
 };

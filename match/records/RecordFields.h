@@ -15,10 +15,11 @@ namespace RecordFields {
 
 // The record's members in the file's order, without braces or the schedule:
 // "game":1,"x":"...","o":"...","first":"x","result":"1-0","end":"five"[,"cause":"..."],
-// "message":null[,"reason":"..."],"opening":12,"opening_moves":3[,"symmetry":"rotate90"],
-// "moves":[[9,9],...],"move_ms":[0,0,0,12,...][,"start_ms":[2100,0]]
+// "message":null[,"reason":"..."],"opening":12,"opening_moves":3[,"symmetry":"rotate90"]
+// [,"openings_file":"..."],"moves":[[9,9],...],"move_ms":[0,0,0,12,...][,"start_ms":[2100,0]]
 // [,"rule":"renju","board_size":15]
 // [,"warnings":[{"side":"x","move":4,"text":"..."},...]]
+// [,"sprt":{"elo0":0.0,"elo1":5.0,"alpha":0.05,"beta":0.05}]
 // "first" is always "x" (player 1 moves first); "end" is a kind of ending (game::EndName);
 // "cause" is the rule a forbidden move broke and "reason" why an engine failed (only for a
 // failure, then always), both the outcome's cause; "message" is the window's message of a
@@ -29,7 +30,9 @@ namespace RecordFields {
 // ready for the game took before its first move, a time "move_ms" leaves out; "rule" and
 // "board_size" are left out for freestyle on 20 x 20; "warnings"
 // (only when there are any) are what an engine was warned of, with its side and the number of
-// the move whose turn found it. Strings are escaped so the line always parses back as JSON.
+// the move whose turn found it; "openings_file" (only with openings) is the file the opening
+// came from, as given; "sprt" (only for a run with a sequential test) holds the test's settings.
+// Strings are escaped so the line always parses back as JSON.
 std::string Write(const GameRecord& record);
 
 // The record from the members of a parsed line (xEngine and oEngine are not in it: left 0 and

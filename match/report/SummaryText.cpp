@@ -27,6 +27,13 @@ std::string PadLeft(const std::string& text, std::size_t width) {
     return std::string(columns < width ? width - columns : 0, ' ') + text;
 }
 
+std::string RepeatWarning(int repeats, int finished, bool withOpenings) {
+    return std::to_string(repeats) + " of " + std::to_string(finished) +
+           " games repeat an earlier game move for move: the statistics below overstate their "
+           "confidence; " +
+           (withOpenings ? "use more distinct openings" : "use --openings");
+}
+
 std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth) {
     std::string out = PadRight("Failures", nameWidth);
     for (const game::GameEnd kind : kFailureKinds) {

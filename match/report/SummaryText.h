@@ -28,6 +28,11 @@ inline constexpr game::GameEnd kFailureKinds[] = {
     game::GameEnd::LaunchFailed, game::GameEnd::ExchangeFailed, game::GameEnd::BadAnswer,
     game::GameEnd::IllegalMove,  game::GameEnd::Crashed,        game::GameEnd::Timeout};
 
+// The warning of games that repeat an earlier one move for move, without a line end: "3 of 20
+// games repeat an earlier game move for move: ...", with the advice that fits (`withOpenings`:
+// the games began from openings).
+std::string RepeatWarning(int repeats, int finished, bool withOpenings);
+
 // One engine's line of the failure table: its name as shown, its losses by end kind and the
 // reason of the first loss of each kind.
 struct FailureRow {

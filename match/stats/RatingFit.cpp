@@ -63,8 +63,16 @@ Matrix Inverse(Matrix a) {
 }  // namespace
 
 RatingFit::RatingFit(const std::vector<std::vector<double>>& points,
-                     const std::vector<std::vector<int>>& games)
+                     const std::vector<std::vector<int>>& games, int priorDraws)
     : m_points(points), m_games(games), m_ratings(points.size()) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            if (i != j && games[i][j] > 0) {
+                m_points[i][j] += priorDraws / 2.0;
+                m_games[i][j] += priorDraws;
+            }
+        }
+    }
     std::vector<bool> in(points.size(), true);
     for (int round = 1; TakeOutExtremes(in, round); ++round) {
     }
@@ -82,6 +90,19 @@ RatingFit::RatingFit(const std::vector<std::vector<double>>& points,
     if (!fitted.empty() && Connected(in)) {
         Fit(fitted);
     }
+}
+
+bool RatingFit::Bounded() const {
+    for (std::size_t i = 0; i < m_ratings.size(); ++i) {
+        int played = 0;
+        for (const int n : m_games[i]) {
+            played += n;
+        }
+        if (played > 0 && !(m_ratings[i].elo && std::isfinite(*m_ratings[i].elo))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RatingFit::TakeOutExtremes(std::vector<bool>& in, int round) {

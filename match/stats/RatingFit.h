@@ -30,6 +30,12 @@ namespace quintor::match {
 // point) against the engines still in the fit are therefore taken out one by one, rated +inf (or
 // -inf) with their interval at the same infinity, and the rest are fitted; if the rest still fail
 // the condition, they get no rating. An engine without games gets no rating.
+//
+// Where the maximum is not finite for all, a fit with a prior says more than +inf: `priorDraws`
+// virtual draws added to every pairing that met (the device of R. Coulom's BayesElo, whose
+// default is two) pull the ratings towards each other, so that every engine of a field whose
+// pairings connect it gets a finite rating, ordered as the scores are, and an interval that
+// counts the prior as games.
 class RatingFit {
   public:
     struct Rating {
@@ -39,11 +45,14 @@ class RatingFit {
         int tier = 0;  // for ranking: engines taken out early rank first (+inf) or last (-inf)
     };
 
-    // `points[i][j]`: points engine i scored against j; `games[i][j]`: their games (symmetric).
+    // `points[i][j]`: points engine i scored against j; `games[i][j]`: their games (symmetric);
+    // `priorDraws`: virtual draws added to each pairing with games (0: the plain maximum).
     RatingFit(const std::vector<std::vector<double>>& points,
-              const std::vector<std::vector<int>>& games);
+              const std::vector<std::vector<int>>& games, int priorDraws = 0);
 
     const std::vector<Rating>& Ratings() const { return m_ratings; }
+    // True when every engine with games has a finite rating.
+    bool Bounded() const;
 
   private:
     // Takes out engines with a perfect or a zero score among `in`; false when none was found.
@@ -52,8 +61,8 @@ class RatingFit {
     bool Connected(const std::vector<bool>& in) const;
     void Fit(const std::vector<int>& engines);
 
-    const std::vector<std::vector<double>>& m_points;
-    const std::vector<std::vector<int>>& m_games;
+    std::vector<std::vector<double>> m_points;  // with the prior's draws
+    std::vector<std::vector<int>> m_games;
     std::vector<Rating> m_ratings;
 };
 

@@ -17,6 +17,8 @@ struct SprtParams {
     double elo1 = 0.0;
     double alpha = 0.05;
     double beta = 0.05;
+
+    friend bool operator==(const SprtParams&, const SprtParams&) = default;
 };
 
 // Reads "elo0=E0 elo1=E1 alpha=A beta=B" (words separated by blanks or commas, any order; elo1

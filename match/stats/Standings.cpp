@@ -63,7 +63,7 @@ std::string Standings::ProgressLine() const {
            std::to_string(Games(leader));
 }
 
-RatingFit Standings::Fit() const {
+RatingFit Standings::Fit(int priorDraws) const {
     const std::size_t n = m_names.size();
     std::vector<std::vector<double>> points(n, std::vector<double>(n, 0.0));
     std::vector<std::vector<int>> games(n, std::vector<int>(n, 0));
@@ -73,7 +73,7 @@ RatingFit Standings::Fit() const {
             games[i][j] = m_tally.Versus(i, j).Games();
         }
     }
-    return RatingFit(points, games);
+    return RatingFit(points, games, priorDraws);
 }
 
 std::vector<int> Standings::Ranked(const RatingFit& fit) const {

@@ -27,8 +27,9 @@ class Standings {
     // One JSON document with the same numbers, line end included.
     std::string Json(bool interrupted) const;
 
-    // Each engine's Elo relative to the field, by index.
-    RatingFit Fit() const;
+    // Each engine's Elo relative to the field, by index; with `priorDraws` virtual draws added
+    // to each pairing that met (RatingFit).
+    RatingFit Fit(int priorDraws = 0) const;
     // Engine indices in rank order, with the fit they were ranked by.
     std::vector<int> Ranked(const RatingFit& fit) const;
 

@@ -68,10 +68,8 @@ std::string Summary::RepeatWarning() const {
     if (m_tally.Repeats() == 0) {
         return {};
     }
-    return std::to_string(m_tally.Repeats()) + " of " + std::to_string(m_tally.Finished()) +
-           " games repeat an earlier game move for move: the statistics below overstate their "
-           "confidence; " +
-           (m_withOpenings ? "use more distinct openings" : "use --openings") + "\n";
+    return SummaryText::RepeatWarning(m_tally.Repeats(), m_tally.Finished(), m_withOpenings) +
+           "\n";
 }
 
 std::string Summary::EloLine() const {

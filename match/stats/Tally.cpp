@@ -67,6 +67,8 @@ void Tally::AddTimes(const GameRecord& record) {
         const int mover = i % 2 == 0 ? record.xEngine : record.oEngine;
         const long long ms = record.moveMs[i];
         MoveTimes& times = m_times[mover];
+        ++times.moves;
+        times.totalMs += ms;
         times.longestMs = std::max(times.longestMs, ms);
         if (m_moveLimits[mover] > 0 && ms > m_moveLimits[mover]) {
             ++times.overLimit;

@@ -76,6 +76,8 @@ class Tally {
 
     // The times of an engine's moves (those of the openings do not count).
     struct MoveTimes {
+        int moves = 0;
+        long long totalMs = 0;
         long long longestMs = 0;
         int overLimit = 0;  // moves that took longer than the engine's limit (SetMoveLimit)
     };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "match/report/ReplayShelf.h"
 #include "match/report/ThinnedSeries.h"
 #include "match/schedule/Schedule.h"
+#include "match/stats/Summary.h"
 #include "tests/match/TestGames.h"
 #include "tests/support/ScratchDir.h"
 
@@ -26,6 +28,7 @@ namespace {
 GameRecord Played(int number, GameResult result, GameEnd end = GameEnd::Five) {
     GameRecord r = quintor::match::Game(number, result, end);
     r.moves = {{10, 10}, {11, 11}, {10, 11}};
+    r.moveMs = {5, 7, 9};
     return r;
 }
 
@@ -145,7 +148,8 @@ TEST(HtmlReport, FailuresWithReasonsAndForbiddenCauses) {
     const std::string html = report.Html();
     EXPECT_NE(html.find("<li><b>a</b>, timeout: no move within 1000 ms</li>"), std::string::npos)
         << html;
-    EXPECT_NE(html.find("<li><b>b</b>, forbidden: double-three</li>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<li><b>b</b>, forbidden: 1 (double-three 1)</li>"), std::string::npos)
+        << html;
     EXPECT_NE(html.find("renju on 15&times;15"), std::string::npos);
     EXPECT_NE(html.find("\"board\":15"), std::string::npos);
 }
@@ -182,8 +186,141 @@ TEST(HtmlReport, SprtPathWithItsBounds) {
     const std::string html = with.Html();
     EXPECT_NE(html.find("\"sprt\":{\"elo0\":0.0,\"elo1\":50.0,\"lower\":-2.94"), std::string::npos)
         << html;
-    EXPECT_NE(html.find("SPRT no decision, LLR "), std::string::npos);
     ASSERT_TRUE(with.report.GetTally().SprtTest().has_value());
+}
+
+// Everything the console's summary of a match says is on the page, number for number: the score,
+// the Elo by games with its interval and LOS, the pentanomial counts, the Elo and nElo by pairs,
+// their LOS, draw ratio and pairs ratio, and the sequential test's line (its LLR over the
+// complete pairs only, the seventh game's pair being open). A bound that is infinite stays so in
+// the chart's data, to be drawn to the edge.
+TEST(HtmlReport, AMatchShowsEveryFigureOfTheSummary) {
+    Fed fed(Tag({"a", "b"}, 8), 8, {}, SprtParams{0, 50, 0.05, 0.05});
+    const GameResult results[] = {GameResult::XWins, GameResult::OWins, GameResult::XWins,
+                                  GameResult::XWins, GameResult::Draw,  GameResult::OWins,
+                                  GameResult::OWins};
+    for (int n = 1; n <= 7; ++n) {
+        fed.Add(Played(n, results[n - 1]));
+        if (n == 1) {
+            EXPECT_NE(fed.Html().find(R"("v":[[1.0,"inf","inf","inf")"), std::string::npos)
+                << "a won game is +inf by games, its interval too";
+        }
+    }
+    const std::string console = Summary(fed.tally, "a", "b", 8).Text(false);
+    const std::string html = fed.Html();
+    const auto onPage = [](std::string text) {
+        for (std::size_t at; (at = text.find('-')) != std::string::npos;) {
+            text.replace(at, 1, "&minus;");
+        }
+        return text;
+    };
+    std::smatch m;
+    const struct {
+        const char* console;  // a regular expression over the summary, its groups the figures
+        const char* row;      // the row of the page's figures that shows them
+    } figures[] = {
+        {R"(Score of a vs b: (\d+) - (\d+) - (\d+))", "score"},
+        {R"(Elo difference: (\S+) \+/- (\S+) \(95 % interval (\S+) to (\S+)\))", "elo-games"},
+        {R"(Likelihood of superiority: (\S+ %))", "los-games"},
+        {R"(Pairs of a: (LL \d+, LD \d+, WL\+DD \d+, WD \d+, WW \d+))", "pairs"},
+        {R"(Pair Elo difference: (\S+) \+/- (\S+) \(95 % interval (\S+) to (\S+)\))",
+         "elo-pairs"},
+        {R"(nElo (\S+) \+/- (\S+))", "nelo"},
+        {R"(Pair LOS: (\S+ %))", "los-pairs"},
+        {R"(draw ratio (\S+ %))", "draws-pairs"},
+        {R"(pairs ratio (\S+))", "pairs-ratio"},
+        {R"(SPRT: (.*))", "sprt"},
+    };
+    for (const auto& f : figures) {
+        SCOPED_TRACE(f.row);
+        ASSERT_TRUE(std::regex_search(console, m, std::regex(f.console))) << console;
+        const std::size_t at = html.find(std::string("<tr id=\"") + f.row + "\">");
+        ASSERT_NE(at, std::string::npos) << html;
+        const std::string row = html.substr(at, html.find("</tr>", at) - at);
+        for (std::size_t g = 1; g < m.size(); ++g) {
+            const std::string figure = HtmlText::Escape(m[g].str());
+            EXPECT_TRUE(row.find(onPage(figure)) != std::string::npos ||
+                        row.find(figure) != std::string::npos)
+                << figure << " not in " << row;
+        }
+    }
+    EXPECT_NE(console.find("LL 0, LD 0, WL+DD 1, WD 1, WW 1 (3 complete)"), std::string::npos)
+        << "three complete pairs: " << console;
+    EXPECT_EQ(html.find("round-robin"), std::string::npos) << "no tournament for a match";
+    EXPECT_NE(html.find("<title>a vs b &ndash;"), std::string::npos);
+}
+
+// A lopsided tournament has no finite maximum-likelihood rating: the page fits with a prior,
+// marks the engines that are unbounded without it and says why, and the title names the
+// tournament with its engines.
+TEST(HtmlReport, ALopsidedTournamentIsFittedWithAPrior) {
+    const ScheduleTag tag = Tag({"a", "b", "c", "d"}, 2);
+    Fed fed(tag, 12);
+    int n = 0;
+    for (int winner = 0; winner < 4; ++winner) {
+        for (int loser = winner + 1; loser < 4; ++loser) {
+            for (const bool winnerIsX : {true, false}) {
+                GameRecord r = Played(++n, winnerIsX ? GameResult::XWins : GameResult::OWins);
+                r.xEngine = winnerIsX ? winner : loser;
+                r.oEngine = winnerIsX ? loser : winner;
+                fed.Add(r);
+            }
+        }
+    }
+    const std::string html = fed.Html();
+    const std::size_t table = html.find("<table id=\"standings\"");
+    const std::string standings = html.substr(table, html.find("</table>", table) - table);
+    EXPECT_EQ(standings.find("inf"), std::string::npos) << standings;
+    EXPECT_EQ(Count(standings, "class=\"unbounded\">*</span>"), 4u) << standings;
+    EXPECT_NE(html.find("gives +inf for <b>a</b>, <b>b</b> (every point against the engines "
+                        "below); &minus;inf for <b>c</b>, <b>d</b> (no point against the engines "
+                        "above)."),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<h1>Round-robin: a, b, c, d</h1>"), std::string::npos);
+    EXPECT_NE(html.find("round-robin, 2 games per pairing"), std::string::npos);
+}
+
+// The warnings the console gives are on the page: games that repeat, an engine that never
+// started, what engines were warned of in their games, and the caller's own (lines skipped);
+// a page without any has no warning section.
+TEST(HtmlReport, TheConsolesWarnings) {
+    Fed quiet(Tag({"a", "b"}, 4), 4);
+    quiet.Add(Played(1, GameResult::XWins));
+    EXPECT_EQ(quiet.Html().find("id=\"warnings\""), std::string::npos);
+
+    Fed fed(Tag({"a", "b"}, 4), 4);
+    GameRecord spoilt = Played(1, GameResult::XWins);
+    spoilt.warnings = {{1, 4, "left its exchange directory spoilt"}};
+    fed.Add(spoilt);
+    fed.Add(Played(2, GameResult::OWins));  // the same moves as game 1
+    GameRecord dead = Played(3, GameResult::OWins, GameEnd::LaunchFailed);  // a as X
+    dead.moves.clear();
+    dead.outcome.cause = "no run permission";
+    fed.Add(dead);
+    fed.report.Warn("r.jsonl:9: not a game record");
+    const std::string html = fed.Html();
+    ASSERT_NE(html.find("id=\"warnings\""), std::string::npos);
+    for (const std::string& warning :
+         {std::string("1 of 3 games repeat an earlier game move for move"),
+          std::string("<b>b</b> was warned 1 time, first in game 1: left its exchange directory "
+                      "spoilt"),
+          std::string("r.jsonl:9: not a game record")}) {
+        EXPECT_NE(html.find(warning), std::string::npos) << warning << "\n" << html;
+    }
+    EXPECT_EQ(html.find("could not be started"), std::string::npos)
+        << "a played its moves in games 1 and 2";
+
+    Fed never(Tag({"a", "b"}, 4), 4);
+    GameRecord first = Played(1, GameResult::XWins, GameEnd::LaunchFailed);  // b as O
+    first.moves = {{10, 10}};
+    first.moveMs = {3};
+    first.outcome.cause = "no run permission";
+    never.Add(first);
+    EXPECT_NE(never.Html().find("<b>b</b> could not be started: no run permission (1 of its 1 "
+                                "games lost so)"),
+              std::string::npos)
+        << never.Html();
 }
 
 // The live page is written at the first game, then at most once a second however fast the games

@@ -368,6 +368,44 @@ TEST(RecordWriters, WarningsParseBack) {
     EXPECT_FALSE(RecordReader::ParseLine(badSide));
 }
 
+// What the run played under (the openings' file, the sequential test) parses back and writes
+// again byte for byte; records without them (every record made before) read as none, and
+// settings the --sprt option would refuse make the line no record.
+TEST(RecordWriters, RunSettingsParseBack) {
+    const std::string schedule = TwoEngineSchedule(2);
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    record.opening = 7;
+    record.openingsFile = "books/my \"book\".txt";
+    record.sprt = SprtParams{-1.5, 3.25, 0.05, 0.1};
+    const std::string line = JsonWriter::Format(record, schedule);
+    EXPECT_NE(line.find(R"("openings_file":"books/my \"book\".txt","moves")"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find(R"("sprt":{"elo0":-1.5,"elo1":3.25,"alpha":0.05,"beta":0.1})"),
+              std::string::npos)
+        << line;
+    const Result<RecordReader::Entry> read =
+        RecordReader::ParseLine(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read->record.openingsFile, record.openingsFile);
+    EXPECT_EQ(read->record.sprt, record.sprt);
+    EXPECT_EQ(JsonWriter::Format(read->record, schedule), line);
+
+    GameRecord plain = SampleRecord("a", "b");
+    plain.game = 1;
+    const std::string old = JsonWriter::Format(plain, schedule);
+    const Result<RecordReader::Entry> oldRead =
+        RecordReader::ParseLine(old.substr(0, old.size() - 1));
+    ASSERT_TRUE(oldRead) << oldRead.Message();
+    EXPECT_FALSE(oldRead->record.sprt.has_value());
+    EXPECT_TRUE(oldRead->record.openingsFile.empty());
+    for (const char* sprt : {R"("sprt":{"elo0":5,"elo1":5,"alpha":0.05,"beta":0.05},)",
+                             R"("sprt":{"elo0":0,"elo1":5,"alpha":0.7,"beta":0.05},)",
+                             R"("sprt":{"elo0":0,"elo1":5},)"}) {
+        EXPECT_FALSE(RecordReader::ParseLine("{" + std::string(sprt) + old.substr(1))) << sprt;
+    }
+}
+
 // ForEach reads a file a line at a time: records in file order with their lines; a bad line goes
 // to its callback and the reading goes on, or without one ends it with "FILE:LINE: reason"; a
 // last line without its line end is left unread and said; a callback's failure ends the reading.

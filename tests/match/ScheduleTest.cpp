@@ -140,29 +140,51 @@ TEST(EngineNames, SameFileNamesGetNumbered) {
 
 // The fit against tests/match/rating_reference.py, which fits the same data by Hunter's MM
 // iteration and takes the errors from a reduced information matrix: four engines, draws, and a
-// pairing that never met.
+// pairing that never met; and a lopsided field (100 %, 67 %, 33 %, 0 %) that has no finite
+// maximum (the plain fit reads +inf and -inf only), fitted with a prior of one draw per pairing,
+// which gives each engine a finite rating in the order of the scores.
 TEST(RatingFit, AgreesWithTheReferenceScript) {
-    const std::vector<std::vector<double>> points = {
-        {0, 4.5, 3, 2.5}, {1.5, 0, 3.5, 1.5}, {1, 2.5, 0, 0}, {1.5, 2.5, 0, 0}};
-    const std::vector<std::vector<int>> games = {
-        {0, 6, 4, 4}, {6, 0, 6, 4}, {4, 6, 0, 0}, {4, 4, 0, 0}};
-    const double expected[4][3] = {
-        {120.187210, -33.120266, 273.494687},
-        {-54.265122, -190.353534, 81.823289},
-        {-98.883132, -286.002466, 88.236202},
-        {32.961044, -162.397717, 228.319805},
+    const struct {
+        std::vector<std::vector<double>> points;
+        std::vector<std::vector<int>> games;
+        int priorDraws;
+        double expected[4][3];
+    } cases[] = {
+        {{{0, 4.5, 3, 2.5}, {1.5, 0, 3.5, 1.5}, {1, 2.5, 0, 0}, {1.5, 2.5, 0, 0}},
+         {{0, 6, 4, 4}, {6, 0, 6, 4}, {4, 6, 0, 0}, {4, 4, 0, 0}},
+         0,
+         {{120.187210, -33.120266, 273.494687},
+          {-54.265122, -190.353534, 81.823289},
+          {-98.883132, -286.002466, 88.236202},
+          {32.961044, -162.397717, 228.319805}}},
+        {{{0, 2, 2, 2}, {0, 0, 2, 2}, {0, 0, 0, 2}, {0, 0, 0, 0}},
+         {{0, 2, 2, 2}, {2, 0, 2, 2}, {2, 2, 0, 2}, {2, 2, 2, 0}},
+         1,
+         {{231.044305, -9.833458, 471.922069},
+          {72.018998, -129.709608, 273.747605},
+          {-72.018998, -273.747605, 129.709608},
+          {-231.044305, -471.922069, 9.833458}}},
     };
-    const RatingFit fit(points, games);
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        const RatingFit::Rating& r = fit.Ratings()[i];
-        ASSERT_TRUE(r.elo && r.low && r.high) << i;
-        EXPECT_NEAR(*r.elo, expected[i][0], 1e-5) << i;
-        EXPECT_NEAR(*r.low, expected[i][1], 1e-5) << i;
-        EXPECT_NEAR(*r.high, expected[i][2], 1e-5) << i;
-        sum += *r.elo;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.priorDraws);
+        const RatingFit fit(c.points, c.games, c.priorDraws);
+        EXPECT_TRUE(fit.Bounded());
+        double sum = 0;
+        for (int i = 0; i < 4; ++i) {
+            const RatingFit::Rating& r = fit.Ratings()[i];
+            ASSERT_TRUE(r.elo && r.low && r.high) << i;
+            EXPECT_NEAR(*r.elo, c.expected[i][0], 1e-5) << i;
+            EXPECT_NEAR(*r.low, c.expected[i][1], 1e-5) << i;
+            EXPECT_NEAR(*r.high, c.expected[i][2], 1e-5) << i;
+            sum += *r.elo;
+        }
+        EXPECT_NEAR(sum, 0.0, 1e-9) << "relative to the field";
     }
-    EXPECT_NEAR(sum, 0.0, 1e-9) << "relative to the field";
+    EXPECT_FALSE(RatingFit(cases[1].points, cases[1].games).Bounded());
+    // An engine without games stays without a rating, and does not make the fit unbounded.
+    const RatingFit idle({{0, 1, 0}, {1, 0, 0}, {0, 0, 0}}, {{0, 2, 0}, {2, 0, 0}, {0, 0, 0}}, 1);
+    EXPECT_TRUE(idle.Bounded());
+    EXPECT_FALSE(idle.Ratings()[2].elo.has_value());
 }
 
 // Where no finite maximum exists: an engine that scored every point (or none) is taken out at

@@ -5,7 +5,7 @@ The Bradley-Terry model on the Elo scale with a draw as half a point, fitted by 
 iteration (D. R. Hunter, "MM algorithms for generalized Bradley-Terry models", Ann. Statist. 32,
 2004, eq. 3) instead of Newton's method; the standard errors come from the Fisher information
 with the last engine's rating held at 0 (an ordinary inverse), moved to the mean-zero ratings by
-the centring projection. Run it to print the table the test holds:
+the centring projection. Run it to print the tables the test holds:
 
     python3 tests/match/rating_reference.py
 """
@@ -67,14 +67,34 @@ def standard_errors(beta, games):
     return [math.sqrt(centred[i][i]) for i in range(n)]
 
 
-def main():
+# A lopsided field without a finite maximum: A beat everyone, B beat C and D, C beat D; fitted
+# with a prior of one virtual draw added to every pairing that met (half a point each way).
+LOPSIDED_POINTS = [[0, 2, 2, 2], [0, 0, 2, 2], [0, 0, 0, 2], [0, 0, 0, 0]]
+LOPSIDED_GAMES = [[0, 2, 2, 2], [2, 0, 2, 2], [2, 2, 0, 2], [2, 2, 2, 0]]
+PRIOR_DRAWS = 1
+
+
+def with_prior(points, games, draws):
+    n = len(points)
+    met = [[i != j and games[i][j] > 0 for j in range(n)] for i in range(n)]
+    return ([[points[i][j] + (draws / 2 if met[i][j] else 0) for j in range(n)] for i in range(n)],
+            [[games[i][j] + (draws if met[i][j] else 0) for j in range(n)] for i in range(n)])
+
+
+def table(points, games):
     unit = 400 / math.log(10)
-    beta = mm_fit(POINTS, GAMES)
-    se = standard_errors(beta, GAMES)
+    beta = mm_fit(points, games)
+    se = standard_errors(beta, games)
     z = 1.959963984540054
     for b, s in zip(beta, se):
         elo = b * unit
         print(f"{{{elo:.6f}, {elo - z * s * unit:.6f}, {elo + z * s * unit:.6f}}},")
+
+
+def main():
+    table(POINTS, GAMES)
+    print("with a prior:")
+    table(*with_prior(LOPSIDED_POINTS, LOPSIDED_GAMES, PRIOR_DRAWS))
 
 
 main()
