@@ -203,6 +203,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"sandbox", '\0', false, Flag(o.sandbox)},
             {"log-games", '\0', false, Flag(o.logGames)},
             {"stop-on-failure", '\0', false, Flag(o.stopOnFailure)},
+            {"name-from-about", '\0', false, Flag(o.nameFromAbout)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
             {"each", '\0', true, nullptr, false, EachWords(o)},
