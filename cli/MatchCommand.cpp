@@ -12,6 +12,8 @@
 #include "cmdline/RuleOptions.h"
 #include "cmdline/ToolText.h"
 #include "engine/ExchangeDir.h"
+#include "engine/FailureReason.h"
+#include "engine/LineEngine.h"
 #include "match/EngineNames.h"
 #include "match/GameObserver.h"
 #include "match/Match.h"
@@ -339,10 +341,11 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
         config.workerCpus = std::move(*cpus);
     }
     RunDir runDir;
-    if (const quintor::Result<void> ready = PrepareFolders(options, config); !ready) {
+    const quintor::Result<void> ready = PrepareFolders(options, config);
+    runDir.path = config.exchangeParent;  // removed at the end, also when not all is ready
+    if (!ready) {
         return Failed(ready.Failure(), kExitError);
     }
-    runDir.path = config.exchangeParent;
     quintor::Result<std::optional<OpeningSchedule>> openings = LoadOpenings(options);
     if (!openings) {
         return Failed(openings.Failure(), kExitUsage);
@@ -382,8 +385,10 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
     std::vector<EngineSpec> engines;
     for (const cmdline::EngineSettings& settings : options.engines) {
         EngineSpec spec{settings.cmd, {}, settings.Link()};
-        spec.setup = {settings.args.value_or(std::vector<std::string>()),
-                      settings.dir.value_or(std::string()), settings.options};
+        spec.setup.arguments = settings.args.value_or(std::vector<std::string>());
+        spec.setup.workDir = settings.dir.value_or(std::string());
+        spec.setup.info = settings.LineInfo();
+        spec.setup.boardEveryMove = settings.boardEveryMove.value_or(false);
         // Its own tc= sets its limits; the margin and the start wait stay the match's.
         spec.lineTiming = options.lineTiming;
         if (settings.tc) {
@@ -464,6 +469,22 @@ quintor::Result<void> MatchCommand::NameEngines(const MatchOptions& options,
 
 quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
                                                    MatchConfig& config) {
+    const std::string parent = engine::ExchangeDir::Fetch(kProgram);
+    if (!engine::ExchangeDir::IsSafe(parent)) {
+        return quintor::Fail(cmdline::ToolText::UnsafeExchangeDir(kProgram, parent));
+    }
+    // What runs killed outright left (their engines' processes, their folders) goes first.
+    for (const std::string& ended : engine::ExchangeDir::EndLeftovers(parent)) {
+        m_err << kProgram << ": " << cmdline::Escape::Printable(ended) << "\n";
+    }
+    quintor::Result<std::string> own = engine::ExchangeDir::MakeProcessDir(parent);
+    if (!own) {
+        return quintor::Fail(std::string(kProgram) + ": " + own.Message() + "\n");
+    }
+    config.exchangeParent = std::move(*own);
+    if (options.nameFromAbout) {
+        NameFromAbout(options, config);  // before the names reach the logs' file names
+    }
     if (!options.engineLogDir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(platform::FileSystem::NativePath(options.engineLogDir),
@@ -488,20 +509,113 @@ quintor::Result<void> MatchCommand::PrepareFolders(const MatchOptions& options,
         }
         config.protocolLog = options.protocolLog;
     }
-    const std::string parent = engine::ExchangeDir::Fetch(kProgram);
-    if (!engine::ExchangeDir::IsSafe(parent)) {
-        return quintor::Fail(cmdline::ToolText::UnsafeExchangeDir(kProgram, parent));
+    return MakeEngineFolders(options, config);
+}
+
+quintor::Result<void> MatchCommand::MakeEngineFolders(const MatchOptions& options,
+                                                      MatchConfig& config) {
+    for (std::size_t i = 0; i < config.engines.size(); ++i) {
+        EngineSpec& engine = config.engines[i];
+        if (engine.link != cmdline::EngineLink::Line) {
+            continue;
+        }
+        const std::string number = std::to_string(i + 1);
+        std::filesystem::path folder;
+        if (options.engineLogDir.empty()) {
+            // Inside the run's own directory, which goes at the end of the run.
+            quintor::Result<std::string> made = platform::FileSystem::MakeUniqueDir(
+                config.exchangeParent, "folder-" + number + "-");
+            if (!made) {
+                return quintor::Fail(std::string(kProgram) + ": " + made.Message() + "\n");
+            }
+            folder = platform::FileSystem::NativePath(*made);
+        } else {
+            std::error_code error;
+            folder = std::filesystem::absolute(
+                platform::FileSystem::NativePath(options.engineLogDir) /
+                    platform::FileSystem::NativePath(number + "-" + engine.name),
+                error);
+            if (!error) {
+                std::filesystem::create_directories(folder, error);
+            }
+            if (error) {
+                return quintor::Fail(std::string(kProgram) + ": cannot make the folder of " +
+                                     cmdline::Escape::Printable(engine.name) + " in " +
+                                     cmdline::Escape::Printable(options.engineLogDir) + ": " +
+                                     error.message() + "\n");
+            }
+        }
+        // Without a separator at its end: engines add one before their own file names.
+        std::string text = platform::FileSystem::PathText(folder.lexically_normal());
+        while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) {
+            text.pop_back();
+        }
+        engine.setup.folder = std::move(text);
     }
-    // What runs killed outright left (their engines' processes, their folders) goes first.
-    for (const std::string& ended : engine::ExchangeDir::EndLeftovers(parent)) {
-        m_err << kProgram << ": " << cmdline::Escape::Printable(ended) << "\n";
-    }
-    quintor::Result<std::string> own = engine::ExchangeDir::MakeProcessDir(parent);
-    if (!own) {
-        return quintor::Fail(std::string(kProgram) + ": " + own.Message() + "\n");
-    }
-    config.exchangeParent = std::move(*own);
     return quintor::Success();
+}
+
+void MatchCommand::NameFromAbout(const MatchOptions& options, MatchConfig& config) {
+    std::set<std::string> reserved;  // the names of the engines that keep theirs
+    std::vector<std::size_t> named;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < config.engines.size(); ++i) {
+        const EngineSpec& engine = config.engines[i];
+        if (options.engines[i].name || engine.link != cmdline::EngineLink::Line) {
+            reserved.insert(engine.name);
+            continue;
+        }
+        quintor::Result<std::string> about = AskName(engine, config.exchangeParent, options.rules);
+        if (!about) {
+            m_err << kProgram << ": " << cmdline::Escape::Printable(engine.name)
+                  << ": --name-from-about: " << cmdline::Escape::Printable(about.Message())
+                  << "; it keeps the name of its file\n";
+            reserved.insert(engine.name);
+            continue;
+        }
+        named.push_back(i);
+        names.push_back(std::move(*about));
+    }
+    names = DistinctNames(std::move(names), reserved);
+    for (std::size_t k = 0; k < named.size(); ++k) {
+        config.engines[named[k]].name = names[k];
+    }
+}
+
+quintor::Result<std::string> MatchCommand::AskName(const EngineSpec& spec,
+                                                   const std::string& parent,
+                                                   const game::Rules& rules) {
+    std::string dir = spec.setup.workDir;
+    std::string made;
+    if (dir.empty()) {
+        quintor::Result<std::string> game = engine::ExchangeDir::MakeGameDir(parent);
+        if (!game) {
+            return game.Failure();
+        }
+        dir = made = std::move(*game);
+    }
+    engine::LineEngine probe(spec.path, nullptr, spec.setup.arguments);
+    const engine::LineEngine::AckReply started =
+        probe.Start(dir, spec.lineTiming.startMs, rules.size);
+    engine::LineEngine::AboutReply about;
+    if (started.ack == engine::LineEngine::Ack::Ok) {
+        about = probe.About(spec.lineTiming.startMs);
+        probe.End(engine::kLineEndGraceMs);
+    }
+    if (!made.empty()) {
+        platform::FileSystem::RemoveDir(made);
+    }
+    if (started.ack != engine::LineEngine::Ack::Ok) {
+        return quintor::Fail("it did not start: " + started.reason);
+    }
+    const auto pairs = engine::LineProtocol::ParseAbout(about.line);
+    const std::string name = pairs ? AboutName(*pairs) : std::string();
+    if (name.empty()) {
+        return quintor::Fail(about.line.empty() ? "no answer to ABOUT"
+                                                : "its ABOUT line gives no name: " +
+                                                      engine::FailureReason::Quoted(about.line));
+    }
+    return name;
 }
 
 quintor::Result<std::vector<std::vector<int>>> MatchCommand::CpusOfWorkers(int workers) {

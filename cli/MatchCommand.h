@@ -53,10 +53,24 @@ class MatchCommand {
     // Names the resolved `engines`; fails when two go by one name.
     static quintor::Result<void> NameEngines(const MatchOptions& options,
                                              std::vector<quintor::match::EngineSpec>& engines);
-    // Opens DIR/N-NAME.log for every engine when --engine-log DIR was given, and checks the
-    // exchange directory (an error on failure).
+    // Checks the exchange directory and makes the run's own in it, names the engines by their
+    // ABOUT with --name-from-about, opens DIR/N-NAME.log for every engine when --engine-log DIR
+    // was given and makes the line engines' folders (an error on failure).
     quintor::Result<void> PrepareFolders(const MatchOptions& options,
                                          quintor::match::MatchConfig& config);
+    // Gives each line engine its folder of its own for the run: DIR/N-NAME with --engine-log
+    // DIR, kept (made when missing, used as it is); else one in the run's directory, which goes
+    // at the end.
+    quintor::Result<void> MakeEngineFolders(const MatchOptions& options,
+                                            quintor::match::MatchConfig& config);
+    // --name-from-about: names each line engine without name= by its ABOUT line, the names kept
+    // distinct; an engine that gives none keeps its file name, and is named on standard error.
+    void NameFromAbout(const MatchOptions& options, quintor::match::MatchConfig& config);
+    // The name the ABOUT line of `spec` gives it (started in a game directory of `parent`, or
+    // its dir=, on the board of `rules`, then ended); fails with why there is none.
+    static quintor::Result<std::string> AskName(const quintor::match::EngineSpec& spec,
+                                                const std::string& parent,
+                                                const game::Rules& rules);
     // --affinity: two CPUs of its own for each of `workers` games at once, said on the output;
     // bad usage when the machine has fewer or cannot pin programs.
     quintor::Result<std::vector<std::vector<int>>> CpusOfWorkers(int workers);

@@ -204,6 +204,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
             {"sandbox", '\0', false, Flag(o.sandbox)},
             {"log-games", '\0', false, Flag(o.logGames)},
             {"stop-on-failure", '\0', false, Flag(o.stopOnFailure)},
+            {"name-from-about", '\0', false, Flag(o.nameFromAbout)},
             {"shard", '\0', true, Shard(o.shardIndex, o.shardCount)},
             {"engine", '\0', true, nullptr, false, EngineWords(o)},
             {"each", '\0', true, nullptr, false, EachWords(o)},
@@ -298,11 +299,22 @@ std::string EngineSettingsHelp() {
                            dir=WORKDIR    a line engine's working directory
                                           (existing, used as it is; default:
                                           a private one)
+                           threads=N      a line engine's threads, sent as
+                                          INFO thread_num
+                           nodes=N        its nodes a move, INFO max_node
+                           depth=N        its depth a move, INFO max_depth
+                           send=board     give a line engine the whole
+                                          position (BOARD) before every move,
+                                          not only the opponent's move (TURN)
                            option.KEY=VALUE  sent to a line engine as
                                           "INFO KEY VALUE" at every game's
                                           start, after Quintor's INFO lines
-      --each KEY=VALUE...  keys for every engine that lacks them (tc, dir and
-                         option.KEY reach line engines only)
+      --each KEY=VALUE...  keys for every engine that lacks them (tc, dir,
+                         threads, nodes, depth, send and option.KEY reach
+                         line engines only)
+      --name-from-about  name each line engine without name= by its ABOUT
+                         name and version (NAME VERSION, NAME VERSION#2 for
+                         a second); one that gives none keeps its file name
       --engines FILE     engines from a JSON array of objects with these keys
                          ("args" may be an array, options an object
                          "options": {"KEY": VALUE})
@@ -394,8 +406,9 @@ Options:
                          they belong to this schedule, play only the missing
                          ones
       --sandbox          run every engine contained: it sees only its own folder
-                         and its working folder, has no network and a limited
-                         number of processes (bubblewrap on Linux)
+                         and its working folder (a line engine also its INFO
+                         folder), has no network and a limited number of
+                         processes (bubblewrap on Linux)
       --shard I/N        play only the I-th of N contiguous slices of the
                          game numbers; join the records with merge
       --openings FILE    start the games from the openings in FILE, one per line

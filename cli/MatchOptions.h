@@ -18,6 +18,7 @@ struct MatchOptions : quintor::match::MatchSettings {
     bool sandbox = false;  // --sandbox: every engine runs contained (platform/Sandbox.h)
     bool logGames = false;  // --log-games: a line for every finished game
     bool stopOnFailure = false;  // --stop-on-failure: the first crash, time loss or failed start
+    bool nameFromAbout = false;  // --name-from-about: line engines without name= by their ABOUT
     bool help = false;
     bool version = false;
 };

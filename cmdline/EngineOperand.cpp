@@ -59,7 +59,10 @@ std::string LineLinkHelp() {
       --engine-log DIR   append each engine's standard error (and a line
                          engine's MESSAGE and DEBUG lines and the INFO lines it
                          rejected) to DIR/N-NAME.log, N its number on the
-                         command line, making DIR when missing; else discarded
+                         command line, making DIR when missing; else discarded;
+                         a line engine's folder (INFO folder) is then
+                         DIR/N-NAME, kept from run to run, else a private one
+                         removed at the end of the run
       --engine-log-max SIZE  cap each log at SIZE bytes (K, M: kilo-, megabytes;
                          default 10M); the cut is marked in the log
       --protocol-log     add every line sent to and read from each line engine

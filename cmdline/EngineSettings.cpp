@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "cmdline/ShellWords.h"
+#include "engine/LineProtocolWords.h"
 
 namespace quintor::cmdline {
 
 namespace {
 
 constexpr std::string_view kOptionPrefix = "option.";
-constexpr std::string_view kKeys = "cmd, name, args, protocol, tc, dir, option.KEY";
+constexpr std::string_view kKeys =
+    "cmd, name, args, protocol, tc, dir, threads, nodes, depth, send, option.KEY";
+// The most threads and plies an engine may be told; engines read them into 32-bit numbers.
+constexpr long long kMaxThreadsOrDepth = 2147483647;
+constexpr long long kMaxNodes = 9223372036854775807;
 // Characters no file name may hold on one system or the other.
 constexpr std::string_view kNotInFileNames = "/\\:*?\"<>|";
 
@@ -69,6 +74,29 @@ quintor::Result<void> SetArgs(EngineSettings& settings, const std::string& value
     return SetOnce(settings.args, std::move(*words), "args");
 }
 
+// A whole number from 1 to `most` in decimal digits alone; nothing otherwise.
+std::optional<long long> PositiveNumber(const std::string& text, long long most) {
+    if (text.empty() || text.size() > 19 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    unsigned long long value = 0;
+    for (const char c : text) {
+        value = value * 10 + static_cast<unsigned long long>(c - '0');
+    }
+    if (value < 1 || value > static_cast<unsigned long long>(most)) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(value);
+}
+
+quintor::Result<void> SetSend(EngineSettings& settings, const std::string& value) {
+    if (value != "board" && value != "turn") {
+        return quintor::Fail("invalid value '" + value + "' for 'send' (board or turn)");
+    }
+    return SetOnce(settings.boardEveryMove, value == "board", "send");
+}
+
 quintor::Result<void> SetText(std::optional<std::string>& field, const std::string& key,
                               const std::string& value) {
     if (value.empty()) {
@@ -78,6 +106,52 @@ quintor::Result<void> SetText(std::optional<std::string>& field, const std::stri
 }
 
 }  // namespace
+
+const char* SearchLimits::FirstGiven() const {
+    return threads ? "threads" : nodes ? "nodes" : depth ? "depth" : nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> SearchLimits::Info() const {
+    std::vector<std::pair<std::string, std::string>> info;
+    const std::pair<std::string_view, const std::optional<long long>&> keys[] = {
+        {engine::LineProtocol::kThreadNum, threads},
+        {engine::LineProtocol::kMaxNode, nodes},
+        {engine::LineProtocol::kMaxDepth, depth}};
+    for (const auto& [key, value] : keys) {
+        if (value) {
+            info.emplace_back(std::string(key), std::to_string(*value));
+        }
+    }
+    return info;
+}
+
+bool IsSearchLimit(std::string_view key) {
+    return key == "threads" || key == "nodes" || key == "depth";
+}
+
+quintor::Result<void> SetSearchLimit(SearchLimits& limits, std::string_view key,
+                                     const std::string& value, const std::string& shown) {
+    std::optional<long long>& field = key == "threads" ? limits.threads
+                                      : key == "nodes" ? limits.nodes
+                                                       : limits.depth;
+    const long long most = key == "nodes" ? kMaxNodes : kMaxThreadsOrDepth;
+    const std::optional<long long> number = PositiveNumber(value, most);
+    if (!number) {
+        return quintor::Fail("invalid value '" + value + "' for " + shown +
+                             " (a whole number from 1 to " + std::to_string(most) + ")");
+    }
+    if (field) {
+        return quintor::Fail(shown + " is given twice");
+    }
+    field = number;
+    return quintor::Success();
+}
+
+std::vector<std::pair<std::string, std::string>> EngineSettings::LineInfo() const {
+    std::vector<std::pair<std::string, std::string>> info = limits.Info();
+    info.insert(info.end(), options.begin(), options.end());
+    return info;
+}
 
 quintor::Result<void> SetEngineKey(EngineSettings& settings, SettingsScope scope,
                                    const std::string& key, const std::string& value) {
@@ -113,6 +187,12 @@ quintor::Result<void> SetEngineKey(EngineSettings& settings, SettingsScope scope
     }
     if (key == "dir") {
         return SetText(settings.dir, key, value);
+    }
+    if (IsSearchLimit(key)) {
+        return SetSearchLimit(settings.limits, key, value, Quoted(key));
+    }
+    if (key == "send") {
+        return SetSend(settings, value);
     }
     return quintor::Fail("unknown key " + Quoted(key) + " (the keys: " + std::string(kKeys) + ")");
 }
@@ -162,9 +242,21 @@ quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSetting
                 "' is for line engines (protocol=line); a file engine runs in the private "
                 "exchange directory of each game, within --timeout-ms");
         }
+        const char* told = own.limits.FirstGiven() != nullptr ? own.limits.FirstGiven()
+                           : own.boardEveryMove               ? "send"
+                                                              : nullptr;
+        if (told != nullptr) {
+            return quintor::Fail("engine '" + own.cmd + "': key '" + told +
+                                 "' is for line engines (protocol=line); a file engine is told "
+                                 "nothing but the board and its stone");
+        }
     } else {
         own.tc = own.tc ? own.tc : each.tc;
         own.dir = own.dir ? own.dir : each.dir;
+        own.limits.threads = own.limits.threads ? own.limits.threads : each.limits.threads;
+        own.limits.nodes = own.limits.nodes ? own.limits.nodes : each.limits.nodes;
+        own.limits.depth = own.limits.depth ? own.limits.depth : each.limits.depth;
+        own.boardEveryMove = own.boardEveryMove ? own.boardEveryMove : each.boardEveryMove;
         std::vector<std::pair<std::string, std::string>> options;
         for (const auto& option : each.options) {
             const bool overridden =
@@ -191,6 +283,29 @@ quintor::Result<void> CheckEngineName(const std::string& name) {
                              std::string(kNotInFileNames) + ": it names the engine's log file)");
     }
     return quintor::Success();
+}
+
+std::string FitEngineName(std::string_view text) {
+    constexpr std::size_t kMostBytes = 64;
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    std::string_view kept = text.substr(first, last - first + 1);
+    if (kept.size() > kMostBytes) {
+        std::size_t cut = kMostBytes;
+        while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) {
+            --cut;  // not inside a character of UTF-8
+        }
+        kept = kept.substr(0, cut);
+    }
+    std::string name(kept);
+    for (char& c : name) {
+        if (HasControl(std::string_view(&c, 1)) || kNotInFileNames.find(c) != std::string::npos) {
+            c = '_';
+        }
+    }
+    // A cut may leave blanks at the end, which a file name on Windows cannot keep.
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
 }
 
 }  // namespace quintor::cmdline

@@ -12,6 +12,29 @@
 
 namespace quintor::cmdline {
 
+// The limits of a line engine's search in the keys of the common protocol extension, each sent
+// as INFO at the start of every game where it is given: threads=N (thread_num), nodes=N
+// (max_node) and depth=N (max_depth). Nothing is not sent.
+struct SearchLimits {
+    std::optional<long long> threads;
+    std::optional<long long> nodes;
+    std::optional<long long> depth;
+
+    // The key of the first limit given ("threads", "nodes", "depth"); null when none is.
+    const char* FirstGiven() const;
+    // The INFO pairs of the limits given, in the order above.
+    std::vector<std::pair<std::string, std::string>> Info() const;
+};
+
+// True when `key` is one of the keys of SearchLimits.
+bool IsSearchLimit(std::string_view key);
+
+// Sets the limit of `key` (threads, nodes or depth) to `value`, a whole number from 1 (depth and
+// threads at most 2147483647). `shown` is how the errors name it ("'threads'", "--threads").
+// Fails on a bad value or a limit given twice.
+quintor::Result<void> SetSearchLimit(SearchLimits& limits, std::string_view key,
+                                     const std::string& value, const std::string& shown);
+
 // One engine as the user set it up, in the keys of cutechess-cli and fastchess: an ENGINE
 // operand, the KEY=VALUE words of --engine, or an object of an engines file. What is not set is
 // nothing, so that --each can fill it in.
@@ -22,6 +45,9 @@ namespace quintor::cmdline {
 //   tc=MOVE[/GAME[+INC]]  a line engine's limit per move, budget per game and its increment per
 //                     move, in place of --tc
 //   dir=WORKDIR       a line engine's working directory (else a private one of its own)
+//   threads=N, nodes=N, depth=N  a line engine's search limits (SearchLimits)
+//   send=board|turn   a line engine is given the whole position (BOARD) before every move, or
+//                     the opponent's move alone where it knows the rest (TURN, the default)
 //   option.KEY=VALUE  sent to a line engine as "INFO KEY VALUE" at the start of every game
 struct EngineSettings {
     std::string cmd;  // empty only in the settings of --each
@@ -30,9 +56,14 @@ struct EngineSettings {
     std::optional<EngineLink> protocol;
     std::optional<engine::LineTiming> tc;
     std::optional<std::string> dir;
+    SearchLimits limits;
+    std::optional<bool> boardEveryMove;                        // send=board: true; send=turn: false
     std::vector<std::pair<std::string, std::string>> options;  // in the order given
 
     EngineLink Link() const { return protocol.value_or(EngineLink::Files); }
+    // What a line engine is sent by INFO at the start of every game besides the game's own
+    // lines: its search limits, then its options (which so have the last word).
+    std::vector<std::pair<std::string, std::string>> LineInfo() const;
 };
 
 // Which keys a set of settings may hold.
@@ -55,13 +86,18 @@ quintor::Result<EngineSettings> ParseEngineWords(const std::vector<std::string>&
 EngineSettings OperandSettings(const std::string& operand);
 
 // `own`, with what `each` sets that `own` does not: the protocol first, then for a line engine
-// tc, dir and the options of keys it does not set (before its own), and args for any. Fails when
-// `own` itself sets a key that only a line engine takes (tc, dir, option.KEY) and is a file
-// engine.
+// tc, dir, the search limits, send and the options of keys it does not set (before its own), and
+// args for any. Fails when `own` itself sets a key that only a line engine takes (tc, dir,
+// threads, nodes, depth, send, option.KEY) and is a file engine.
 quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSettings& each);
 
 // Checks a name given with name=: not empty, and nothing that cannot stand in a file name on
 // either system (it names the engine's log file) nor control characters.
 quintor::Result<void> CheckEngineName(const std::string& name);
+
+// `text` (an engine's own account of its name) made a name CheckEngineName takes: blanks at
+// either end dropped, each character it refuses replaced by '_', and cut to 64 bytes.
+// @pre `text` holds more than blanks
+std::string FitEngineName(std::string_view text);
 
 }  // namespace quintor::cmdline

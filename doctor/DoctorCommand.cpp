@@ -79,6 +79,14 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
               << "\n";
         return kExitUsage;
     }
+    if (const char* limit = options.limits.FirstGiven();
+        limit != nullptr && engine.link == cmdline::EngineLink::Files) {
+        m_err << cmdline::ToolText::UsageError(
+            kProgram, std::string("--") + limit +
+                          " is for line engines (line:ENGINE); a file engine is told nothing "
+                          "but the board and its stone");
+        return kExitUsage;
+    }
     const std::string parent = engine::ExchangeDir::Fetch(kProgram);
     if (!engine::ExchangeDir::IsSafe(parent)) {
         m_err << cmdline::ToolText::UnsafeExchangeDir(kProgram, parent);
@@ -114,7 +122,18 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
             m_err << cmdline::ToolText::ClearProgress() << std::flush;
         }
     };
-    const EngineProbe probe(path, own, options.timing, engine.link, options.rules);
+    EngineProbe::LineKeys keys{{}, options.limits};
+    if (engine.link == cmdline::EngineLink::Line) {
+        // Its folder for the examination, in ours: it goes with it.
+        Result<std::string> folder = platform::FileSystem::MakeUniqueDir(own, "folder-");
+        if (!folder) {
+            m_err << kProgram << ": " << folder.Message() << "\n";
+            engine::ExchangeDir::RemoveProcessDir(own);
+            return kExitFail;
+        }
+        keys.folder = folder->substr(0, folder->size() - 1);  // without its separator
+    }
+    const EngineProbe probe(path, own, options.timing, engine.link, options.rules, keys);
     Examination examination(probe);
     examine(examination);
     if (options.sandbox && std::any_of(examination.Checks().begin(), examination.Checks().end(),

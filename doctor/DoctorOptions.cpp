@@ -11,10 +11,20 @@ namespace quintor::doctor {
 
 namespace {
 
+// --threads, --nodes, --depth: the search limit `key` of the runner's keys.
+cmdline::OptionParser::Setter Limit(cmdline::SearchLimits& limits, const char* key) {
+    return [&limits, key](const std::string& value) {
+        return cmdline::SetSearchLimit(limits, key, value, std::string("--") + key);
+    };
+}
+
 std::vector<cmdline::OptionParser::Option> Options(DoctorOptions& o) {
     return cmdline::ToolOptions::WithShared(
         {{"json", '\0', false, cmdline::OptionParser::Flag(o.json)},
-         {"sandbox", '\0', false, cmdline::OptionParser::Flag(o.sandbox)}},
+         {"sandbox", '\0', false, cmdline::OptionParser::Flag(o.sandbox)},
+         {"threads", '\0', true, Limit(o.limits, "threads")},
+         {"nodes", '\0', true, Limit(o.limits, "nodes")},
+         {"depth", '\0', true, Limit(o.limits, "depth")}},
         o.timing, o.quiet, o.help, o.version);
 }
 
@@ -67,7 +77,8 @@ with the evidence.
 ENGINE is an engine executable: a path, or a pattern with * and ? (the first
 match is used). Each run gets a fresh private exchange directory. line:ENGINE
 examines a line engine (the line protocol on standard input and output; each
-run starts it, gives it the position and ends it with END); file:ENGINE names
+run starts it, gives it the position and ends it with END, and it is told a
+folder of its own for the examination by INFO folder); file:ENGINE names
 a file engine whose name begins with line: or file:. With --rule and
 --board-size the engine is told the rule and the board (line engines only off
 20x20) and the positions are set on that board.
@@ -80,6 +91,11 @@ Options:
                          fail inside, the engine is run once more outside, and
                          what fails only inside is reported as what it needs
                          that the sandbox forbids
+      --threads N, --nodes N, --depth N
+                         a line engine's search limits, sent as INFO
+                         thread_num, max_node and max_depth after the game's
+                         INFO lines, as quintor-match's keys threads=, nodes=
+                         and depth= send them
 )" + cmdline::RuleHelp() +
            cmdline::ToolOptions::TimingHelp() + cmdline::ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "cmdline/EngineSettings.h"
 #include "engine/EngineTiming.h"
 #include "game/Rules.h"
 
@@ -19,6 +20,7 @@ struct DoctorOptions {
     bool version = false;
     std::string engine;
     game::Rules rules{};  // --rule, --board-size
+    cmdline::SearchLimits limits;  // --threads, --nodes, --depth: a line engine's, as the runner's
 };
 
 // Parses the arguments after the program name. With --help or --version the engine is not

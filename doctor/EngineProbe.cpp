@@ -47,12 +47,22 @@ bool IsLegal(const engine::EngineAnswer& answer, const game::Board& board) {
 }  // namespace
 
 EngineProbe::EngineProbe(std::string enginePath, std::string exchangeParent,
-                         engine::EngineTiming timing, cmdline::EngineLink link, game::Rules rules)
+                         engine::EngineTiming timing, cmdline::EngineLink link, game::Rules rules,
+                         LineKeys keys)
     : m_enginePath(std::move(enginePath)),
       m_exchangeParent(std::move(exchangeParent)),
       m_timing(timing),
       m_link(link),
-      m_rules(rules) {}
+      m_rules(rules),
+      m_keys(std::move(keys)) {}
+
+std::string EngineProbe::GameInfo(int limitMs) const {
+    engine::LineEngineSetup setup;
+    setup.folder = m_keys.folder;
+    setup.info = m_keys.limits.Info();
+    return engine::LineEnginePlayer::GameInfo({limitMs, 0}, m_rules.rule) +
+           engine::LineEnginePlayer::SetupInfo(setup);
+}
 
 ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     ProbeRun run;
@@ -100,6 +110,7 @@ int EngineProbe::StartWaitMs() const {
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
+    Equip(engine);
     const engine::LineEngine::AckReply started = engine.Start(dir, StartWaitMs(), m_rules.size);
     if (started.ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
@@ -113,7 +124,7 @@ void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int 
         }
         return;
     }
-    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
+    engine.Send(GameInfo(m_timing.waitMs));
     // The first move of the process, with the time the match runner allows it for loading.
     const engine::LineEngine::MoveReply reply =
         engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "cmdline/EngineOperand.h"
+#include "cmdline/EngineSettings.h"
 #include "engine/EngineRunner.h"
+#include "engine/LineEngine.h"
 #include "game/Board.h"
 #include "game/Rules.h"
 #include "platform/Descendants.h"
@@ -45,10 +47,18 @@ class EngineProbe {
   public:
     static constexpr std::size_t kMoveBytesShown = 64;
 
+    // What a line engine is told besides the game's INFO lines, as the match runner tells it:
+    // a folder of its own (an existing one; empty: none) and its search limits.
+    struct LineKeys {
+        std::string folder;
+        cmdline::SearchLimits limits;
+    };
+
     // `rules`: the rule and the board a line engine is told at its start (START, INFO rule); the
     // positions shown are on that board.
     EngineProbe(std::string enginePath, std::string exchangeParent, engine::EngineTiming timing,
-                cmdline::EngineLink link = cmdline::EngineLink::Files, game::Rules rules = {});
+                cmdline::EngineLink link = cmdline::EngineLink::Files, game::Rules rules = {},
+                LineKeys keys = {});
 
     ProbeRun Run(const game::Board& board, int stone) const;
 
@@ -63,6 +73,12 @@ class EngineProbe {
     const game::Rules& Rules() const { return m_rules; }
     const std::string& EnginePath() const { return m_enginePath; }
     const std::string& ExchangeParent() const { return m_exchangeParent; }
+    // The INFO lines a line engine is sent at the start of every session: the game's, with the
+    // limit per move `limitMs`, then its folder and its search limits.
+    std::string GameInfo(int limitMs) const;
+    // Gives `engine`, made for this probe's engine, what it needs before its start (its folder,
+    // writable in the sandbox too).
+    void Equip(engine::LineEngine& engine) const { engine.SetFolder(m_keys.folder); }
 
   private:
     void RunLine(const std::string& dir, const game::Board& board, int stone, ProbeRun& run) const;
@@ -74,6 +90,7 @@ class EngineProbe {
     engine::EngineTiming m_timing;
     cmdline::EngineLink m_link;
     game::Rules m_rules;
+    LineKeys m_keys;
 };
 
 }  // namespace quintor::doctor

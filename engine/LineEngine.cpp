@@ -63,6 +63,9 @@ LineEngine::AckReply LineEngine::Start(const std::string& workDir, int waitMs, i
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     streams.arguments = m_arguments;
+    if (!m_folder.empty()) {
+        streams.writableDirs.push_back(m_folder);
+    }
     if (m_errors) {
         m_errors->Restart();
         streams.errorLog = m_errors->Path();

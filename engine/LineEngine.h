@@ -139,6 +139,10 @@ class LineEngine {
     // (platform::ChildProcess::EndEscapedDescendants); the engine goes on. Returns how many.
     int EndEscaped() { return m_child.EndEscapedDescendants(); }
 
+    // From the next start on, the engine may write `dir` (an existing folder of its own besides
+    // its working directory) in the sandbox too.
+    void SetFolder(std::string dir) { m_folder = std::move(dir); }
+
     // Adds every line sent and read to the log, with its direction and the milliseconds since
     // the process started (--protocol-log).
     void SetProtocolLog(bool on) { m_protocolLog = on; }
@@ -187,6 +191,7 @@ class LineEngine {
     EngineLog* m_log;
     std::optional<engine::ErrorTail> m_errors;  // its standard error, when caught (CatchErrors)
     std::vector<std::string> m_arguments;
+    std::string m_folder;  // its folder of its own (SetFolder); empty: none
     platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;
     bool m_protocolLog = false;

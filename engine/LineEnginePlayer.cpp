@@ -16,8 +16,11 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
       m_workDir(std::move(setup.workDir)),
       m_infoLines(SetupInfo(setup)),
       m_gameType(setup.gameType),
+      m_boardEveryMove(setup.boardEveryMove),
       m_rules(rules),
-      m_engine(std::move(path), log, std::move(setup.arguments)) {}
+      m_engine(std::move(path), log, std::move(setup.arguments)) {
+    m_engine.SetFolder(std::move(setup.folder));
+}
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
@@ -38,6 +41,9 @@ std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule
 
 std::string LineEnginePlayer::SetupInfo(const LineEngineSetup& setup) {
     std::string lines;
+    if (!setup.folder.empty()) {
+        lines += LineProtocol::Info(LineProtocol::kFolder, setup.folder);
+    }
     for (const auto& [key, value] : setup.info) {
         lines += LineProtocol::Info(key, value);
     }
@@ -88,7 +94,7 @@ std::string LineEnginePlayer::Request(int stone, const std::vector<game::CellPos
     if (moves.empty()) {
         return LineProtocol::Command(LineProtocol::kBegin);
     }
-    if (moves.size() == m_known + 1) {
+    if (moves.size() == m_known + 1 && !m_boardEveryMove) {
         return LineProtocol::Turn(moves.back());
     }
     return LineProtocol::Board(moves, stone);

@@ -20,9 +20,16 @@ struct LineEngineSetup {
     // Its working directory, an existing one used as it is: never made, emptied or removed, and
     // shared by its processes of games played at once. Empty: a private directory of its own.
     std::string workDir;
-    // Sent as "INFO key value" at the start of every game, after the game's own INFO lines (so a
-    // key of those given here again has the last word), in this order.
+    // A folder of its own that outlasts its processes, for files it keeps from game to game: an
+    // existing one, sent as INFO folder after the game's own INFO lines and writable in the
+    // sandbox too. Empty: none is sent.
+    std::string folder;
+    // Sent as "INFO key value" at the start of every game, after the game's own INFO lines and
+    // the folder (so a key of those given here again has the last word), in this order.
     std::vector<std::pair<std::string, std::string>> info;
+    // Every move after the first of a game comes as the whole position (BOARD), never as the
+    // opponent's move alone (TURN), for engines that take the one better than the other.
+    bool boardEveryMove = false;
     // Sent as INFO game_type: whom it plays against, an engine or (in a window) a person.
     int gameType = LineProtocol::kGameTypeEngine;
 };
@@ -31,13 +38,15 @@ struct LineEngineSetup {
 // started at the first move (START with the board's size, then OK within timing.startMs), given
 // its limits by INFO at the start of every game, and asked for each move with INFO time_left (what
 // is left of the game's budget; without one kNoBudgetLeftMs), then BEGIN (empty board), TURN (the
-// opponent's move, when it knows the rest) or BOARD (any other position). The first move's
-// answer says how long the start took (EngineAnswer::startMs), apart from the move's own time. Between games RESTART; an engine
-// that answers it with UNKNOWN or ERROR is ended and started again. A move may take the limit and
-// the margin (timing.marginMs); the first move of a new process kFirstMoveExtraMs more. An engine
-// that fails a move has been killed; the next game starts it again. It runs in a private working
-// directory of its own, made inside `parent` and removed with the player, unless `setup` names
-// one; the player ends the engine (END, then the grace period, then the kill).
+// opponent's move, when it knows the rest, unless the setup asks for BOARD every move) or BOARD
+// (any other position). The first move's
+// answer says how long the start took (EngineAnswer::startMs), apart from the move's own time.
+// Between games RESTART; an engine that answers it with UNKNOWN or ERROR is ended and started
+// again. A move may take the limit and the margin (timing.marginMs); the first move of a new
+// process kFirstMoveExtraMs more. An engine that fails a move has been killed; the next game starts
+// it again. It runs in a private working directory of its own, made inside `parent` and removed
+// with the player, unless `setup` names one; the player ends the engine (END, then the grace
+// period, then the kill).
 class LineEnginePlayer : public EnginePlayer {
   public:
     // `rules`: the rule and the board of every game (START with the size, INFO rule).
@@ -77,7 +86,8 @@ class LineEnginePlayer : public EnginePlayer {
     // `gameType` (the setup's follow them).
     static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle,
                                 int gameType = LineProtocol::kGameTypeEngine);
-    // The setup's INFO lines: "INFO key value" for each pair, in order.
+    // The setup's INFO lines: INFO folder when it has one, then "INFO key value" for each pair,
+    // in order.
     static std::string SetupInfo(const LineEngineSetup& setup);
 
   private:
@@ -96,6 +106,7 @@ class LineEnginePlayer : public EnginePlayer {
     std::string m_workDir;    // the setup's working directory; empty: m_dir
     std::string m_infoLines;  // the setup's INFO lines
     int m_gameType;
+    bool m_boardEveryMove;
     game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;

@@ -34,6 +34,11 @@ inline constexpr std::string_view kTimeLeft = "time_left";          // what is l
 inline constexpr std::string_view kMaxMemory = "max_memory";        // bytes; 0: no limit
 inline constexpr std::string_view kGameType = "game_type";
 inline constexpr std::string_view kRule = "rule";
+// The keys of the common extension, sent where the engine's settings give them.
+inline constexpr std::string_view kThreadNum = "thread_num";  // threads it may search with
+inline constexpr std::string_view kMaxNode = "max_node";      // nodes a move may search
+inline constexpr std::string_view kMaxDepth = "max_depth";    // plies a move may search
+inline constexpr std::string_view kFolder = "folder";         // a folder of its own for its files
 
 // time_left without a budget per game: what today's managers send, the largest 32-bit number.
 inline constexpr long long kNoBudgetLeftMs = 2147483647;

@@ -1,7 +1,6 @@
 #include "match/EngineNames.h"
 
-#include <set>
-
+#include "cmdline/EngineSettings.h"
 #include "platform/FileSystem.h"
 
 namespace quintor::match {
@@ -11,10 +10,16 @@ std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& pat
     for (const std::string& path : paths) {
         names.push_back(platform::FileSystem::FileName(path));
     }
-    // Names that are taken: every plain file name (so "a#2" given as a file keeps its name), and
-    // every suffixed name handed out so far.
+    return DistinctNames(std::move(names));
+}
+
+std::vector<std::string> DistinctNames(std::vector<std::string> names,
+                                       const std::set<std::string>& reserved) {
+    // Names that are taken: every plain name (so "a#2" given as a file keeps its name), every
+    // reserved one, and every suffixed name handed out so far.
     std::set<std::string> taken(names.begin(), names.end());
-    std::set<std::string> used;
+    taken.insert(reserved.begin(), reserved.end());
+    std::set<std::string> used = reserved;
     for (std::string& name : names) {
         if (used.insert(name).second) {
             continue;
@@ -28,6 +33,17 @@ std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& pat
         used.insert(name);
     }
     return names;
+}
+
+std::string AboutName(const std::map<std::string, std::string>& about) {
+    const auto name = about.find("name");
+    if (name == about.end() || name->second.find_first_not_of(' ') == std::string::npos) {
+        return {};
+    }
+    const auto version = about.find("version");
+    const bool versioned =
+        version != about.end() && version->second.find_first_not_of(' ') != std::string::npos;
+    return cmdline::FitEngineName(name->second + (versioned ? " " + version->second : ""));
 }
 
 }  // namespace quintor::match

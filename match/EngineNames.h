@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,5 +13,15 @@ namespace quintor::match {
 // `dir1/engine dir2/engine` become `engine` and `engine#2`, and an engine given twice plays
 // itself under two names.
 std::vector<std::string> DistinctEngineNames(const std::vector<std::string>& paths);
+
+// `names` made distinct as DistinctEngineNames makes file names, none of them one of `reserved`
+// (the names other engines go by): a name in `reserved` gets a suffix from its first use on.
+std::vector<std::string> DistinctNames(std::vector<std::string> names,
+                                       const std::set<std::string>& reserved = {});
+
+// The name the pairs of an engine's ABOUT line give it (--name-from-about): "NAME VERSION", or
+// NAME alone without a version, fit for a name (cmdline::FitEngineName); empty when it has no
+// name.
+std::string AboutName(const std::map<std::string, std::string>& about);
 
 }  // namespace quintor::match

@@ -36,6 +36,9 @@ struct Engine {
     std::function<std::string(int size)> onStart;
     // Called with the key and value of every INFO line; a non-empty result is sent as the answer.
     std::function<std::string(const std::string& key, const std::string& value)> onInfo;
+    // Called with each line of a move request as read (BEGIN, TURN x,y, and BOARD, its stones
+    // and DONE), before the move is chosen.
+    std::function<void(const std::string& line)> onRequest;
     // Only LF ends a command: a CR before it stays part of the last word, as some engines read.
     bool crIsText = false;
 };
@@ -97,6 +100,11 @@ inline int Run(const Engine& engine) {
         ++sent;
         Send(std::to_string(m.x) + "," + std::to_string(m.y));
     };
+    const auto request = [&](const std::string& line) {
+        if (engine.onRequest) {
+            engine.onRequest(line);
+        }
+    };
     for (std::string line; ReadLine(line, engine.crIsText);) {
         int x = 0, y = 0, f = 0;
         if (line.empty()) {
@@ -124,18 +132,23 @@ inline int Run(const Engine& engine) {
                 }
             }
         } else if (line == "BEGIN") {
+            request(line);
             answer();
         } else if (line.rfind("TURN ", 0) == 0 && ParseCell(line.substr(5), x, y)) {
+            request(line);
             cells[y * kSize + x] = kOpponent;
             answer();
         } else if (line == "BOARD") {
+            request(line);
             cells = {};
             while (ReadLine(line, engine.crIsText) && line != "DONE") {
+                request(line);
                 if (std::sscanf(line.c_str(), "%d,%d,%d", &x, &y, &f) == 3 && x >= 0 && x < kSize &&
                     y >= 0 && y < kSize) {
                     cells[y * kSize + x] = f == 1 ? kOwn : kOpponent;
                 }
             }
+            request("DONE");
             answer();
         } else if (line == "ABOUT") {
             Send(engine.about);

@@ -19,8 +19,10 @@
 //   spend       thinks for its whole timeout_turn before every move
 //   spend-load  the same, after loading for 2 s at START
 //   report      plays well, and appends to "report.txt" in its working directory an
-//               "arg <argument>" line for each of its arguments when it starts and every INFO line
-//               it is sent
+//               "arg <argument>" line for each of its arguments when it starts, and every INFO line
+//               and every line of a move request (BEGIN, TURN, BOARD ... DONE) it is sent; at
+//               INFO folder DIR it appends "game" to DIR/games.txt, then to its report "games in
+//               folder N" with the lines DIR/games.txt holds now, or "cannot write DIR"
 //   no-flush    plays well, but never flushes its standard output: its lines come out only when
 //               it exits (fully buffered, as a C program's output to a pipe is by default)
 //   swap        completes its own four or blocks the opponent's, else plays the first empty
@@ -178,8 +180,24 @@ int main(int argc, char** argv) {
         }
         engine.onInfo = [](const std::string& key, const std::string& value) {
             AppendReport("INFO " + key + " " + value);
+            if (key == "folder") {
+                const std::string path = value + "/games.txt";
+                std::FILE* games = std::fopen(path.c_str(), "ab");
+                const bool written = games != nullptr && std::fputs("game\n", games) >= 0;
+                if (games == nullptr || std::fclose(games) != 0 || !written) {
+                    AppendReport("cannot write " + value);
+                } else if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+                    int lines = 0;
+                    for (int c; (c = std::fgetc(in)) != EOF;) {
+                        lines += c == '\n';
+                    }
+                    std::fclose(in);
+                    AppendReport("games in folder " + std::to_string(lines));
+                }
+            }
             return std::string();
         };
+        engine.onRequest = [](const std::string& line) { AppendReport(line); };
     } else if (kMode == "ignore-end") {
         std::signal(SIGTERM, SIG_IGN);
         engine.onEnd = [] { SleepForever(); };

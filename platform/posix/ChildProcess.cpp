@@ -113,7 +113,7 @@ struct Pipe {
 // Windows program cannot run for want of Wine or of its 32-bit half; EPERM when the sandbox
 // cannot take it, with the reason in `refusal`.
 int ChooseCommand(const std::string& program, const std::string& workDir,
-                  const std::vector<std::string>& arguments, PosixProcess::Command& command,
+                  const ChildProcess::Streams& streams, PosixProcess::Command& command,
                   std::string& refusal) {
     if (!WineLaunch::IsWindowsProgram(program, workDir)) {
         command = PosixProcess::Command{program, {program}, nullptr, false, nullptr, false};
@@ -124,10 +124,11 @@ int ChooseCommand(const std::string& program, const std::string& workDir,
         }
         command = std::move(wine).Value();
     }
-    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    command.arguments.insert(command.arguments.end(), streams.arguments.begin(),
+                             streams.arguments.end());
     if (Sandbox::On()) {
         quintor::Result<PosixProcess::Command> wrapped =
-            SandboxLaunch::Wrap(std::move(command), program, workDir);
+            SandboxLaunch::Wrap(std::move(command), program, workDir, streams.writableDirs);
         if (!wrapped) {
             refusal = wrapped.Message();
             return EPERM;
@@ -191,8 +192,7 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
         return child;
     }
     PosixProcess::Command command;
-    if ((child.m_error = ChooseCommand(program, workDir, streams.arguments, command,
-                                        child.m_refusal)) != 0) {
+    if ((child.m_error = ChooseCommand(program, workDir, streams, command, child.m_refusal)) != 0) {
         return child;
     }
     std::vector<char*> argv = Pointers(command.arguments);

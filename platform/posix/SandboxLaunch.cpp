@@ -220,8 +220,8 @@ std::string ProcessLimitGap() {
 namespace SandboxLaunch {
 
 quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
-                                            const std::string& program,
-                                            const std::string& workDir) {
+                                            const std::string& program, const std::string& workDir,
+                                            const std::vector<std::string>& writable) {
     if (command.leavesGroupByDesign) {
         return quintor::Fail("a Windows program cannot run in the sandbox yet");
     }
@@ -265,7 +265,15 @@ quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
     for (const char* device : kDevices) {
         Add(args, {"--dev-bind-try", device, device});
     }
-    Add(args, {"--ro-bind", own, own, "--bind", work, work, "--chdir", work, "--"});
+    Add(args, {"--ro-bind", own, own});
+    for (const std::string& dir : writable) {
+        const std::string real = RealPath(dir);
+        if (real.empty()) {
+            return quintor::Fail("the sandbox cannot find the folder " + dir);
+        }
+        Add(args, {"--bind", real, real});
+    }
+    Add(args, {"--bind", work, work, "--chdir", work, "--"});
     if (limit == Limit::Rlimit) {
         const std::string most = std::to_string(Sandbox::kMaxProcesses);
         Add(args, {prlimit, "--nproc=" + most + ":" + most, "--"});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Result.h"
 #include "platform/posix/PosixProcess.h"
@@ -22,11 +23,12 @@ namespace quintor::platform {
 namespace SandboxLaunch {
 
 // The command that runs `command` (the program's own or Wine's) for program `program` with work
-// directory `workDir` inside the sandbox. Fails when the program's folders cannot be found, or
-// for a Windows program, which cannot run in the sandbox yet.
+// directory `workDir` inside the sandbox, where it may also write the folders `writable`. Fails
+// when the program's folders cannot be found, or for a Windows program, which cannot run in the
+// sandbox yet.
 quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
-                                            const std::string& program,
-                                            const std::string& workDir);
+                                            const std::string& program, const std::string& workDir,
+                                            const std::vector<std::string>& writable = {});
 
 }  // namespace SandboxLaunch
 

@@ -209,6 +209,16 @@ class InheritOnly {
     bool m_ok = false;
 };
 
+// Labels each of `dirs` low, as the work directory is (SandboxStart::OpenToLowIntegrity).
+bool OpenToLowIntegrity(const std::vector<std::string>& dirs) {
+    for (const std::string& dir : dirs) {
+        if (!SandboxStart::OpenToLowIntegrity(WideText::Path(dir))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<ChildProcess::LeftProcess> ChildProcess::EndLeftoversOf(long) {
@@ -235,12 +245,14 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     // write at that level.
     const bool sandboxed = Sandbox::On();
     UniqueHandle lowToken(sandboxed ? SandboxStart::LowIntegrityToken() : nullptr);
-    const char* step = !sandboxed                                 ? nullptr
-                       : !lowToken.Valid()                        ? "no token at low integrity"
-                       : job == nullptr                           ? "no job"
-                       : !SandboxStart::LimitJob(job)             ? "the job takes no limits"
-                       : !SandboxStart::OpenToLowIntegrity(dir)   ? "its folder takes no low label"
-                                                                  : nullptr;
+    const char* step = !sandboxed                               ? nullptr
+                       : !lowToken.Valid()                      ? "no token at low integrity"
+                       : job == nullptr                         ? "no job"
+                       : !SandboxStart::LimitJob(job)           ? "the job takes no limits"
+                       : !SandboxStart::OpenToLowIntegrity(dir) ? "its folder takes no low label"
+                       : !OpenToLowIntegrity(streams.writableDirs)
+                           ? "a folder of its own takes no low label"
+                           : nullptr;
     if (step != nullptr) {
         child.m_refusal = std::string("the sandbox cannot contain the program here: ") + step +
                           " (" + System::ErrorText(static_cast<int>(GetLastError())) + ")";

@@ -242,7 +242,7 @@ TEST(MatchOptions, EngineSettingsAndEach) {
     std::ofstream(dir.Path() + "e.json")
         << R"([{"cmd": "f", "protocol": "line", "args": ["x y", "z"], "tc": 300,)"
         << "\n"
-        << R"(  "options": {"thread_num": 2, "style": "fast"}}])";
+        << R"(  "threads": 3, "send": "turn", "options": {"thread_num": 2, "style": "fast"}}])";
     const auto p = ParseMatchOptions({"a",
                                       "--engine",
                                       "cmd=b",
@@ -253,9 +253,14 @@ TEST(MatchOptions, EngineSettingsAndEach) {
                                       "dir=w",
                                       "option.thread_num=4",
                                       "option.max_memory=5 MB",
+                                      "threads=8",
+                                      "nodes=9000000000",
+                                      "send=board",
                                       "line:c",
                                       "--each",
                                       "tc=900",
+                                      "depth=12",
+                                      "threads=1",
                                       "option.thread_num=1",
                                       "option.rule=1",
                                       "args=-e",
@@ -280,13 +285,27 @@ TEST(MatchOptions, EngineSettingsAndEach) {
     EXPECT_EQ(e[1].tc->gameMs, 5000);
     EXPECT_EQ(e[1].dir, "w");
     EXPECT_EQ(e[1].options, (Options{{"rule", "1"}, {"thread_num", "4"}, {"max_memory", "5 MB"}}));
+    // The search limits go before the options, which so have the last word; its own win over
+    // --each's, limit by limit.
+    EXPECT_EQ(e[1].LineInfo(), (Options{{"thread_num", "8"},
+                                        {"max_node", "9000000000"},
+                                        {"max_depth", "12"},
+                                        {"rule", "1"},
+                                        {"thread_num", "4"},
+                                        {"max_memory", "5 MB"}}));
+    EXPECT_EQ(e[1].boardEveryMove, true);
     EXPECT_EQ(e[2].Link(), EngineLink::Line);
     EXPECT_EQ(e[2].tc->moveMs, 900);
     EXPECT_EQ(e[2].options, (Options{{"thread_num", "1"}, {"rule", "1"}}));
+    EXPECT_EQ(e[2].LineInfo().front(), (std::pair<std::string, std::string>{"thread_num", "1"}));
+    EXPECT_FALSE(e[2].boardEveryMove);
     EXPECT_EQ(e[3].args, Args({"x y", "z"}));
     EXPECT_EQ(e[3].tc->moveMs, 300);
     EXPECT_EQ(e[3].options, (Options{{"rule", "1"}, {"thread_num", "2"}, {"style", "fast"}}));
+    EXPECT_EQ(e[3].limits.threads, 3);
+    EXPECT_EQ(e[3].boardEveryMove, false);
     EXPECT_EQ(e[4].Link(), EngineLink::Files);
+    EXPECT_EQ(e[4].limits.FirstGiven(), nullptr);
 }
 
 // args= is split as a POSIX shell splits words, without expanding anything.
@@ -341,6 +360,33 @@ TEST(MatchOptions, RefusesBadEngineSettings) {
         {{"--engine", "cmd=a", "dir=/tmp", "--", "b"}, "engine 'a': key 'dir' is for line"},
         {{"--engine", "cmd=a", "name=x", "--engine", "cmd=b", "name=x"},
          "two engines are named 'x'"},
+        // The search limits and send= are a line engine's, with a whole number from 1.
+        {{"--engine", "cmd=a", "threads=2", "--", "b"},
+         "engine 'a': key 'threads' is for line engines (protocol=line); a file engine is told"},
+        {{"--engine", "cmd=a", "nodes=100", "--", "b"}, "engine 'a': key 'nodes' is for line"},
+        {{"--engine", "cmd=a", "depth=3", "--", "b"}, "engine 'a': key 'depth' is for line"},
+        {{"--engine", "cmd=a", "send=board", "--", "b"}, "engine 'a': key 'send' is for line"},
+        {{"--engine", "cmd=a", "protocol=line", "threads=0", "--", "b"},
+         "invalid value '0' for 'threads' (a whole number from 1 to 2147483647)"},
+        {{"--engine", "cmd=a", "protocol=line", "depth=-3", "--", "b"},
+         "invalid value '-3' for 'depth'"},
+        {{"--engine", "cmd=a", "protocol=line", "nodes=1e6", "--", "b"},
+         "invalid value '1e6' for 'nodes'"},
+        {{"--engine", "cmd=a", "protocol=line", "nodes=99999999999999999999", "--", "b"},
+         "invalid value '99999999999999999999' for 'nodes'"},
+        {{"--engine", "cmd=a", "protocol=line", "threads=2147483648", "--", "b"},
+         "invalid value '2147483648' for 'threads'"},
+        {{"--engine", "cmd=a", "protocol=line", "threads=", "--", "b"},
+         "invalid value '' for 'threads'"},
+        {{"--engine", "cmd=a", "protocol=line", "depth=2", "depth=3", "--", "b"},
+         "'depth' is given twice"},
+        {{"--engine", "cmd=a", "protocol=line", "send=all", "--", "b"},
+         "invalid value 'all' for 'send' (board or turn)"},
+        {{"--each", "threads=many", "--", "a", "b"}, "--each: invalid value 'many' for 'threads'"},
+        {{"a", file("limit.json", "[{\"cmd\": \"x\", \"protocol\": \"line\", \"nodes\": 0}]")},
+         "limit.json:1: engine 1: invalid value '0' for 'nodes'"},
+        {{"a", file("filelimit.json", "[{\"cmd\": \"x\", \"depth\": 4}]")},
+         "engine 'x': key 'depth' is for line engines"},
         {{"--each", "name=x", "--", "a", "b"}, "--each: key 'name' belongs to one engine"},
         {{"--each", "tc=0", "--", "a", "b"}, "--each: invalid value '0' for 'tc'"},
         {{"--each", "speed=1", "--", "a", "b"}, "--each: unknown key 'speed'"},
@@ -397,6 +443,9 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
         {{"--engine", "cmd=" + std::string(QUINTOR_MATCH), "protocol=line",
           "dir=" + dir.Path() + "nowhere", "--", QUINTOR_MATCH},
          "dir " + dir.Path() + "nowhere is not a directory"},
+        {{"--engine", "cmd=" + std::string(QUINTOR_MATCH), "nodes=1000", "--", QUINTOR_MATCH},
+         "quintor-match: engine '" + std::string(QUINTOR_MATCH) +
+             "': key 'nodes' is for line engines (protocol=line)"},
     };
     std::ofstream(dir.Path() + "bad.txt") << "j10k11\n# next\nk21\n";
     std::ofstream(dir.Path() + "empty.txt").flush();

@@ -49,20 +49,10 @@ std::string NameOf(const std::string& engine) {
 const std::string kAnswerWaitMs = "10000";
 const std::string kHangWaitMs = "1000";
 
-// Common options: no settle delay, no progress line.
-Args Fast(Args args) {
-    args.insert(args.begin(), {"--settle-ms", "0", "--quiet"});
-    return args;
-}
-
+// The lines of `text`, which must all be complete.
 std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "the last record is not complete";
-    return lines;
+    EXPECT_TRUE(text.empty() || text.back() == '\n') << "the last record is not complete";
+    return LinesOf(text);
 }
 
 struct Game {
@@ -832,9 +822,9 @@ TEST(MatchRun, StartIsNoPartOfTheFirstMove) {
 }
 
 // Settings per engine take effect: a line engine starts in its dir= with its args, is told its
-// own tc and then --each's and its own options by INFO after the game's; a file engine gets its
-// args at every move; the names are those of the records, the summary and the log files; and
-// the engines file gives the same.
+// own tc, then its folder, its search limits and --each's and its own options by INFO after the
+// game's; a file engine gets its args at every move; the names are those of the records, the
+// summary and the log files; and the engines file gives the same.
 TEST(MatchRun, EngineSettingsTakeEffect) {
     ScratchDir dir;
     const std::string work = dir.Path() + "work", logs = dir.Path() + "logs";
@@ -860,7 +850,9 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
                                                   "args=-a 'b c' \"\"",
                                                   "tc=30000/600000",
                                                   "dir=" + work,
-                                                  "option.thread_num=3",
+                                                  "threads=3",
+                                                  "nodes=5000",
+                                                  "depth=7",
                                                   "option.style=fast play",
                                                   "--engine",
                                                   "cmd=" + fileEngine,
@@ -871,17 +863,21 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
                                                   "tc=5000"}),
                                             dir.Path());
     ASSERT_EQ(r.status, 0) << r.err;
-    // Every game begins with the same INFO lines (time_left comes before every move).
-    const std::string report = std::regex_replace(MatchProcess::ReadFile(work + "/report.txt"),
-                                                  std::regex("INFO time_left [0-9]+\n"), "");
-    EXPECT_EQ(report,
-              "arg -a\narg b c\narg \n"
-              "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 0\n"
-              "INFO game_type 1\nINFO rule 0\n"
-              "INFO max_memory 123\nINFO thread_num 3\nINFO style fast play\n"
-              "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 0\n"
-              "INFO game_type 1\nINFO rule 0\n"
-              "INFO max_memory 123\nINFO thread_num 3\nINFO style fast play\n");
+    // Every game begins with the same INFO lines (time_left and the request come before every
+    // move); the folder is the engine's own beside its log.
+    const std::string folder = fs::absolute(logs + "/1-Reporter").lexically_normal().string();
+    const std::string report = std::regex_replace(
+        MatchProcess::ReadFile(work + "/report.txt"),
+        std::regex("(INFO time_left [0-9]+|BEGIN|TURN .*|BOARD|DONE|.*,.*,.*)\n"), "");
+    const auto gameInfo = [&](int game) {
+        return "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 0\n"
+               "INFO game_type 1\nINFO rule 0\nINFO folder " +
+               folder + "\ngames in folder " + std::to_string(game) +
+               "\nINFO thread_num 3\nINFO max_node 5000\nINFO max_depth 7\n"
+               "INFO max_memory 123\nINFO style fast play\n";
+    };
+    EXPECT_EQ(report, "arg -a\narg b c\narg \n" + gameInfo(1) + gameInfo(2));
+    EXPECT_EQ(MatchProcess::ReadFile(folder + "/games.txt"), "game\ngame\n");
     const std::string fileArgs = MatchProcess::ReadFile(argsFile);
     EXPECT_EQ(fileArgs.find("--depth|2|"), 0u) << fileArgs;
     EXPECT_EQ(fileArgs.size() % std::string("--depth|2|").size(), 0u) << fileArgs;
@@ -913,7 +909,8 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
         << "  \"protocol\": \"line\", \"args\": [\"-a\", \"b c\", \"\"], \"tc\": "
            "\"30000/600000\",\n"
         << "  \"dir\": \"" << work << "\",\n"
-        << "  \"options\": {\"thread_num\": 3, \"style\": \"fast play\"}},\n"
+        << "  \"threads\": 3, \"nodes\": 5000, \"depth\": \"7\",\n"
+        << "  \"options\": {\"style\": \"fast play\"}},\n"
         << " {\"cmd\": \"" << fileEngine
         << "\", \"name\": \"Scripted\", \"args\": \"--depth 2\"}]\n";
     fs::remove(work + "/report.txt");
@@ -926,8 +923,12 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
     EXPECT_TRUE(std::regex_search(f.out, reporterTimes)) << f.out;
     EXPECT_EQ(WithoutTimes(MatchProcess::ReadFile(fromFile)),
               WithoutTimes(MatchProcess::ReadFile(json)));
-    EXPECT_EQ(MatchProcess::ReadFile(work + "/report.txt").rfind("arg -a\narg b c\narg \nINFO", 0),
-              0u);
+    const std::string fileReport = MatchProcess::ReadFile(work + "/report.txt");
+    EXPECT_EQ(fileReport.rfind("arg -a\narg b c\narg \nINFO", 0), 0u);
+    EXPECT_NE(fileReport.find("\nINFO thread_num 3\nINFO max_node 5000\nINFO max_depth 7\n"
+                              "INFO max_memory 123\nINFO style fast play\n"),
+              std::string::npos)
+        << fileReport;
 }
 
 // A board filled without five is a draw after all 400 moves; --draw-after N makes one of a game

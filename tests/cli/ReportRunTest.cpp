@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/TestScripts.h"
 #include "tests/support/MatchProcess.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestEngines.h"
@@ -21,15 +22,6 @@ Args QuickMatch(Args args) {
     args.push_back("line:" + EnginePath("sample-line-engine"));
     args.push_back("line:" + EnginePath("line-fill-engine"));
     return args;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
 }
 
 // With standard error no terminal (here a pipe) the run logs a whole line every N games with the

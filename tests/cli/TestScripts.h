@@ -4,8 +4,25 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 // Small helpers of the runner's process tests.
+
+// `args` after the options of a quick run: no settle delay, no progress line.
+inline std::vector<std::string> Fast(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--settle-ms", "0", "--quiet"});
+    return args;
+}
+
+// The lines of `text`, each without its LF; a last one without LF is left out.
+inline std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
 
 // Writes an executable shell script `name` into `dir`; returns its path.
 inline std::string Script(const std::string& dir, const std::string& name, const std::string& body,

@@ -26,11 +26,6 @@ namespace {
 using Args = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-Args Fast(Args args) {
-    args.insert(args.begin(), {"--settle-ms", "0", "--quiet"});
-    return args;
-}
-
 Args With(Args args, const Args& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;

@@ -37,6 +37,9 @@ TEST(DoctorCommandTest, BadUsageExitsTwo) {
         {{"--json=yes", "a"}, "doesn't allow an argument"},
         {{"--bogus\n", "a"}, "unrecognized option '--bogus\\x0a'"},
         {{"/no/such/engine*"}, "engine not found: '/no/such/engine*' matches no file"},
+        {{"--threads", "0", "a"}, "invalid value '0' for --threads (a whole number from 1"},
+        {{"--depth", "2", "--depth", "3", "a"}, "--depth is given twice"},
+        {{"--nodes", "500", TrivialEngine()}, "--nodes is for line engines (line:ENGINE)"},
     };
     for (const auto& c : cases) {
         const CommandRun run = RunDoctor(c.args);
@@ -76,6 +79,25 @@ TEST(DoctorCommandTest, ExitStatusJsonAndProgress) {
     EXPECT_NE(bad.out.find("\n6 PASS, 0 WARN, 11 FAIL\n"), std::string::npos) << bad.out;
 
     EXPECT_TRUE(RunDoctor({"--settle-ms=0", TrivialEngine()}).err.empty()) << "not a terminal";
+}
+
+// A line engine is told what the runner tells it besides the game's INFO lines: a folder of its
+// own and the search limits asked for; an engine that rejects those keys hears them named.
+TEST(DoctorCommandTest, LineEnginesAreToldTheirFolderAndLimits) {
+    const CommandRun run = RunDoctor(
+        {"--json", "--threads", "2", "--depth", "9", "line:" + LineTestEngine("info-error")});
+    const std::optional<Json> report = ParseJson(run.out);
+    ASSERT_TRUE(report.has_value()) << run.out;
+    std::string info;
+    for (const Json& check : report->at("checks")) {
+        if (check.at("name") == "info") {
+            info = check.at("evidence").get<std::string>();
+        }
+    }
+    EXPECT_NE(info.find("rejected INFO folder, game_type, max_depth, max_memory, rule, "
+                        "thread_num, e.g."),
+              std::string::npos)
+        << info;
 }
 
 // A failed tactic's position is in both reports: rows of text under its line, and an array of

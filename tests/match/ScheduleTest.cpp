@@ -138,6 +138,33 @@ TEST(EngineNames, SameFileNamesGetNumbered) {
     }
 }
 
+// ABOUT names: the name and the version, fit for a log file's name, and never one that another
+// engine goes by.
+TEST(EngineNames, AboutNamesAreFitAndDistinct) {
+    using About = std::map<std::string, std::string>;
+    const struct {
+        About about;
+        std::string name;
+    } cases[] = {
+        {{{"name", "Rapfi"}, {"version", "2024.1"}, {"author", "x"}}, "Rapfi 2024.1"},
+        {{{"name", " Solo "}}, "Solo"},
+        {{{"name", "Solo"}, {"version", " "}}, "Solo"},
+        {{{"name", "a/b:c*"}, {"version", "1\t2"}}, "a_b_c_ 1_2"},
+        {{{"name", "x\x01y"}}, "x_y"},
+        {{{"name", std::string(70, 'n')}}, std::string(64, 'n')},
+        // A cut never splits a character of UTF-8, nor leaves a blank at the end.
+        {{{"name", std::string(63, 'n') + "\xc3\xa9"}}, std::string(63, 'n')},
+        {{{"name", std::string(62, 'n') + " \xc3\xa9"}}, std::string(62, 'n')},
+        {{{"version", "1"}}, ""},
+        {{{"name", "  "}}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AboutName(c.about), c.name) << c.name;
+    }
+    EXPECT_EQ(DistinctNames({"E 1", "E 1", "F"}, {"E 1", "E 1#3"}),
+              (std::vector<std::string>{"E 1#2", "E 1#4", "F"}));
+}
+
 // The fit against tests/match/rating_reference.py, which fits the same data by Hunter's MM
 // iteration and takes the errors from a reduced information matrix: four engines, draws, and a
 // pairing that never met; and a lopsided field (100 %, 67 %, 33 %, 0 %) that has no finite
