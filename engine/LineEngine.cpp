@@ -63,6 +63,7 @@ LineEngine::AckReply LineEngine::Start(const std::string& workDir, int waitMs, i
     platform::ChildProcess::Streams streams;
     streams.pipes = true;
     streams.arguments = m_arguments;
+    streams.cpus = m_cpus;
     if (m_errors) {
         m_errors->Restart();
         streams.errorLog = m_errors->Path();

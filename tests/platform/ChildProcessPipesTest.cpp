@@ -2,9 +2,12 @@
 // engines the build makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/Affinity.h"
 #include "platform/ChildProcess.h"
 #include "platform/System.h"
 #include "tests/support/Probes.h"
@@ -121,6 +124,43 @@ TEST(ChildProcessTest, RelativeErrorLogCountsFromOurDirectory) {
     }
     child.Finish();
     EXPECT_EQ(ReadBytes(dir.Path() + "relative.log"), "chatty is thinking\n");
+}
+
+// A program started on given CPUs runs on those alone (the engine reports its own), and the
+// starter keeps its own CPUs; a CPU we may not use makes the start fail, with the reason.
+TEST(ChildProcessTest, StartsOnTheCpusAsked) {
+    const quintor::Result<std::vector<int>> usable = Affinity::UsableCpus();
+    ASSERT_TRUE(usable) << usable.Message();
+    ASSERT_FALSE(usable->empty());
+    ScratchDir dir;
+    const std::string log = dir.Path() + "engine.log";
+    const int last = usable->back();
+    ChildProcess child = Started(
+        ChildProcess::Start(LineTestEngine("cpus"), dir.Path(), {true, log, {}, {last}}));
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(Affinity::UsableCpus().Value(), *usable);
+    ASSERT_TRUE(child.Write("START 20\r\n", kLongWaitMs));
+    std::string out;
+    while (out.find("OK\r\n") == std::string::npos) {
+        ASSERT_EQ(child.Read(out, kLongWaitMs), ChildProcess::ReadResult::Data) << out;
+    }
+    child.Finish();
+    EXPECT_EQ(ReadBytes(log), "cpus " + std::to_string(last) + "\n");
+
+    // The first number below 64 (what Windows takes) that is not ours.
+    int other = 0;
+    while (std::find(usable->begin(), usable->end(), other) != usable->end()) {
+        ++other;
+    }
+    if (other < 64) {
+        const quintor::Result<ChildProcess> refused =
+            ChildProcess::Start(LineTestEngine("cpus"), dir.Path(), {true, {}, {}, {other}});
+        ASSERT_FALSE(refused.Ok());
+        const std::string head = "cannot be pinned to CPU " + std::to_string(other) + ": ";
+        EXPECT_EQ(refused.Message().substr(0, head.size()), head) << refused.Message();
+        EXPECT_GT(refused.Message().size(), head.size());
+    }
+    EXPECT_TRUE(NoChildren());
 }
 
 }  // namespace
