@@ -368,10 +368,10 @@ Options:
                          without five ends as a draw, end kind "adjudicated"
       --sgf FILE         append every finished game to FILE as an SGF record
       --affinity         pin each engine of the games played at once, with
-                         everything it starts, to a CPU of its own (of those
-                         the runner may use); with fewer than two a game,
-                         each game to one CPU its two engines share; refused
-                         when -j asks for more games at once than CPUs
+                         everything it starts, to a CPU of its own, of those
+                         the runner may use; with fewer than 2 x J of them,
+                         each game to one CPU that its engines share;
+                         refused when -j asks for more games than CPUs
       --pgn FILE         append every finished game to FILE as a PGN game, for
                          rating tools (Ordo, BayesElo) and pgn-extract: White
                          is the side that moved first, the moves are a comment
