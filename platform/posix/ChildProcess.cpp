@@ -148,11 +148,6 @@ class ThreadPin {
         if (cpus.empty()) {
             return;
         }
-        CPU_ZERO(&m_own);
-        if (sched_getaffinity(0, sizeof m_own, &m_own) != 0) {
-            m_error = "cannot read its own CPUs: " + System::ErrorText(errno);
-            return;
-        }
         cpu_set_t set;
         CPU_ZERO(&set);
         std::string shown;
@@ -162,10 +157,17 @@ class ThreadPin {
             }
             shown += (shown.empty() ? "" : ", ") + std::to_string(cpu);
         }
+        CPU_ZERO(&m_own);
         // Thread id 0: the calling thread alone, not the whole process.
+        if (sched_getaffinity(0, sizeof m_own, &m_own) != 0) {
+            const int error = errno;
+            m_error = "cannot be pinned to CPU " + shown +
+                      ": the starter's own CPUs cannot be read: " + System::ErrorText(error);
+            return;
+        }
         if (sched_setaffinity(0, sizeof set, &set) != 0) {
-            m_error = "cannot be pinned to CPU " + shown + ": " + System::ErrorText(errno);
-            sched_setaffinity(0, sizeof m_own, &m_own);
+            const int error = errno;
+            m_error = "cannot be pinned to CPU " + shown + ": " + System::ErrorText(error);
             return;
         }
         m_pinned = true;
