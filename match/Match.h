@@ -14,8 +14,8 @@
 
 #include "engine/EngineLog.h"
 #include "engine/EnginePlayer.h"
-#include "engine/LineEnginePlayer.h"
 #include "engine/EngineTiming.h"
+#include "engine/LineEnginePlayer.h"
 #include "match/MatchHost.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/records/GameRecord.h"

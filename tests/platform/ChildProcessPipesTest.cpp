@@ -2,9 +2,9 @@
 // engines the build makes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Affinity.h"
@@ -127,7 +127,8 @@ TEST(ChildProcessTest, RelativeErrorLogCountsFromOurDirectory) {
 }
 
 // A program started on given CPUs runs on those alone (the engine reports its own), and the
-// starter keeps its own CPUs; a CPU we may not use makes the start fail, with the reason.
+// starter keeps its own CPUs; a CPU the machine does not have makes the start fail, with the
+// reason.
 TEST(ChildProcessTest, StartsOnTheCpusAsked) {
     const quintor::Result<std::vector<int>> usable = Affinity::UsableCpus();
     ASSERT_TRUE(usable) << usable.Message();
@@ -147,16 +148,13 @@ TEST(ChildProcessTest, StartsOnTheCpusAsked) {
     child.Finish();
     EXPECT_EQ(ReadBytes(log), "cpus " + std::to_string(last) + "\n");
 
-    // The first number below 64 (what Windows takes) that is not ours.
-    int other = 0;
-    while (std::find(usable->begin(), usable->end(), other) != usable->end()) {
-        ++other;
-    }
-    if (other < 64) {
+    // A CPU the machine does not have (a mask outside ours is not refused: a program may widen
+    // what it was given).
+    if (std::thread::hardware_concurrency() < 64) {
         const quintor::Result<ChildProcess> refused =
-            ChildProcess::Start(LineTestEngine("cpus"), dir.Path(), {true, {}, {}, {other}});
+            ChildProcess::Start(LineTestEngine("cpus"), dir.Path(), {true, {}, {}, {63}});
         ASSERT_FALSE(refused.Ok());
-        const std::string head = "cannot be pinned to CPU " + std::to_string(other) + ": ";
+        const std::string head = "cannot be pinned to CPU 63: ";
         EXPECT_EQ(refused.Message().substr(0, head.size()), head) << refused.Message();
         EXPECT_GT(refused.Message().size(), head.size());
     }
