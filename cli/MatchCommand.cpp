@@ -620,31 +620,39 @@ quintor::Result<std::string> MatchCommand::AskName(const EngineSpec& spec,
 
 quintor::Result<std::vector<std::vector<int>>> MatchCommand::CpusOfWorkers(int workers) {
     const quintor::Result<std::vector<int>> usable = platform::Affinity::UsableCpus();
-    // Pinning this thread to the CPUs it has already changes nothing, and tells whether the
-    // system passes a thread's CPUs on to the programs it starts.
-    const quintor::Result<void> pinned =
-        usable ? platform::Affinity::PinThisThread(*usable) : quintor::Result<void>(usable.Failure());
-    if (!pinned) {
-        return quintor::Fail(std::string(kProgram) + ": --affinity: the engines cannot be pinned: " +
-                             pinned.Message() + "\n");
+    if (!usable) {
+        return quintor::Fail(std::string(kProgram) +
+                             ": --affinity: the engines cannot be pinned: " + usable.Message() +
+                             "\n");
     }
-    // Two engines a game, each with a CPU of its own while it thinks.
-    const std::size_t needed = 2 * static_cast<std::size_t>(workers);
-    if (usable->size() < needed) {
+    const std::size_t games = static_cast<std::size_t>(workers);
+    if (usable->size() < games) {
         return quintor::Fail(std::string(kProgram) + ": --affinity: -j " + std::to_string(workers) +
-                             " plays " + std::to_string(needed) +
-                             " engines at once, but this machine lets us use " +
+                             " plays " + std::to_string(workers) +
+                             " games at once, but this machine lets us use " +
                              std::to_string(usable->size()) + " CPUs\n");
     }
+    // A CPU for each engine where there are enough; else one for each game, which its two
+    // engines share as they take turns.
+    const std::size_t perGame = usable->size() >= 2 * games ? 2 : 1;
     std::vector<std::vector<int>> sets;
     std::string shown;
-    for (int i = 0; i < workers; ++i) {
-        sets.push_back({(*usable)[2 * i], (*usable)[2 * i + 1]});
-        shown += (i == 0 ? "" : ", ") + std::to_string(sets.back()[0]) + "+" +
-                 std::to_string(sets.back()[1]);
+    for (std::size_t game = 0; game < games; ++game) {
+        sets.emplace_back(usable->begin() + static_cast<std::ptrdiff_t>(perGame * game),
+                          usable->begin() + static_cast<std::ptrdiff_t>(perGame * (game + 1)));
+        shown += game == 0 ? "" : ", ";
+        for (std::size_t i = 0; i < perGame; ++i) {
+            shown += (i == 0 ? "" : "+") + std::to_string(sets.back()[i]);
+        }
     }
-    m_out << "Affinity: each game played at once on two CPUs of its own: " << shown << "\n"
-          << std::flush;
+    if (perGame == 2) {
+        m_out << "Affinity: each engine of the games played at once on a CPU of its own: ";
+    } else {
+        m_out << "Affinity: " << usable->size() << " CPUs for " << 2 * games
+              << " engines at once: each game played at once on a CPU of its own, which its two "
+                 "engines share: ";
+    }
+    m_out << shown << "\n" << std::flush;
     return sets;
 }
 

@@ -71,8 +71,9 @@ class MatchCommand {
     static quintor::Result<std::string> AskName(const quintor::match::EngineSpec& spec,
                                                 const std::string& parent,
                                                 const game::Rules& rules);
-    // --affinity: two CPUs of its own for each of `workers` games at once, said on the output;
-    // bad usage when the machine has fewer or cannot pin programs.
+    // --affinity: the CPUs of each of `workers` games at once (see MatchConfig::workerCpus), of
+    // those we may use: one for each of its engines where there are enough, else one for the
+    // game; said on the output. Bad usage when there are fewer CPUs than games.
     quintor::Result<std::vector<std::vector<int>>> CpusOfWorkers(int workers);
     // Reads the openings and sets their order; nothing without --openings (bad usage on failure).
     quintor::Result<std::optional<quintor::match::OpeningSchedule>> LoadOpenings(

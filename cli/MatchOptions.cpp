@@ -381,10 +381,11 @@ Options:
            R"(      --draw-after N     a game that reaches N moves (an opening's counted)
                          without five ends as a draw, end kind "adjudicated"
       --sgf FILE         append every finished game to FILE as an SGF record
-      --affinity         pin each game played at once to two CPUs of its own,
-                         which its engines and everything they start share
-                         (the two take turns); refused when -j asks for more
-                         engines at once than there are CPUs (Linux only)
+      --affinity         pin each engine of the games played at once, with
+                         everything it starts, to a CPU of its own, of those
+                         the runner may use; with fewer than 2 x J of them,
+                         each game to one CPU that its engines share;
+                         refused when -j asks for more games than CPUs
       --pgn FILE         append every finished game to FILE as a PGN game, for
                          rating tools (Ordo, BayesElo) and pgn-extract: White
                          is the side that moved first, the moves are a comment

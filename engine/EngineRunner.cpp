@@ -75,7 +75,7 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     }
     const long long start = platform::System::MonotonicMs();
     quintor::Result<platform::ChildProcess> started = platform::ChildProcess::Start(
-        enginePath, m_exchangeDir, {false, errorLog, arguments});
+        enginePath, m_exchangeDir, {false, errorLog, arguments, m_cpus});
     if (!started) {
         answer.outcome = TurnOutcome::LaunchFailed;
         answer.reason = started.Message();

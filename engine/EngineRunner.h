@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineTiming.h"
@@ -84,6 +85,10 @@ class EngineRunner {
     // (EngineAnswer::leftoverProcesses). Off by default: counting reads the process table.
     void SetCountLeftovers(bool count) { m_countLeftovers = count; }
 
+    // The CPUs the engine runs on from the next turn on (ChildProcess::Streams::cpus); empty:
+    // wherever the system puts it.
+    void SetCpus(std::vector<int> cpus) { m_cpus = std::move(cpus); }
+
     const std::string& ExchangeDir() const { return m_exchangeDir; }
     const EngineTiming& Timing() const { return m_timing; }
 
@@ -101,6 +106,7 @@ class EngineRunner {
     std::function<void()> m_whileWaiting;
     int m_tickMs = 0;
     bool m_countLeftovers = false;
+    std::vector<int> m_cpus;
     int m_turns = 0;      // in this game, this one included once it has begun
     int m_spoilings = 0;  // charged to this runner's engine in this game
 };

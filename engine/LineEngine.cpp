@@ -66,6 +66,7 @@ LineEngine::AckReply LineEngine::Start(const std::string& workDir, int waitMs, i
     if (!m_folder.empty()) {
         streams.writableDirs.push_back(m_folder);
     }
+    streams.cpus = m_cpus;
     if (m_errors) {
         m_errors->Restart();
         streams.errorLog = m_errors->Path();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -146,6 +147,10 @@ class LineEngine {
     // Adds every line sent and read to the log, with its direction and the milliseconds since
     // the process started (--protocol-log).
     void SetProtocolLog(bool on) { m_protocolLog = on; }
+    // The CPUs the next process started runs on (ChildProcess::Streams::cpus); empty: wherever
+    // the system puts it.
+    void SetCpus(std::vector<int> cpus) { m_cpus = std::move(cpus); }
+    const std::vector<int>& Cpus() const { return m_cpus; }
 
     bool Running() const { return m_child.Started(); }
     const std::string& Path() const { return m_path; }
@@ -192,6 +197,7 @@ class LineEngine {
     std::optional<engine::ErrorTail> m_errors;  // its standard error, when caught (CatchErrors)
     std::vector<std::string> m_arguments;
     std::string m_folder;  // its folder of its own (SetFolder); empty: none
+    std::vector<int> m_cpus;
     platform::ChildProcess m_child;
     LineProtocol::LineSplitter m_lines;
     bool m_protocolLog = false;

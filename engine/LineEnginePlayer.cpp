@@ -116,6 +116,16 @@ TurnOutcome LineEnginePlayer::StartGame() {
     return TurnOutcome::Answered;
 }
 
+void LineEnginePlayer::SetCpus(const std::vector<int>& cpus) {
+    if (cpus == m_engine.Cpus()) {
+        return;
+    }
+    if (m_engine.Running()) {
+        EndEngine();
+    }
+    m_engine.SetCpus(cpus);
+}
+
 void LineEnginePlayer::EndEngine() {
     m_engine.End(kLineEndGraceMs);
     m_newGame = true;

@@ -79,6 +79,11 @@ class LineEnginePlayer : public EnginePlayer {
         m_engine.SetWhileWaiting(std::move(tick), intervalMs);
     }
 
+    // The CPUs the engine runs on from its next game on (ChildProcess::Streams::cpus); empty:
+    // wherever the system puts it. A running engine on other CPUs is ended, and the next game
+    // starts a new process on these.
+    void SetCpus(const std::vector<int>& cpus);
+
     // Logs every line of the protocol (see LineEngine::SetProtocolLog).
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 

@@ -8,7 +8,6 @@
 
 #include "engine/ExchangeDir.h"
 #include "engine/LineEnginePlayer.h"
-#include "platform/Affinity.h"
 #include "platform/ChildGroups.h"
 #include "platform/FileSystem.h"
 
@@ -23,9 +22,11 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 // without a readable answer loses on time (the window shows message 107 for it all the same).
 class MatchFilePlayer : public engine::EnginePlayer {
   public:
-    MatchFilePlayer(const EngineSpec& spec, const std::string& dir)
+    MatchFilePlayer(const EngineSpec& spec, const std::string& dir, const std::vector<int>& cpus)
         : m_runner(dir, spec.fileTiming),
-          m_player(spec.path, m_runner, spec.log.get(), spec.setup.arguments) {}
+          m_player(spec.path, m_runner, spec.log.get(), spec.setup.arguments) {
+        m_runner.SetCpus(cpus);
+    }
 
     engine::EngineAnswer Move(const game::Board& board, int stone,
                               const std::vector<game::CellPos>& moves) override {
@@ -94,15 +95,9 @@ Match::Status Match::Run(const std::function<bool()>& interruptRequested) {
 }
 
 void Match::Work(int worker) {
-    if (worker < static_cast<int>(m_config.workerCpus.size())) {
-        if (const Result<void> pinned = platform::Affinity::PinThisThread(m_config.workerCpus[worker]);
-            !pinned) {
-            std::lock_guard lock(m_mutex);
-            FailLocked("cannot pin the engines to their CPUs: " + pinned.Message());
-        }
-    }
     {
-        std::vector<std::unique_ptr<engine::EnginePlayer>> lines(m_config.engines.size());
+        WorkerState state{worker, {}, std::vector<int>(m_config.engines.size(), -1)};
+        state.lines.resize(m_config.engines.size());
         while (!m_stop) {
             const int index = m_nextGame.fetch_add(1);
             if (index >= m_config.games.Size()) {
@@ -114,7 +109,7 @@ void Match::Work(int worker) {
                 Deliver(index, std::nullopt);
                 break;
             }
-            PlayOne(index, lines);
+            PlayOne(index, state);
         }
     }  // the line engines end here
     std::lock_guard lock(m_mutex);
@@ -122,9 +117,30 @@ void Match::Work(int worker) {
     m_workerDone.notify_all();
 }
 
-MatchPlayer Match::PlayerFor(int engine, const std::string& dir,
-                             std::unique_ptr<engine::EnginePlayer>& file,
-                             std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
+std::pair<std::vector<int>, std::vector<int>> Match::CpusOf(const ScheduledGame& game,
+                                                            WorkerState& state) const {
+    if (state.worker >= static_cast<int>(m_config.workerCpus.size())) {
+        return {};
+    }
+    const std::vector<int>& cpus = m_config.workerCpus[state.worker];
+    int& x = state.cpuSlots[game.xEngine];
+    int& o = state.cpuSlots[game.oEngine];
+    // Each keeps the CPU it had where the other allows; a newcomer takes the one left.
+    if (x < 0 && o < 0) {
+        x = game.xEngine < game.oEngine ? 0 : 1;
+    } else if (x < 0) {
+        x = 1 - o;
+    }
+    o = 1 - x;
+    // With one CPU for the worker both engines share it.
+    const auto at = [&cpus](int slot) {
+        return std::vector<int>{cpus[std::min<std::size_t>(slot, cpus.size() - 1)]};
+    };
+    return {at(x), at(o)};
+}
+
+MatchPlayer Match::PlayerFor(int engine, const std::string& dir, const std::vector<int>& cpus,
+                             std::unique_ptr<engine::EnginePlayer>& file, WorkerState& state) {
     const EngineSpec& spec = m_config.engines[engine];
     std::optional<std::string> givenUp;
     {
@@ -136,20 +152,21 @@ MatchPlayer Match::PlayerFor(int engine, const std::string& dir,
         return {engine, spec.name, file.get()};
     }
     if (spec.link == cmdline::EngineLink::Files) {
-        file = std::make_unique<MatchFilePlayer>(spec, dir);
+        file = std::make_unique<MatchFilePlayer>(spec, dir, cpus);
         return {engine, spec.name, file.get()};
     }
-    if (!lines[engine]) {
-        auto player = std::make_unique<engine::LineEnginePlayer>(spec.path, m_config.exchangeParent,
-                                                                 spec.lineTiming, spec.log.get(),
-                                                                 spec.setup, m_config.rules);
-        player->SetProtocolLog(m_config.protocolLog);
-        lines[engine] = std::move(player);
+    std::unique_ptr<engine::LineEnginePlayer>& line = state.lines[engine];
+    if (!line) {
+        line = std::make_unique<engine::LineEnginePlayer>(spec.path, m_config.exchangeParent,
+                                                          spec.lineTiming, spec.log.get(),
+                                                          spec.setup, m_config.rules);
+        line->SetProtocolLog(m_config.protocolLog);
     }
-    return {engine, spec.name, lines[engine].get()};
+    line->SetCpus(cpus);
+    return {engine, spec.name, line.get()};
 }
 
-void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines) {
+void Match::PlayOne(int index, WorkerState& state) {
     const quintor::Result<std::string> made =
         engine::ExchangeDir::MakeGameDir(m_config.exchangeParent);
     const std::string dir = made ? *made : std::string();
@@ -169,9 +186,13 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
                                   m_config.drawAfter};
         // Each player its own exchange directory: what an engine leaves in its own costs nobody
         // else a turn.
+        const auto [xCpus, oCpus] = CpusOf(game, state);
         record = PlayMatchGame(
-            game, PlayerFor(game.xEngine, engine::ExchangeDir::PlayerDirPath(dir, 0), xFile, lines),
-            PlayerFor(game.oEngine, engine::ExchangeDir::PlayerDirPath(dir, 1), oFile, lines),
+            game,
+            PlayerFor(game.xEngine, engine::ExchangeDir::PlayerDirPath(dir, 0), xCpus, xFile,
+                      state),
+            PlayerFor(game.oEngine, engine::ExchangeDir::PlayerDirPath(dir, 1), oCpus, oFile,
+                      state),
             setting);
         if (record) {
             CountStarts(*record);

@@ -5,14 +5,17 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineLog.h"
 #include "engine/EnginePlayer.h"
 #include "engine/EngineTiming.h"
+#include "engine/LineEnginePlayer.h"
 #include "match/MatchHost.h"
 #include "match/openings/OpeningSchedule.h"
 #include "match/records/GameRecord.h"
@@ -35,9 +38,10 @@ struct MatchConfig {
     int drawAfter = 0;         // a game reaching this many moves is a draw; 0: none
     std::optional<SprtParams> sprt{};  // the run's sequential test, which every record names
     // Empty: the engines run wherever the system puts them. Else the CPUs of each worker (one set
-    // per worker, at least as many sets as workers): its thread is pinned to them, and the
-    // engines it starts inherit them, so the engines of games played at once share no CPU.
-    std::vector<std::vector<int>> workerCpus;
+    // per worker, at least as many sets as workers, no CPU in two), on which the engines of its
+    // games run, each with everything it starts: two, one for each engine of a game, or one that
+    // both share. So the engines of games played at once share no CPU.
+    std::vector<std::vector<int>> workerCpus{};
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
@@ -73,16 +77,29 @@ class Match {
     void StopStarting() { m_noNewGames = true; }
 
   private:
+    // What a worker keeps from game to game.
+    struct WorkerState {
+        int worker = 0;  // from 0
+        // Its line engines, by engine index, made at their first game.
+        std::vector<std::unique_ptr<engine::LineEnginePlayer>> lines;
+        // With CPUs per worker: which of the worker's two CPUs each engine, by index, ran on
+        // last (-1: none yet). It keeps it while it can, so that a line engine kept from game to
+        // game is not started again for another CPU.
+        std::vector<int> cpuSlots;
+    };
+
     // Worker `worker` (from 0) plays games until none is left.
     void Work(int worker);
-    // `lines`: the worker's line engines, by engine index, made at their first game.
-    void PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
-    // The side of engine `engine` in a game played in `dir`: a file engine's player made in
-    // `file`, a line engine's kept in `lines`, or one that fails its start at once for an engine
-    // that is not started again.
-    MatchPlayer PlayerFor(int engine, const std::string& dir,
-                          std::unique_ptr<engine::EnginePlayer>& file,
-                          std::vector<std::unique_ptr<engine::EnginePlayer>>& lines);
+    void PlayOne(int index, WorkerState& state);
+    // The CPUs of the X and the O engine of `game` (see MatchConfig::workerCpus); empty when
+    // they are not pinned.
+    std::pair<std::vector<int>, std::vector<int>> CpusOf(const ScheduledGame& game,
+                                                         WorkerState& state) const;
+    // The side of engine `engine` in a game played in `dir` on `cpus`: a file engine's player
+    // made in `file`, a line engine's kept in `state`, or one that fails its start at once for an
+    // engine that is not started again.
+    MatchPlayer PlayerFor(int engine, const std::string& dir, const std::vector<int>& cpus,
+                          std::unique_ptr<engine::EnginePlayer>& file, WorkerState& state);
     // Counts how the engines of `record` started in it (see StartCount).
     void CountStarts(const GameRecord& record);
     void Deliver(int index, std::optional<GameRecord> record);

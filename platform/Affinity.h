@@ -6,18 +6,13 @@
 
 namespace quintor::platform {
 
-// Which CPUs programs run on.
+// Which CPUs programs run on. A started program is pinned to CPUs of its own by
+// ChildProcess::Streams::cpus.
 namespace Affinity {
 
-// The numbers of the CPUs this process may run on, in increasing order.
+// The numbers of the CPUs this process may run on, in increasing order (on Windows those of its
+// processor group, at most 64).
 Result<std::vector<int>> UsableCpus();
-
-// Makes the calling thread run on `cpus` only. The programs it starts from then on, and
-// everything they start, inherit the set (Linux: a thread's affinity mask passes to the
-// processes it forks). Fails where the system does not pass it on (Windows, where a started
-// program takes its own process's mask, not its starter thread's), with the reason.
-// @pre cpus is not empty and holds numbers UsableCpus gave
-Result<void> PinThisThread(const std::vector<int>& cpus);
 
 }  // namespace Affinity
 

@@ -60,6 +60,11 @@ class ChildProcess {
         // Folders besides the work directory that the program may write in the sandbox too (an
         // engine's folder of its own); existing ones. Outside the sandbox they change nothing.
         std::vector<std::string> writableDirs{};
+        // The CPUs it runs on (numbers as Affinity::UsableCpus gives them), and everything it
+        // starts: on POSIX the mask of the starting thread, which the new process inherits; on
+        // Windows the affinity of its job and of the process itself. A start that cannot pin it
+        // fails, with the reason. Empty: wherever the system puts it.
+        std::vector<int> cpus{};
     };
 
     // A process EndLeftoversOf ended: its id and its command line (the arguments joined by
@@ -165,7 +170,9 @@ class ChildProcess {
     std::unique_ptr<SystemProcess> m_process;  // null when not started or finished
     int m_error = 0;                           // the OS error code of a failed Launch
     bool m_logFailed = false;  // it failed opening the error log, not starting the program
-    std::string m_refusal;     // why the sandbox did not take the program (see Sandbox.h)
+    // Why the program could not be started as asked: the sandbox did not take it (see
+    // Sandbox.h), or it could not be pinned to its CPUs (Streams::cpus).
+    std::string m_refusal;
 };
 
 }  // namespace quintor::platform

@@ -31,7 +31,8 @@
 //   twice       answers its second move with two moves, one line each: the first empty cell
 //               and the next
 //   cpus        plays well, and writes to standard error at START the CPUs it may run on, as
-//               "cpus LIST" with Linux's Cpus_allowed_list ("cpus unknown" where there is none)
+//               "cpus LIST" with Linux's Cpus_allowed_list (on Windows its affinity mask's CPUs;
+//               "cpus unknown" where it cannot tell)
 //   mute        takes START, then never answers a move nor ends
 //   debug-print plays well, but prints a line of its search on standard output before every
 //               move ("depth 4 score +12 pv 9,9"), as a person debugging it would
@@ -47,6 +48,10 @@
 #include <thread>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "engines/line/LineLoop.h"
 
 namespace {
@@ -61,10 +66,22 @@ int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
     }
 }
 
-// The CPUs this process may run on as Linux lists them ("0-3,8"); "unknown" elsewhere.
+// The CPUs this process may run on as Linux lists them ("0-3,8"; on Windows each one, "0,1,2");
+// "unknown" where it cannot tell.
 std::string AllowedCpus() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
     std::string cpus = "unknown";
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+        cpus.clear();
+        for (int cpu = 0; cpu < static_cast<int>(sizeof process * 8); ++cpu) {
+            if ((process >> cpu) & 1) {
+                cpus += (cpus.empty() ? "" : ",") + std::to_string(cpu);
+            }
+        }
+    }
+#else
+    std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status != nullptr) {
         char line[512];
         constexpr std::string_view kKey = "Cpus_allowed_list:";
@@ -83,6 +100,7 @@ std::string AllowedCpus() {
         }
         std::fclose(status);
     }
+#endif
     return cpus;
 }
 

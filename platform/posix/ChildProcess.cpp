@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -138,6 +139,57 @@ int ChooseCommand(const std::string& program, const std::string& workDir,
     return 0;
 }
 
+// The calling thread pinned to some CPUs for as long as it lives, then back on its own: a process
+// it starts meanwhile inherits the mask (posix_spawn has no attribute for it), and so does
+// everything that process starts.
+class ThreadPin {
+  public:
+    // `cpus` empty: nothing changes.
+    explicit ThreadPin(const std::vector<int>& cpus) {
+        if (cpus.empty()) {
+            return;
+        }
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        std::string shown;
+        for (const int cpu : cpus) {
+            if (cpu >= 0 && cpu < CPU_SETSIZE) {
+                CPU_SET(cpu, &set);
+            }
+            shown += (shown.empty() ? "" : ", ") + std::to_string(cpu);
+        }
+        CPU_ZERO(&m_own);
+        // Thread id 0: the calling thread alone, not the whole process.
+        if (sched_getaffinity(0, sizeof m_own, &m_own) != 0) {
+            const int error = errno;
+            m_error = "cannot be pinned to CPU " + shown +
+                      ": the starter's own CPUs cannot be read: " + System::ErrorText(error);
+            return;
+        }
+        if (sched_setaffinity(0, sizeof set, &set) != 0) {
+            const int error = errno;
+            m_error = "cannot be pinned to CPU " + shown + ": " + System::ErrorText(error);
+            return;
+        }
+        m_pinned = true;
+    }
+    ~ThreadPin() {
+        if (m_pinned) {
+            sched_setaffinity(0, sizeof m_own, &m_own);
+        }
+    }
+    ThreadPin(const ThreadPin&) = delete;
+    ThreadPin& operator=(const ThreadPin&) = delete;
+
+    // Why the pin failed, in words; empty when it did not.
+    const std::string& Error() const { return m_error; }
+
+  private:
+    cpu_set_t m_own;
+    bool m_pinned = false;
+    std::string m_error;
+};
+
 // A NULL-terminated list of pointers into `strings`, for the exec family.
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -199,6 +251,11 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     // The environment carries the start's mark, which every descendant inherits.
     std::string mark = PosixProcess::NewMark();
     std::vector<char*> envp = MarkedEnvironment(mark);
+    const ThreadPin pin(streams.cpus);
+    if (!pin.Error().empty()) {
+        child.m_refusal = pin.Error();
+        return child;
+    }
     if (!ChildGroups::BeginStart()) {
         child.m_error = ECANCELED;  // the program is stopping
         return child;

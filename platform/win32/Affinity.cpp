@@ -21,11 +21,4 @@ Result<std::vector<int>> UsableCpus() {
     return cpus;
 }
 
-Result<void> PinThisThread(const std::vector<int>&) {
-    // A program started here takes the mask of our process, not of the starting thread: pinning
-    // a thread would leave the engines where they were.
-    return Fail("on Windows the engines cannot be pinned to CPUs yet (a started program does not "
-                "take its starter thread's CPUs)");
-}
-
 }  // namespace quintor::platform::Affinity

@@ -47,6 +47,42 @@ HANDLE MakeKillOnCloseJob() {
     return job;
 }
 
+// Pins the processes of `job`, and `process` (suspended in it) itself, to `cpus`: the job's
+// affinity holds for everything the process starts; the process's own mask is what Wine heeds,
+// which keeps the job's limit without applying it. Empty when done (or `cpus` is empty), else why
+// not, in words.
+std::string PinJob(HANDLE job, HANDLE process, const std::vector<int>& cpus) {
+    if (cpus.empty()) {
+        return {};
+    }
+    DWORD_PTR mask = 0;
+    std::string shown;
+    for (const int cpu : cpus) {
+        if (cpu >= 0 && cpu < static_cast<int>(sizeof mask * 8)) {
+            mask |= DWORD_PTR{1} << cpu;
+        }
+        shown += (shown.empty() ? "" : ", ") + std::to_string(cpu);
+    }
+    const auto failed = [&shown](const std::string& why) {
+        return "cannot be pinned to CPU " + shown + ": " + why;
+    };
+    if (mask == 0) {
+        return failed("no such CPU");
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    if (!QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits,
+                                   nullptr)) {
+        return failed(System::ErrorText(static_cast<int>(GetLastError())));
+    }
+    limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_AFFINITY;
+    limits.BasicLimitInformation.Affinity = mask;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+        !SetProcessAffinityMask(process, mask)) {
+        return failed(System::ErrorText(static_cast<int>(GetLastError())));
+    }
+    return {};
+}
+
 // The null device, inheritable, as the child's standard handles that lead nowhere.
 HANDLE OpenNullDevice() {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -297,13 +333,16 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     if (created && !inJob) {
         child.m_error = static_cast<int>(GetLastError());
     }
+    const std::string pinFailure = inJob ? PinJob(job, info.hProcess, streams.cpus) : "";
     // Listed before it runs; when the program is stopping it never runs at all. (A child beyond
     // the list's capacity runs unlisted: its job still ends it when the program ends.)
-    const bool listed =
-        inJob && (ChildGroups::Add(Win32Process::GroupId(job)) || !ChildGroups::Stopping());
+    const bool listed = inJob && pinFailure.empty() &&
+                        (ChildGroups::Add(Win32Process::GroupId(job)) || !ChildGroups::Stopping());
     ChildGroups::EndStart();
     if (!listed) {
-        if (inJob) {  // stopping
+        if (!pinFailure.empty()) {
+            child.m_refusal = pinFailure;
+        } else if (inJob) {  // stopping
             ChildGroups::Remove(Win32Process::GroupId(job));
             child.m_error = ERROR_CANCELLED;
         }

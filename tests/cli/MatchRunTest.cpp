@@ -1,6 +1,7 @@
 // The real quintor-match executable against real engines built by the project.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -1255,60 +1256,115 @@ std::vector<std::set<int>> CpusReported(const std::string& log) {
     return sets;
 }
 
-// --affinity: each game played at once has two CPUs of its own, which the engines it starts
-// report as theirs (two games at once: two sets that share no CPU); without it they may use every
-// CPU. Asking for more engines at once than CPUs is refused before any game.
-TEST(MatchRun, AffinityPinsEachGamesEnginesToCpusOfTheirOwn) {
+// The calling thread on `cpus` for as long as this lives, so that a runner it starts meanwhile
+// may use those alone; then back on its own.
+class RunnerCpus {
+  public:
+    explicit RunnerCpus(const std::vector<int>& cpus) {
+        sched_getaffinity(0, sizeof m_own, &m_own);
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const int cpu : cpus) {
+            CPU_SET(cpu, &set);
+        }
+        EXPECT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    }
+    ~RunnerCpus() { sched_setaffinity(0, sizeof m_own, &m_own); }
+    RunnerCpus(const RunnerCpus&) = delete;
+    RunnerCpus& operator=(const RunnerCpus&) = delete;
+
+  private:
+    cpu_set_t m_own;
+};
+
+// --affinity: of the CPUs the runner may use, each engine of the two games played at once gets
+// one of its own, which its process reports as its only one (no CPU reported twice: the kept
+// engines of the two games share none); with fewer than four each game gets one, which both its
+// engines report; without it every engine may use all of them. -j asking for more games at once
+// than CPUs is refused before any engine starts.
+TEST(MatchRun, AffinityPinsEveryEngineToACpuOfItsOwn) {
     const quintor::Result<std::vector<int>> usable = quintor::platform::Affinity::UsableCpus();
     ASSERT_TRUE(usable) << usable.Message();
     if (usable->size() < 4) {
         GTEST_SKIP() << "needs four CPUs";
     }
+    const std::vector<int>& u = *usable;
     ScratchDir dir;
     const std::string engine = LineTestEngine("cpus");
-    for (const bool pinned : {false, true}) {
-        SCOPED_TRACE(pinned);
-        const std::string logs = dir.Path() + (pinned ? "pinned" : "free");
-        Args args = Fast({"-n", "8", "-j", "2", "--engine-log", logs, "line:" + engine, "--engine",
-                          "cmd=" + engine, "protocol=line", "name=again"});
-        if (pinned) {
+    const Args engines{"line:" + engine, "--engine", "cmd=" + engine, "protocol=line", "name=again"};
+    struct Case {
+        std::size_t cpus;  // the first this many of ours are the runner's
+        bool affinity;
+        std::string header;  // the runner's first line
+    };
+    const std::string shared = "Affinity: 3 CPUs for 4 engines at once: each game played at once "
+                               "on a CPU of its own, which its two engines share: ";
+    for (const Case& c : {
+             Case{4, true,
+                  "Affinity: each engine of the games played at once on a CPU of its own: " +
+                      std::to_string(u[0]) + "+" + std::to_string(u[1]) + ", " +
+                      std::to_string(u[2]) + "+" + std::to_string(u[3]) + "\n"},
+             Case{3, true, shared + std::to_string(u[0]) + ", " + std::to_string(u[1]) + "\n"},
+             Case{4, false, "Games: 8 of 8 finished\n"},
+         }) {
+        SCOPED_TRACE(std::to_string(c.cpus) + (c.affinity ? " pinned" : " free"));
+        const std::string logs = dir.Path() + std::to_string(c.cpus) + (c.affinity ? "p" : "f");
+        Args args = Fast({"-n", "8", "-j", "2", "--engine-log", logs});
+        if (c.affinity) {
             args.push_back("--affinity");
         }
-        const MatchProcess::Result r = RunMatch(args, dir.Path());
+        args.insert(args.end(), engines.begin(), engines.end());
+        const std::vector<int> runner(u.begin(), u.begin() + static_cast<long>(c.cpus));
+        MatchProcess::Result r;
+        {
+            const RunnerCpus pin(runner);
+            r = RunMatch(args, dir.Path());
+        }
         ASSERT_EQ(r.status, 0) << r.err;
-        std::vector<std::set<int>> sets = CpusReported(logs + "/1-test-cpus.log");
-        const std::vector<std::set<int>> again = CpusReported(logs + "/2-again.log");
-        sets.insert(sets.end(), again.begin(), again.end());
-        ASSERT_GE(sets.size(), 2u);
-        const std::set<int> all(usable->begin(), usable->end());
-        const std::set<int> first{(*usable)[0], (*usable)[1]}, second{(*usable)[2], (*usable)[3]};
-        for (const std::set<int>& cpus : sets) {
-            if (pinned) {
-                EXPECT_TRUE(cpus == first || cpus == second) << *cpus.begin();
-            } else {
-                EXPECT_EQ(cpus, all);
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.header);
+        // One process of each engine for each game played at once.
+        const std::vector<std::set<int>> first = CpusReported(logs + "/1-test-cpus.log");
+        const std::vector<std::set<int>> second = CpusReported(logs + "/2-again.log");
+        ASSERT_FALSE(first.empty());
+        ASSERT_EQ(first.size(), second.size());
+        std::multiset<int> firstCpus, secondCpus;
+        for (const std::vector<std::set<int>>* sets : {&first, &second}) {
+            for (const std::set<int>& cpus : *sets) {
+                if (!c.affinity) {
+                    EXPECT_EQ(cpus, std::set<int>(runner.begin(), runner.end()));
+                    continue;
+                }
+                ASSERT_EQ(cpus.size(), 1u) << *cpus.begin();
+                // With three, the third is left unused.
+                EXPECT_TRUE(std::set<int>(runner.begin(), runner.begin() + (c.cpus == 4 ? 4 : 2))
+                                .count(*cpus.begin()))
+                    << *cpus.begin();
+                (sets == &first ? firstCpus : secondCpus).insert(*cpus.begin());
             }
         }
-        if (pinned) {
-            EXPECT_NE(r.out.find("Affinity: each game played at once on two CPUs of its own: "),
-                      std::string::npos)
-                << r.out;
+        if (c.cpus == 4 && c.affinity) {
+            std::multiset<int> all = firstCpus;
+            all.insert(secondCpus.begin(), secondCpus.end());
+            EXPECT_EQ(std::set<int>(all.begin(), all.end()).size(), all.size());
+        } else if (c.affinity) {
+            EXPECT_EQ(firstCpus, secondCpus);
         }
     }
-    const int tooMany = static_cast<int>(usable->size()) / 2 + 1;
-    if (tooMany <= 64) {
-        const MatchProcess::Result refused = RunMatch(
-            Fast({"-j", std::to_string(tooMany), "--affinity", "line:" + engine, "line:" + engine}),
-            dir.Path());
-        EXPECT_EQ(refused.status, 2);
-        EXPECT_NE(refused.err.find("quintor-match: --affinity: -j " + std::to_string(tooMany) +
-                                   " plays " + std::to_string(2 * tooMany) +
-                                   " engines at once, but this machine lets us use " +
-                                   std::to_string(usable->size()) + " CPUs\n"),
-                  std::string::npos)
-            << refused.err;
-        EXPECT_EQ(refused.out, "");
+
+    const std::string logs = dir.Path() + "refused";
+    MatchProcess::Result refused;
+    {
+        const RunnerCpus pin({u[0], u[1], u[2]});
+        refused = RunMatch(Fast({"-j", "4", "--affinity", "--engine-log", logs, "line:" + engine,
+                                 "line:" + engine}),
+                           dir.Path());
     }
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "quintor-match: --affinity: -j 4 plays 4 games at once, but this machine lets us "
+              "use 3 CPUs\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(fs::exists(logs));  // no engine was started
 }
 
 // An engine on the exchange files has a 20 x 20 board only: any other size is refused before a

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/Affinity.h"
 #include "platform/ChildProcess.h"
 #include "platform/System.h"
 #include "tests/support/Probes.h"
@@ -121,6 +124,41 @@ TEST(ChildProcessTest, RelativeErrorLogCountsFromOurDirectory) {
     }
     child.Finish();
     EXPECT_EQ(ReadBytes(dir.Path() + "relative.log"), "chatty is thinking\n");
+}
+
+// A program started on given CPUs runs on those alone (the engine reports its own), and the
+// starter keeps its own CPUs; a CPU the machine does not have makes the start fail, with the
+// reason.
+TEST(ChildProcessTest, StartsOnTheCpusAsked) {
+    const quintor::Result<std::vector<int>> usable = Affinity::UsableCpus();
+    ASSERT_TRUE(usable) << usable.Message();
+    ASSERT_FALSE(usable->empty());
+    ScratchDir dir;
+    const std::string log = dir.Path() + "engine.log";
+    const int last = usable->back();
+    ChildProcess child = Started(
+        ChildProcess::Start(LineTestEngine("cpus"), dir.Path(), {true, log, {}, {last}}));
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(Affinity::UsableCpus().Value(), *usable);
+    ASSERT_TRUE(child.Write("START 20\r\n", kLongWaitMs));
+    std::string out;
+    while (out.find("OK\r\n") == std::string::npos) {
+        ASSERT_EQ(child.Read(out, kLongWaitMs), ChildProcess::ReadResult::Data) << out;
+    }
+    child.Finish();
+    EXPECT_EQ(ReadBytes(log), "cpus " + std::to_string(last) + "\n");
+
+    // A CPU the machine does not have (a mask outside ours is not refused: a program may widen
+    // what it was given).
+    if (std::thread::hardware_concurrency() < 64) {
+        const quintor::Result<ChildProcess> refused =
+            ChildProcess::Start(LineTestEngine("cpus"), dir.Path(), {true, {}, {}, {63}});
+        ASSERT_FALSE(refused.Ok());
+        const std::string head = "cannot be pinned to CPU 63: ";
+        EXPECT_EQ(refused.Message().substr(0, head.size()), head) << refused.Message();
+        EXPECT_GT(refused.Message().size(), head.size());
+    }
+    EXPECT_TRUE(NoChildren());
 }
 
 }  // namespace
