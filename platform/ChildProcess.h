@@ -57,14 +57,14 @@ class ChildProcess {
         // argument vector as given (no shell, no expansion; on Windows quoted into the command
         // line so that the C runtime's parser gives them back). None by default.
         std::vector<std::string> arguments{};
-        // Folders besides the work directory that the program may write in the sandbox too (an
-        // engine's folder of its own); existing ones. Outside the sandbox they change nothing.
-        std::vector<std::string> writableDirs{};
         // The CPUs it runs on (numbers as Affinity::UsableCpus gives them), and everything it
         // starts: on POSIX the mask of the starting thread, which the new process inherits; on
         // Windows the affinity of its job and of the process itself. A start that cannot pin it
         // fails, with the reason. Empty: wherever the system puts it.
         std::vector<int> cpus{};
+        // Folders besides the work directory that the program may write in the sandbox too (an
+        // engine's folder of its own); existing ones. Outside the sandbox they change nothing.
+        std::vector<std::string> writableDirs{};
     };
 
     // A process EndLeftoversOf ended: its id and its command line (the arguments joined by
