@@ -95,8 +95,9 @@ Result<void> Copy(const Part& part, bool lz4, SampleFile& out) {
             continue;
         }
         decoded.clear();
-        copied = reader.Decode(bytes, decoded);
-        if (copied) {
+        if (const Result<void> read = reader.Decode(bytes, decoded); !read) {
+            copied = Fail(part.path + ": " + read.Message());
+        } else {
             copied = out.AddEntries(decoded);
         }
     }
@@ -104,7 +105,7 @@ Result<void> Copy(const Part& part, bool lz4, SampleFile& out) {
     if (copied && lz4 && !reader.AtFrameEnd()) {
         return Fail(part.path + ": its last LZ4 frame is cut short");
     }
-    return copied ? copied : Fail(part.path + ": " + copied.Message());
+    return copied;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -293,6 +293,7 @@ TEST(SampleRun, BadSampleWordsAreRefused) {
     };
     for (const Case& c : {Case{"format=pgn", "for format"}, Case{"freq=1.5", "for freq"},
                           Case{"freq=-0.1", "for freq"}, Case{"depth=3", "unknown key 'depth'"},
+                          Case{"lz4=1", "--sample: lz4 takes no value ('lz4=1')"},
                           Case{"file=" + dir.Path() + "none/s.csv", "--sample: "},
                           Case{"format=bin", "--sample needs file=FILE"}}) {
         SCOPED_TRACE(c.words);
