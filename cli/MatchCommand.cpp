@@ -1,5 +1,6 @@
 #include "cli/MatchCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -20,6 +21,7 @@
 #include "match/records/RecordReader.h"
 #include "match/records/PgnWriter.h"
 #include "platform/Affinity.h"
+#include "platform/ChildProcess.h"
 #include "match/records/SgfWriter.h"
 #include "match/samples/SampleFile.h"
 #include "match/report/AtomicFile.h"
@@ -325,6 +327,12 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
             m_err << kProgram << ": --sandbox: " << gap << "\n";
         }
     }
+    if (std::any_of(engines->begin(), engines->end(),
+                    [](const EngineSpec& e) { return e.setup.memoryLimit > 0; })) {
+        if (const std::string gap = platform::ChildProcess::MemoryLimitGap(); !gap.empty()) {
+            m_err << kProgram << ": note: " << gap << "\n";
+        }
+    }
     MatchConfig config;
     config.engines = std::move(*engines);
     config.concurrency = options.concurrency;
@@ -391,6 +399,7 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
             spec.lineTiming.incMs = settings.tc->incMs;
         }
         spec.fileTiming = options.timing;
+        spec.setup.memoryLimit = settings.memory.value_or(options.memoryLimit);
         engines.push_back(std::move(spec));
     }
     if (const auto missing = MatchHost::Resolve(engines)) {

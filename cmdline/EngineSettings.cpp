@@ -9,7 +9,7 @@ namespace quintor::cmdline {
 namespace {
 
 constexpr std::string_view kOptionPrefix = "option.";
-constexpr std::string_view kKeys = "cmd, name, args, protocol, tc, dir, option.KEY";
+constexpr std::string_view kKeys = "cmd, name, args, protocol, tc, memory, dir, option.KEY";
 // Characters no file name may hold on one system or the other.
 constexpr std::string_view kNotInFileNames = "/\\:*?\"<>|";
 
@@ -111,6 +111,10 @@ quintor::Result<void> SetEngineKey(EngineSettings& settings, SettingsScope scope
         quintor::Result<engine::LineTiming> tc = ParseTimeControl(value, "'tc'");
         return tc ? SetOnce(settings.tc, *tc, key) : tc.Failure();
     }
+    if (key == "memory") {
+        quintor::Result<std::uint64_t> bytes = ParseMemorySize(value, "'memory'");
+        return bytes ? SetOnce(settings.memory, *bytes, key) : bytes.Failure();
+    }
     if (key == "dir") {
         return SetText(settings.dir, key, value);
     }
@@ -151,6 +155,7 @@ quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSetting
     if (!own.protocol) {
         own.protocol = each.protocol;
     }
+    own.memory = own.memory ? own.memory : each.memory;
     if (own.Link() == EngineLink::Files) {
         const char* lineKey = own.tc                 ? "tc"
                               : own.dir              ? "dir"

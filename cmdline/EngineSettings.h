@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace quintor::cmdline {
 //   protocol=P        file (the exchange files, the default) or line (the line protocol)
 //   tc=MOVE[/GAME[+INC]]  a line engine's limit per move, budget per game and its increment per
 //                     move, in place of --tc
+//   memory=SIZE       the most memory it and everything it starts may hold (ParseMemorySize), in
+//                     place of --memory-limit; a line engine is told it as INFO max_memory
 //   dir=WORKDIR       a line engine's working directory (else a private one of its own)
 //   option.KEY=VALUE  sent to a line engine as "INFO KEY VALUE" at the start of every game
 struct EngineSettings {
@@ -29,6 +32,7 @@ struct EngineSettings {
     std::optional<std::vector<std::string>> args;
     std::optional<EngineLink> protocol;
     std::optional<engine::LineTiming> tc;
+    std::optional<std::uint64_t> memory;  // bytes
     std::optional<std::string> dir;
     std::vector<std::pair<std::string, std::string>> options;  // in the order given
 
@@ -54,8 +58,8 @@ quintor::Result<EngineSettings> ParseEngineWords(const std::vector<std::string>&
 // The settings of an ENGINE operand: cmd, and protocol when it has a prefix (line: or file:).
 EngineSettings OperandSettings(const std::string& operand);
 
-// `own`, with what `each` sets that `own` does not: the protocol first, then for a line engine
-// tc, dir and the options of keys it does not set (before its own), and args for any. Fails when
+// `own`, with what `each` sets that `own` does not: the protocol first, memory, then for a line
+// engine tc, dir and the options of keys it does not set (before its own), and args for any. Fails when
 // `own` itself sets a key that only a line engine takes (tc, dir, option.KEY) and is a file
 // engine.
 quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSettings& each);

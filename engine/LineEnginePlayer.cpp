@@ -16,8 +16,11 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
       m_workDir(std::move(setup.workDir)),
       m_infoLines(SetupInfo(setup)),
       m_gameType(setup.gameType),
+      m_memoryLimit(setup.memoryLimit),
       m_rules(rules),
-      m_engine(std::move(path), log, std::move(setup.arguments)) {}
+      m_engine(std::move(path), log, std::move(setup.arguments)) {
+    m_engine.SetMemoryLimit(m_memoryLimit);
+}
 
 LineEnginePlayer::~LineEnginePlayer() {
     m_engine.End(kLineEndGraceMs);
@@ -28,10 +31,11 @@ LineEnginePlayer::~LineEnginePlayer() {
     }
 }
 
-std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule, int gameType) {
+std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule, int gameType,
+                                       std::uint64_t maxMemory) {
     return LineProtocol::Info(LineProtocol::kTimeoutTurn, timing.moveMs) +
            LineProtocol::Info(LineProtocol::kTimeoutMatch, timing.gameMs) +
-           LineProtocol::Info(LineProtocol::kMaxMemory, 0) +
+           LineProtocol::Info(LineProtocol::kMaxMemory, std::to_string(maxMemory)) +
            LineProtocol::Info(LineProtocol::kGameType, gameType) +
            LineProtocol::Info(LineProtocol::kRule, game::ProtocolRule(rule));
 }
@@ -78,7 +82,9 @@ quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
     m_leftMs = m_timing.gameMs;
-    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType) + m_infoLines)) {
+    m_engine.ForgetPeak();
+    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType, m_memoryLimit) +
+                       m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();

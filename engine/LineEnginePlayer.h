@@ -23,6 +23,9 @@ struct LineEngineSetup {
     // Sent as "INFO key value" at the start of every game, after the game's own INFO lines (so a
     // key of those given here again has the last word), in this order.
     std::vector<std::pair<std::string, std::string>> info;
+    // The most memory the engine and everything it starts may hold, in bytes, sent as INFO
+    // max_memory and kept (LineEngine::SetMemoryLimit); 0: no limit.
+    std::uint64_t memoryLimit = 0;
     // Sent as INFO game_type: whom it plays against, an engine or (in a window) a person.
     int gameType = LineProtocol::kGameTypeEngine;
 };
@@ -55,6 +58,7 @@ class LineEnginePlayer : public EnginePlayer {
         m_engine.EndEscaped();
     }
     std::string ErrorTail() const override { return m_engine.LastErrors(); }
+    std::uint64_t PeakMemory() const override { return m_engine.PeakMemory(); }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),
@@ -74,9 +78,10 @@ class LineEnginePlayer : public EnginePlayer {
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
     // The INFO lines sent at the start of every game under `rule` against an opponent of
-    // `gameType` (the setup's follow them).
+    // `gameType` with a memory limit of `maxMemory` bytes (0: none; the setup's follow them).
     static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle,
-                                int gameType = LineProtocol::kGameTypeEngine);
+                                int gameType = LineProtocol::kGameTypeEngine,
+                                std::uint64_t maxMemory = 0);
     // The setup's INFO lines: "INFO key value" for each pair, in order.
     static std::string SetupInfo(const LineEngineSetup& setup);
 
@@ -96,6 +101,7 @@ class LineEnginePlayer : public EnginePlayer {
     std::string m_workDir;    // the setup's working directory; empty: m_dir
     std::string m_infoLines;  // the setup's INFO lines
     int m_gameType;
+    std::uint64_t m_memoryLimit;
     game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;

@@ -25,7 +25,9 @@ class MatchFilePlayer : public engine::EnginePlayer {
   public:
     MatchFilePlayer(const EngineSpec& spec, const std::string& dir)
         : m_runner(dir, spec.fileTiming),
-          m_player(spec.path, m_runner, spec.log.get(), spec.setup.arguments) {}
+          m_player(spec.path, m_runner, spec.log.get(), spec.setup.arguments) {
+        m_runner.SetMemoryLimit(spec.setup.memoryLimit);
+    }
 
     engine::EngineAnswer Move(const game::Board& board, int stone,
                               const std::vector<game::CellPos>& moves) override {
@@ -37,6 +39,8 @@ class MatchFilePlayer : public engine::EnginePlayer {
         }
         return answer;
     }
+    void GameOver() override { m_player.GameOver(); }
+    std::uint64_t PeakMemory() const override { return m_player.PeakMemory(); }
 
   private:
     engine::EngineRunner m_runner;
