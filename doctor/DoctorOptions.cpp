@@ -1,6 +1,7 @@
 #include "doctor/DoctorOptions.h"
 
 #include "base/Result.h"
+#include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
 #include "cmdline/RuleOptions.h"
@@ -14,7 +15,16 @@ namespace {
 std::vector<cmdline::OptionParser::Option> Options(DoctorOptions& o) {
     return cmdline::ToolOptions::WithShared(
         {{"json", '\0', false, cmdline::OptionParser::Flag(o.json)},
-         {"sandbox", '\0', false, cmdline::OptionParser::Flag(o.sandbox)}},
+         {"sandbox", '\0', false, cmdline::OptionParser::Flag(o.sandbox)},
+         {"memory-limit", '\0', true,
+          [&o](const std::string& v) -> Result<void> {
+              Result<std::uint64_t> bytes = cmdline::ParseMemorySize(v, "--memory-limit");
+              if (!bytes) {
+                  return bytes.Failure();
+              }
+              o.memoryLimit = *bytes;
+              return Success();
+          }}},
         o.timing, o.quiet, o.help, o.version);
 }
 
@@ -80,6 +90,11 @@ Options:
                          fail inside, the engine is run once more outside, and
                          what fails only inside is reported as what it needs
                          that the sandbox forbids
+      --memory-limit SIZE  hold every run of the engine, and everything it starts,
+                         to SIZE of memory (bytes, or a whole number with K, M or
+                         G), as quintor-match --memory-limit does; a line engine
+                         is told it as INFO max_memory; a run over it fails,
+                         naming the limit and the engine's peak
 )" + cmdline::RuleHelp() +
            cmdline::ToolOptions::TimingHelp() + cmdline::ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct DoctorOptions {
     bool version = false;
     std::string engine;
     game::Rules rules{};  // --rule, --board-size
+    std::uint64_t memoryLimit = 0;  // --memory-limit: bytes; 0: none
 };
 
 // Parses the arguments after the program name. With --help or --version the engine is not

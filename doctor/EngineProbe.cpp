@@ -70,6 +70,7 @@ ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     } else {
         engine::EngineRunner runner(dir, m_timing);
         runner.SetCountLeftovers(true);
+        runner.SetMemoryLimit(m_memoryLimit);
         run.answer = runner.Run(m_enginePath, board, stone);
         run.killed = run.answer.timedOut;
         run.legal = IsLegal(run.answer, board);
@@ -93,6 +94,12 @@ std::string EngineProbe::HeldBack() const {
     return found;
 }
 
+std::string EngineProbe::GameInfo(int limitMs) const {
+    return engine::LineEnginePlayer::GameInfo({limitMs, 0}, m_rules.rule,
+                                              engine::LineProtocol::kGameTypeEngine,
+                                              m_memoryLimit);
+}
+
 int EngineProbe::StartWaitMs() const {
     return m_timing.waitMs + engine::kDefaultLineMarginMs;
 }
@@ -100,6 +107,7 @@ int EngineProbe::StartWaitMs() const {
 void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int stone,
                           ProbeRun& run) const {
     engine::LineEngine engine(m_enginePath, nullptr);
+    engine.SetMemoryLimit(m_memoryLimit);
     const engine::LineEngine::AckReply started = engine.Start(dir, StartWaitMs(), m_rules.size);
     if (started.ack != engine::LineEngine::Ack::Ok) {
         run.answer.outcome = engine::TurnOutcome::LaunchFailed;
@@ -113,7 +121,7 @@ void EngineProbe::RunLine(const std::string& dir, const game::Board& board, int 
         }
         return;
     }
-    engine.Send(engine::LineEnginePlayer::GameInfo({m_timing.waitMs, 0}, m_rules.rule));
+    engine.Send(GameInfo(m_timing.waitMs));
     // The first move of the process, with the time the match runner allows it for loading.
     const engine::LineEngine::MoveReply reply =
         engine.Ask(engine::LineProtocol::Position(board, stone), m_timing.waitMs,

@@ -58,6 +58,13 @@ class EngineProbe {
     // How long a line engine has to answer START: the limit and the margin.
     int StartWaitMs() const;
 
+    // Every run from now on is held to `bytes` of memory (0: no limit; see
+    // engine::EngineRunner::SetMemoryLimit and LineEngine::SetMemoryLimit).
+    void SetMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+    std::uint64_t MemoryLimit() const { return m_memoryLimit; }
+    // The INFO lines a line engine is sent at its start, with `limitMs` per move.
+    std::string GameInfo(int limitMs) const;
+
     const engine::EngineTiming& Timing() const { return m_timing; }
     cmdline::EngineLink Link() const { return m_link; }
     const game::Rules& Rules() const { return m_rules; }
@@ -74,6 +81,7 @@ class EngineProbe {
     engine::EngineTiming m_timing;
     cmdline::EngineLink m_link;
     game::Rules m_rules;
+    std::uint64_t m_memoryLimit = 0;
 };
 
 }  // namespace quintor::doctor

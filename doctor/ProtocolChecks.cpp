@@ -35,7 +35,10 @@ class Session {
           m_rules(probe.Rules()),
           m_limitMs(probe.Timing().waitMs),
           m_marginMs(engine::kDefaultLineMarginMs),
-          m_waitMs(m_limitMs + m_marginMs) {}
+          m_waitMs(m_limitMs + m_marginMs),
+          m_probe(probe) {
+        m_engine.SetMemoryLimit(probe.MemoryLimit());
+    }
 
     // BEGIN then kLaterMoves TURNs on the empty board; the first move after START is timed
     // apart from the later ones.
@@ -277,7 +280,7 @@ class Session {
         if (!m_ok) {
             m_ok =
                 m_engine.Start(m_dir, m_waitMs, m_rules.size).ack == engine::LineEngine::Ack::Ok &&
-                m_engine.Send(engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule));
+                m_engine.Send(m_probe.GameInfo(m_limitMs));
             m_afterMove = false;
         }
         return m_ok;
@@ -301,7 +304,7 @@ class Session {
 
     // The keys of the game's INFO lines, as sent.
     std::string InfoKeys() const {
-        const std::string info = engine::LineEnginePlayer::GameInfo({m_limitMs, 0}, m_rules.rule);
+        const std::string info = m_probe.GameInfo(m_limitMs);
         std::string keys;
         const std::size_t skip = engine::LineProtocol::kInfo.size() + 1;
         for (std::size_t at = 0; at < info.size(); at = info.find('\n', at) + 1) {
@@ -430,6 +433,7 @@ class Session {
     int m_limitMs;
     int m_marginMs;
     int m_waitMs;
+    const EngineProbe& m_probe;
     bool m_ok = false;
     bool m_afterMove = false;  // the last thing the process sent was a move
     bool m_raced = false;      // the word-dropping race was seen
@@ -478,6 +482,7 @@ CrLfResult CrLfGame(const EngineProbe& probe, int startWaitMs) {
     CrLfResult result;
     {
         engine::LineEngine engine(probe.EnginePath(), nullptr);
+        engine.SetMemoryLimit(probe.MemoryLimit());
         const int limitMs = probe.Timing().waitMs;
         const std::string start = engine::LineProtocol::StartGame(probe.Rules().size);
         const engine::LineEngine::AckReply started =
@@ -486,7 +491,7 @@ CrLfResult CrLfGame(const EngineProbe& probe, int startWaitMs) {
             result.words = started.reason;
         } else {
             result.started = true;
-            engine.Send(CrLf(engine::LineEnginePlayer::GameInfo({limitMs, 0}, probe.Rules().rule)));
+            engine.Send(CrLf(probe.GameInfo(limitMs)));
             const engine::EngineAnswer answer =
                 engine
                     .Ask(CrLf(engine::LineProtocol::Command(engine::LineProtocol::kBegin)), limitMs,
