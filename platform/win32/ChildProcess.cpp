@@ -47,6 +47,13 @@ HANDLE MakeKillOnCloseJob() {
     return job;
 }
 
+// True under Wine, whose ntdll names its version: Wine takes a job's memory limit and keeps
+// none of it (it neither refuses the memory nor tells of it, and counts no peak).
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // Holds `job` to `limitBytes` of committed memory for all its processes together, and returns
 // the completion port that the job's messages go to (the one that tells of a process refused
 // memory over the limit); null when the system refuses either.
@@ -289,10 +296,16 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
         }
         return child;
     }
+    if (streams.memoryLimit > 0 && UnderWine()) {
+        child.m_refusal = "the memory limit cannot be kept here: Wine ignores a job's memory "
+                          "limit, so the program would run unlimited";
+        CloseHandle(job);
+        return child;
+    }
     UniqueHandle limitPort(streams.memoryLimit > 0 ? LimitJobMemory(job, streams.memoryLimit)
                                                    : nullptr);
     if (streams.memoryLimit > 0 && !limitPort.Valid()) {
-        child.m_refusal = "the job takes no memory limit here (" +
+        child.m_refusal = "the memory limit cannot be kept here: the job takes none (" +
                           System::ErrorText(static_cast<int>(GetLastError())) + ")";
         CloseHandle(job);
         return child;
