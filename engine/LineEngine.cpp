@@ -195,7 +195,7 @@ LineEngine::MoveReply LineEngine::Ask(const std::string& request, int limitMs, i
             if (m_errors) {
                 m_errors->Collect(false);
             }
-            if (m_memoryLimit == 0 || !m_child.Memory().overLimit) {
+            if (m_memoryLimit == 0 || !m_child.OverMemoryLimit()) {
                 return reply;
             }
             // It answered, but something of it went over the limit meanwhile.
@@ -224,7 +224,7 @@ LineEngine::MoveReply LineEngine::Ask(const std::string& request, int limitMs, i
         answer.reason = FailureReason::Crash(answer.exit, m_heard);
     }
     answer.reason += AsideNote();
-    if (m_memoryLimit > 0 && m_child.Memory().overLimit) {
+    if (m_memoryLimit > 0 && m_child.OverMemoryLimit()) {
         // Stopped by the limit, or stalled by the system's refusals of memory.
         answer.outcome = TurnOutcome::OverMemory;
         answer.reason = FailureReason::OverMemory(m_memoryLimit, PeakMemory());

@@ -68,6 +68,10 @@ ChildProcess::MemoryUse ChildProcess::Memory() const {
     return m_process ? m_process->Memory() : m_memory;
 }
 
+bool ChildProcess::OverMemoryLimit() const {
+    return m_process ? m_process->OverMemoryLimit() : m_memory.overLimit;
+}
+
 void ChildProcess::Finish() {
     if (m_process) {
         m_process->End();

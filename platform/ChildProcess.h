@@ -156,6 +156,9 @@ class ChildProcess {
     // What is known of the memory of the program and everything it started, now; after Finish,
     // what was known when it was reaped. Cheap: a small file read or two at most.
     MemoryUse Memory() const;
+    // Memory().overLimit alone, cheaper still (what a turn checks under a limit): at most one
+    // small read.
+    bool OverMemoryLimit() const;
 
     // Why a memory limit is not kept by the system here but by our watch of the resident size
     // (Linux without a memory cgroup we may make, or QUINTOR_MEMORY_WATCH=1 in the environment):

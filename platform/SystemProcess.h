@@ -29,6 +29,7 @@ class SystemProcess {
     virtual void CloseInput() = 0;
     // ChildProcess::Memory; after End, what was known then.
     virtual ChildProcess::MemoryUse Memory() const = 0;
+    virtual bool OverMemoryLimit() const = 0;
     // Kills and reaps what is left, as the destructor does (which then does nothing more).
     virtual void End() = 0;
 };

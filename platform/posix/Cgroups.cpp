@@ -1,11 +1,13 @@
 #include "platform/posix/Cgroups.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -79,18 +81,6 @@ bool WriteFile(const std::string& path, const std::string& text) {
 bool Exists(const std::string& path) {
     struct stat s {};
     return stat(path.c_str(), &s) == 0;
-}
-
-// The value after `key` in a file of "key value" lines; 0 when there is none.
-std::uint64_t KeyValue(const std::string& path, const std::string& key) {
-    std::ifstream in(path);
-    std::string name;
-    for (std::uint64_t value = 0; in >> name >> value;) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return 0;
 }
 
 std::uint64_t Number(const std::string& path) {
@@ -230,6 +220,28 @@ Memory MakeMemory(std::uint64_t limitBytes) {
     return TryMake(limitBytes, why);
 }
 
+bool OomKilled(const Memory& cgroup) {
+    const std::string path = cgroup.dir + (cgroup.v2 ? "/memory.events" : "/memory.oom_control");
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char text[512];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) {
+        return false;
+    }
+    text[n] = '\0';
+    // "oom_kill N" on a line of its own (memory.events also has "oom_group_kill N").
+    for (const char* at = text; (at = std::strstr(at, "oom_kill ")) != nullptr; ++at) {
+        if (at == text || at[-1] == '\n') {
+            return std::strtoull(at + 9, nullptr, 10) > 0;
+        }
+    }
+    return false;
+}
+
 MemoryReading Read(const Memory& cgroup) {
     MemoryReading reading;
     if (cgroup.dir.empty()) {
@@ -237,11 +249,10 @@ MemoryReading Read(const Memory& cgroup) {
     }
     if (cgroup.v2) {
         reading.peakBytes = Number(cgroup.dir + "/memory.peak");
-        reading.oomKilled = KeyValue(cgroup.dir + "/memory.events", "oom_kill") > 0;
     } else {
         reading.peakBytes = Number(cgroup.dir + "/memory.max_usage_in_bytes");
-        reading.oomKilled = KeyValue(cgroup.dir + "/memory.oom_control", "oom_kill") > 0;
     }
+    reading.oomKilled = OomKilled(cgroup);
     return reading;
 }
 

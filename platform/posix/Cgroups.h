@@ -36,6 +36,8 @@ struct MemoryReading {
     bool oomKilled = false;       // the kernel killed one of them for going over the limit
 };
 MemoryReading Read(const Memory& cgroup);
+// MemoryReading::oomKilled alone, with one small read.
+bool OomKilled(const Memory& cgroup);
 
 // Makes the start of `executable` with `arguments` (its own name first) join `cgroups` before it
 // runs the program: a shell that writes itself into each cgroup.procs and then executes the

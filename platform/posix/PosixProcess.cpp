@@ -294,6 +294,13 @@ ChildProcess::MemoryUse PosixProcess::Memory() const {
     return use;
 }
 
+bool PosixProcess::OverMemoryLimit() const {
+    if (m_done) {
+        return m_final.overLimit;
+    }
+    return m_watchOver.load() || (!m_memory.dir.empty() && Cgroups::OomKilled(m_memory));
+}
+
 void PosixProcess::Watch(std::uint64_t limit) {
     std::vector<pid_t> members{m_id};
     std::unique_lock<std::mutex> lock(m_watchMutex);

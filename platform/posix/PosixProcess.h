@@ -97,6 +97,7 @@ class PosixProcess final : public SystemProcess {
     ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
     void CloseInput() override { m_input.Reset(); }
     ChildProcess::MemoryUse Memory() const override;
+    bool OverMemoryLimit() const override;
     void End() override;
 
   private:

@@ -44,6 +44,7 @@ class Win32Process final : public SystemProcess {
     ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
     void CloseInput() override { m_input.Reset(); }
     ChildProcess::MemoryUse Memory() const override;
+    bool OverMemoryLimit() const override { return Memory().overLimit; }
     void End() override;
 
   private:
