@@ -151,7 +151,8 @@ class TallyObserver : public GameObserver {
     std::function<void()> m_decided;
 };
 
-// --stop-on-failure: the first game lost by a crash, the time or a failed start stops the match
+// --stop-on-failure: the first game lost by a crash, the time, the memory limit (the kernel's
+// stop of an engine over it is a crash of its own kind) or a failed start stops the match
 // (the running games still finish and are recorded), and is named.
 class FailureStop : public GameObserver {
   public:
@@ -160,6 +161,7 @@ class FailureStop : public GameObserver {
     quintor::Result<void> Finished(const GameRecord& record) override {
         const game::GameEnd end = record.outcome.end;
         if (m_first.empty() && (end == game::GameEnd::Crashed || end == game::GameEnd::Timeout ||
+                                end == game::GameEnd::Memory ||
                                 end == game::GameEnd::LaunchFailed)) {
             m_first = "game " + std::to_string(record.game) + " (" + record.xName + " vs " +
                       record.oName + ") ended " + std::string(game::EndName(end)) + ": " +

@@ -406,9 +406,10 @@ Options:
       --log-games        print a line for every finished game to standard
                          error: its number, the engines, the result, how it
                          ended and why, its moves and its time
-      --stop-on-failure  stop the match at the first crash, time loss or
-                         failed start: no new game starts, the running ones
-                         finish and are recorded, and the exit status is 1
+      --stop-on-failure  stop the match at the first crash, time loss, loss
+                         over the memory limit or failed start: no new game
+                         starts, the running ones finish and are recorded,
+                         and the exit status is 1
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones
