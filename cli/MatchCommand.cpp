@@ -1,5 +1,6 @@
 #include "cli/MatchCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -22,6 +23,7 @@
 #include "match/records/RecordReader.h"
 #include "match/records/PgnWriter.h"
 #include "platform/Affinity.h"
+#include "platform/ChildProcess.h"
 #include "match/records/SgfWriter.h"
 #include "match/samples/SampleFile.h"
 #include "match/report/AtomicFile.h"
@@ -151,7 +153,8 @@ class TallyObserver : public GameObserver {
     std::function<void()> m_decided;
 };
 
-// --stop-on-failure: the first game lost by a crash, the time or a failed start stops the match
+// --stop-on-failure: the first game lost by a crash, the time, the memory limit (the kernel's
+// stop of an engine over it is a crash of its own kind) or a failed start stops the match
 // (the running games still finish and are recorded), and is named.
 class FailureStop : public GameObserver {
   public:
@@ -160,6 +163,7 @@ class FailureStop : public GameObserver {
     quintor::Result<void> Finished(const GameRecord& record) override {
         const game::GameEnd end = record.outcome.end;
         if (m_first.empty() && (end == game::GameEnd::Crashed || end == game::GameEnd::Timeout ||
+                                end == game::GameEnd::Memory ||
                                 end == game::GameEnd::LaunchFailed)) {
             m_first = "game " + std::to_string(record.game) + " (" + record.xName + " vs " +
                       record.oName + ") ended " + std::string(game::EndName(end)) + ": " +
@@ -327,6 +331,12 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
             m_err << kProgram << ": --sandbox: " << gap << "\n";
         }
     }
+    if (std::any_of(engines->begin(), engines->end(),
+                    [](const EngineSpec& e) { return e.setup.memoryLimit > 0; })) {
+        if (const std::string gap = platform::ChildProcess::MemoryLimitGap(); !gap.empty()) {
+            m_err << kProgram << ": note: " << gap << "\n";
+        }
+    }
     MatchConfig config;
     config.engines = std::move(*engines);
     config.concurrency = options.concurrency;
@@ -397,6 +407,7 @@ quintor::Result<std::vector<EngineSpec>> MatchCommand::ResolveEngines(const Matc
             spec.lineTiming.incMs = settings.tc->incMs;
         }
         spec.fileTiming = options.timing;
+        spec.setup.memoryLimit = settings.memory.value_or(options.memoryLimit);
         engines.push_back(std::move(spec));
     }
     if (const auto missing = MatchHost::Resolve(engines)) {

@@ -100,6 +100,18 @@ cmdline::OptionParser::Setter LogSize(std::uintmax_t& field) {
     };
 }
 
+// SIZE (cmdline::ParseMemorySize).
+cmdline::OptionParser::Setter MemorySize(std::uint64_t& field) {
+    return [&field](const std::string& v) -> quintor::Result<void> {
+        quintor::Result<std::uint64_t> bytes = cmdline::ParseMemorySize(v, "--memory-limit");
+        if (!bytes) {
+            return bytes.Failure();
+        }
+        field = *bytes;
+        return quintor::Success();
+    };
+}
+
 // "I/N" with 1 <= I <= N <= kMaxShards.
 cmdline::OptionParser::Setter Shard(int& index, int& count) {
     return [&index, &count](const std::string& v) -> quintor::Result<void> {
@@ -184,6 +196,7 @@ std::vector<cmdline::OptionParser::Option> Options(MatchOptions& o) {
              Number("draw-after", 1, game::kMaxBoardSize * game::kMaxBoardSize, o.drawAfter)},
             {"tc-margin", '\0', true,
              Number("tc-margin", 0, engine::kMaxLineMarginMs, o.lineTiming.marginMs)},
+            {"memory-limit", '\0', true, MemorySize(o.memoryLimit)},
             {"engine-log", '\0', true, Path("engine-log", o.engineLogDir)},
             {"engine-log-max", '\0', true, LogSize(o.engineLogMax)},
             {"protocol-log", '\0', false, Flag(o.protocolLog)},
@@ -296,6 +309,7 @@ std::string EngineSettingsHelp() {
                            protocol=P     file (the default) or line
                            tc=MOVE_MS[/GAME_MS[+INC_MS]]  a line engine's
                                           own --tc
+                           memory=SIZE    its own --memory-limit
                            dir=WORKDIR    a line engine's working directory
                                           (existing, used as it is; default:
                                           a private one)
@@ -378,7 +392,14 @@ Options:
                          directory (default 1)
 )" + cmdline::ToolOptions::TimingHelp() +
            cmdline::LineLinkHelp() + EngineSettingsHelp() + cmdline::RuleHelp() +
-           R"(      --draw-after N     a game that reaches N moves (an opening's counted)
+           R"(      --memory-limit SIZE  the most memory each engine and everything it starts
+                         may hold at once: bytes, or a whole number with K, M
+                         or G (kibi-, mebi-, gibibytes); a line engine is told
+                         it as INFO max_memory; one that goes over it is
+                         stopped and loses, end kind "memory" (Linux: a memory
+                         cgroup where one can be made, else a watch of its
+                         resident size; Windows: its job's limit)
+      --draw-after N     a game that reaches N moves (an opening's counted)
                          without five ends as a draw, end kind "adjudicated"
       --sgf FILE         append every finished game to FILE as an SGF record
       --affinity         pin each engine of the games played at once, with
@@ -400,9 +421,10 @@ Options:
       --log-games        print a line for every finished game to standard
                          error: its number, the engines, the result, how it
                          ended and why, its moves and its time
-      --stop-on-failure  stop the match at the first crash, time loss or
-                         failed start: no new game starts, the running ones
-                         finish and are recorded, and the exit status is 1
+      --stop-on-failure  stop the match at the first crash, time loss, loss
+                         over the memory limit or failed start: no new game
+                         starts, the running ones finish and are recorded,
+                         and the exit status is 1
       --resume           continue the games in the --json FILE: check that
                          they belong to this schedule, play only the missing
                          ones

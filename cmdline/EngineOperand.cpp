@@ -33,6 +33,24 @@ quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
     return timing;
 }
 
+quintor::Result<std::uint64_t> ParseMemorySize(const std::string& value, std::string_view what) {
+    const char unit = value.empty() ? '\0' : static_cast<char>(value.back() | 0x20);
+    const int shift = unit == 'k' ? 10 : unit == 'm' ? 20 : unit == 'g' ? 30 : 0;
+    const std::string digits = shift == 0 ? value : value.substr(0, value.size() - 1);
+    std::uint64_t number = 0;
+    bool good = !digits.empty() && digits.size() <= 16;
+    for (const char c : digits) {
+        good = good && c >= '0' && c <= '9';
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!good || number == 0 || number > (kMaxMemoryBytes >> shift)) {
+        return quintor::Fail("invalid value '" + value + "' for " + std::string(what) +
+                             " (bytes, or a whole number with K, M or G: kibi-, mebi-, "
+                             "gibibytes; above 0, at most 1048576G)");
+    }
+    return number << shift;
+}
+
 OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given) {
     return [&timing, &given](const std::string& value) -> quintor::Result<void> {
         quintor::Result<engine::LineTiming> parsed = ParseTimeControl(value, "--tc");

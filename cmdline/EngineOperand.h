@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cmdline/OptionParser.h"
@@ -31,6 +32,12 @@ quintor::Result<engine::LineTiming> ParseTimeControl(const std::string& value,
 
 // --tc MOVE_MS[/GAME_MS[+INC_MS]] (see ParseTimeControl) into `timing`, and `given` set.
 OptionParser::Setter TimeControl(engine::LineTiming& timing, bool& given);
+
+// SIZE: a whole number of bytes, or of kibi-, mebi- or gibibytes with the suffix K, M or G
+// (1024, 1024 * 1024, 1024 * 1024 * 1024 bytes; either case), above 0 and at most kMaxMemoryBytes.
+// Fails naming `what` ("--memory-limit", "'memory'").
+inline constexpr std::uint64_t kMaxMemoryBytes = std::uint64_t{1} << 50;
+quintor::Result<std::uint64_t> ParseMemorySize(const std::string& value, std::string_view what);
 
 // The --help lines of the line link: the operand prefixes, --tc and --engine-log.
 std::string LineLinkHelp();

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kOptionPrefix = "option.";
 constexpr std::string_view kKeys =
-    "cmd, name, args, protocol, tc, dir, threads, nodes, depth, send, option.KEY";
+    "cmd, name, args, protocol, tc, memory, dir, threads, nodes, depth, send, option.KEY";
 // The most threads and plies an engine may be told; engines read them into 32-bit numbers.
 constexpr long long kMaxThreadsOrDepth = 2147483647;
 constexpr long long kMaxNodes = 9223372036854775807;
@@ -185,6 +185,10 @@ quintor::Result<void> SetEngineKey(EngineSettings& settings, SettingsScope scope
         quintor::Result<engine::LineTiming> tc = ParseTimeControl(value, "'tc'");
         return tc ? SetOnce(settings.tc, *tc, key) : tc.Failure();
     }
+    if (key == "memory") {
+        quintor::Result<std::uint64_t> bytes = ParseMemorySize(value, "'memory'");
+        return bytes ? SetOnce(settings.memory, *bytes, key) : bytes.Failure();
+    }
     if (key == "dir") {
         return SetText(settings.dir, key, value);
     }
@@ -231,6 +235,7 @@ quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSetting
     if (!own.protocol) {
         own.protocol = each.protocol;
     }
+    own.memory = own.memory ? own.memory : each.memory;
     if (own.Link() == EngineLink::Files) {
         const char* lineKey = own.tc                 ? "tc"
                               : own.dir              ? "dir"

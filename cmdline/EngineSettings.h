@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ quintor::Result<void> SetSearchLimit(SearchLimits& limits, std::string_view key,
 //   protocol=P        file (the exchange files, the default) or line (the line protocol)
 //   tc=MOVE[/GAME[+INC]]  a line engine's limit per move, budget per game and its increment per
 //                     move, in place of --tc
+//   memory=SIZE       the most memory it and everything it starts may hold (ParseMemorySize), in
+//                     place of --memory-limit; a line engine is told it as INFO max_memory
 //   dir=WORKDIR       a line engine's working directory (else a private one of its own)
 //   threads=N, nodes=N, depth=N  a line engine's search limits (SearchLimits)
 //   send=board|turn   a line engine is given the whole position (BOARD) before every move, or
@@ -55,6 +58,7 @@ struct EngineSettings {
     std::optional<std::vector<std::string>> args;
     std::optional<EngineLink> protocol;
     std::optional<engine::LineTiming> tc;
+    std::optional<std::uint64_t> memory;  // bytes
     std::optional<std::string> dir;
     SearchLimits limits;
     std::optional<bool> boardEveryMove;                        // send=board: true; send=turn: false
@@ -85,10 +89,10 @@ quintor::Result<EngineSettings> ParseEngineWords(const std::vector<std::string>&
 // The settings of an ENGINE operand: cmd, and protocol when it has a prefix (line: or file:).
 EngineSettings OperandSettings(const std::string& operand);
 
-// `own`, with what `each` sets that `own` does not: the protocol first, then for a line engine
-// tc, dir, the search limits, send and the options of keys it does not set (before its own), and
-// args for any. Fails when `own` itself sets a key that only a line engine takes (tc, dir,
-// threads, nodes, depth, send, option.KEY) and is a file engine.
+// `own`, with what `each` sets that `own` does not: the protocol first, memory, then for a line
+// engine tc, dir, the search limits, send and the options of keys it does not set (before its
+// own), and args for any. Fails when `own` itself sets a key that only a line engine takes (tc,
+// dir, threads, nodes, depth, send, option.KEY) and is a file engine.
 quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSettings& each);
 
 // Checks a name given with name=: not empty, and nothing that cannot stand in a file name on

@@ -11,6 +11,7 @@
 #include "doctor/DoctorReport.h"
 #include "doctor/Examination.h"
 #include "engine/ExchangeDir.h"
+#include "platform/ChildProcess.h"
 #include "platform/FileSearch.h"
 #include "platform/FileSystem.h"
 #include "platform/Sandbox.h"
@@ -133,7 +134,12 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         }
         keys.folder = folder->substr(0, folder->size() - 1);  // without its separator
     }
-    const EngineProbe probe(path, own, options.timing, engine.link, options.rules, keys);
+    EngineProbe probe(path, own, options.timing, engine.link, options.rules, keys);
+    probe.SetMemoryLimit(options.memoryLimit);
+    if (const std::string gap = platform::ChildProcess::MemoryLimitGap();
+        options.memoryLimit > 0 && !gap.empty()) {
+        m_err << kProgram << ": note: " << gap << "\n";
+    }
     Examination examination(probe);
     examine(examination);
     if (options.sandbox && std::any_of(examination.Checks().begin(), examination.Checks().end(),

@@ -1,6 +1,7 @@
 #include "doctor/DoctorOptions.h"
 
 #include "base/Result.h"
+#include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/OptionParser.h"
 #include "cmdline/RuleOptions.h"
@@ -24,7 +25,17 @@ std::vector<cmdline::OptionParser::Option> Options(DoctorOptions& o) {
          {"sandbox", '\0', false, cmdline::OptionParser::Flag(o.sandbox)},
          {"threads", '\0', true, Limit(o.limits, "threads")},
          {"nodes", '\0', true, Limit(o.limits, "nodes")},
-         {"depth", '\0', true, Limit(o.limits, "depth")}},
+         {"depth", '\0', true, Limit(o.limits, "depth")},
+
+         {"memory-limit", '\0', true,
+          [&o](const std::string& v) -> Result<void> {
+              Result<std::uint64_t> bytes = cmdline::ParseMemorySize(v, "--memory-limit");
+              if (!bytes) {
+                  return bytes.Failure();
+              }
+              o.memoryLimit = *bytes;
+              return Success();
+          }}},
         o.timing, o.quiet, o.help, o.version);
 }
 
@@ -96,6 +107,11 @@ Options:
                          thread_num, max_node and max_depth after the game's
                          INFO lines, as quintor-match's keys threads=, nodes=
                          and depth= send them
+      --memory-limit SIZE  hold every run of the engine, and everything it starts,
+                         to SIZE of memory (bytes, or a whole number with K, M or
+                         G), as quintor-match --memory-limit does; a line engine
+                         is told it as INFO max_memory; a run over it fails,
+                         naming the limit and the engine's peak
 )" + cmdline::RuleHelp() +
            cmdline::ToolOptions::TimingHelp() + cmdline::ToolOptions::GeneralHelp() + R"(
 Exit status: 0 when no check failed, 1 when a check failed or the examination

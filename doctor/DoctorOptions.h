@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct DoctorOptions {
     std::string engine;
     game::Rules rules{};  // --rule, --board-size
     cmdline::SearchLimits limits;  // --threads, --nodes, --depth: a line engine's, as the runner's
+    std::uint64_t memoryLimit = 0;  // --memory-limit: bytes; 0: none
 };
 
 // Parses the arguments after the program name. With --help or --version the engine is not

@@ -60,7 +60,9 @@ std::string EngineProbe::GameInfo(int limitMs) const {
     engine::LineEngineSetup setup;
     setup.folder = m_keys.folder;
     setup.info = m_keys.limits.Info();
-    return engine::LineEnginePlayer::GameInfo({limitMs, 0}, m_rules.rule) +
+    return engine::LineEnginePlayer::GameInfo({limitMs, 0}, m_rules.rule,
+                                              engine::LineProtocol::kGameTypeEngine,
+                                              m_memoryLimit) +
            engine::LineEnginePlayer::SetupInfo(setup);
 }
 
@@ -80,6 +82,7 @@ ProbeRun EngineProbe::Run(const game::Board& board, int stone) const {
     } else {
         engine::EngineRunner runner(dir, m_timing);
         runner.SetCountLeftovers(true);
+        runner.SetMemoryLimit(m_memoryLimit);
         run.answer = runner.Run(m_enginePath, board, stone);
         run.killed = run.answer.timedOut;
         run.legal = IsLegal(run.answer, board);

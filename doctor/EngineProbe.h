@@ -68,17 +68,25 @@ class EngineProbe {
     // How long a line engine has to answer START: the limit and the margin.
     int StartWaitMs() const;
 
+    // Every run from now on is held to `bytes` of memory (0: no limit; see
+    // engine::EngineRunner::SetMemoryLimit and LineEngine::SetMemoryLimit).
+    void SetMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+    std::uint64_t MemoryLimit() const { return m_memoryLimit; }
+
     const engine::EngineTiming& Timing() const { return m_timing; }
     cmdline::EngineLink Link() const { return m_link; }
     const game::Rules& Rules() const { return m_rules; }
     const std::string& EnginePath() const { return m_enginePath; }
     const std::string& ExchangeParent() const { return m_exchangeParent; }
     // The INFO lines a line engine is sent at the start of every session: the game's, with the
-    // limit per move `limitMs`, then its folder and its search limits.
+    // limit per move `limitMs` and the memory limit, then its folder and its search limits.
     std::string GameInfo(int limitMs) const;
     // Gives `engine`, made for this probe's engine, what it needs before its start (its folder,
-    // writable in the sandbox too).
-    void Equip(engine::LineEngine& engine) const { engine.SetFolder(m_keys.folder); }
+    // writable in the sandbox too, and the memory limit).
+    void Equip(engine::LineEngine& engine) const {
+        engine.SetFolder(m_keys.folder);
+        engine.SetMemoryLimit(m_memoryLimit);
+    }
 
   private:
     void RunLine(const std::string& dir, const game::Board& board, int stone, ProbeRun& run) const;
@@ -91,6 +99,7 @@ class EngineProbe {
     cmdline::EngineLink m_link;
     game::Rules m_rules;
     LineKeys m_keys;
+    std::uint64_t m_memoryLimit = 0;
 };
 
 }  // namespace quintor::doctor

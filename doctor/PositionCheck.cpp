@@ -59,6 +59,8 @@ Result<void> PlayableMove(const ProbeRun& run, const game::Board& board) {
             return Fail(
                 "gave no move within the limit and its tolerance and was killed; the match "
                 "runner scores it as timeout");
+        case engine::TurnOutcome::OverMemory:
+            return Fail(a.reason + "; the match runner scores it as memory");
         case engine::TurnOutcome::Answered:
         case engine::TurnOutcome::IllegalMove:
             break;

@@ -398,6 +398,8 @@ class Session {
         switch (answer.outcome) {
             case engine::TurnOutcome::TimedOut:
                 return "no answer within " + std::to_string(waitedMs) + " ms";
+            case engine::TurnOutcome::OverMemory:
+                return answer.reason;
             case engine::TurnOutcome::Crashed:
                 return "it ended" + (Evidence::Exit(answer.exit).empty()
                                          ? std::string()

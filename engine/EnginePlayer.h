@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ class EnginePlayer {
     // reason ("; its standard error ended with: ..."); empty when it wrote none, or when they are
     // not kept.
     virtual std::string ErrorTail() const { return {}; }
+
+    // The most memory the engine held at once in the game so far, in bytes, as far as known
+    // (platform::ChildProcess::Memory); 0: not known. A line engine kept from game to game: since
+    // its process started.
+    virtual std::uint64_t PeakMemory() const { return 0; }
 };
 
 // An engine reached through the exchange files: started once per move by an EngineRunner.
@@ -52,14 +59,19 @@ class FileEnginePlayer : public EnginePlayer {
         if (m_log != nullptr) {
             m_log->Enforce();
         }
+        m_peak = std::max(m_peak, answer.peakMemory);
         return answer;
     }
+
+    void GameOver() override { m_peak = 0; }
+    std::uint64_t PeakMemory() const override { return m_peak; }
 
   private:
     std::string m_path;
     EngineRunner& m_runner;
     EngineLog* m_log;
     std::vector<std::string> m_arguments;
+    std::uint64_t m_peak = 0;  // the largest of this game's turns
 };
 
 }  // namespace quintor::engine

@@ -75,7 +75,7 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     }
     const long long start = platform::System::MonotonicMs();
     quintor::Result<platform::ChildProcess> started = platform::ChildProcess::Start(
-        enginePath, m_exchangeDir, {false, errorLog, arguments, m_cpus});
+        enginePath, m_exchangeDir, {false, errorLog, arguments, m_cpus, {}, m_memoryLimit});
     if (!started) {
         answer.outcome = TurnOutcome::LaunchFailed;
         answer.reason = started.Message();
@@ -94,6 +94,8 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     // Kills an engine still running and anything it left behind, so nothing writes the move file
     // any more, and reaps it all.
     engine.Finish();
+    const platform::ChildProcess::MemoryUse memory = engine.Memory();
+    answer.peakMemory = memory.peakBytes;
     platform::System::Sleep(m_timing.settleMs);
     answer.wallMs = platform::System::MonotonicMs() - start;
     if (m_waitIndicator) {
@@ -104,6 +106,11 @@ EngineAnswer EngineRunner::Run(const std::string& enginePath, const game::Board&
     answer.x = read.move.x;
     answer.y = read.move.y;
     answer.reason = ReasonOf(read, answer);
+    if (m_memoryLimit > 0 && memory.overLimit) {
+        // Whatever it left in the move file: it was stopped, or refused memory, over the limit.
+        answer.outcome = TurnOutcome::OverMemory;
+        answer.reason = FailureReason::OverMemory(m_memoryLimit, memory.peakBytes);
+    }
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -45,6 +46,10 @@ struct EngineAnswer {
     // Processes of the engine's group still alive when it ended (see SetCountLeftovers); they
     // are killed with the group all the same.
     int leftoverProcesses = 0;
+    // The most memory the engine's process held at once in this turn, in bytes, as far as known
+    // (platform::ChildProcess::Memory); 0: not known. File engines only: a line engine's is its
+    // player's (EnginePlayer::PeakMemory).
+    std::uint64_t peakMemory = 0;
     // What the engine is warned of, in words, for its record; empty when nothing: the exchange
     // directory it had left spoilt after its last turn, which was made afresh for this one.
     std::string warning;
@@ -81,6 +86,10 @@ class EngineRunner {
         m_spoilings = 0;
     }
 
+    // Holds every run of the engine to `bytes` of memory, everything it starts included (0: no
+    // limit): one that goes over it loses the turn as OverMemory.
+    void SetMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+
     // Whether Run counts the processes an engine leaves running when it ends
     // (EngineAnswer::leftoverProcesses). Off by default: counting reads the process table.
     void SetCountLeftovers(bool count) { m_countLeftovers = count; }
@@ -107,6 +116,7 @@ class EngineRunner {
     int m_tickMs = 0;
     bool m_countLeftovers = false;
     std::vector<int> m_cpus;
+    std::uint64_t m_memoryLimit = 0;
     int m_turns = 0;      // in this game, this one included once it has begun
     int m_spoilings = 0;  // charged to this runner's engine in this game
 };

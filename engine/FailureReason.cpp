@@ -1,6 +1,7 @@
 #include "engine/FailureReason.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/System.h"
 
@@ -71,6 +72,30 @@ std::string Crash(const platform::ChildProcess::ExitStatus& exit, bool sentAnyth
             break;
     }
     return sentAnything ? reason : reason + "; " + kNothingSent;
+}
+
+std::string Bytes(std::uint64_t bytes) {
+    constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 1024) {
+        return std::to_string(bytes) + " B";
+    }
+    double size = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (size >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        size /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, size < 100.0 ? "%.1f %s" : "%.0f %s", size, kUnits[unit]);
+    return text;
+}
+
+std::string OverMemory(std::uint64_t limitBytes, std::uint64_t peakBytes) {
+    return "went over its memory limit of " + Bytes(limitBytes) + " (" +
+           std::to_string(limitBytes) + " bytes)" +
+           (peakBytes > 0 ? "; its peak was " + Bytes(peakBytes) + " (" +
+                                std::to_string(peakBytes) + " bytes)"
+                          : std::string());
 }
 
 }  // namespace quintor::engine::FailureReason

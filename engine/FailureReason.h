@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,13 @@ std::string BudgetSpent(int gameMs, int incMs, long long usedMs, int move);
 // The engine ended (or closed its output) while its answer was awaited. `sentAnything`: whether
 // it had written a line before; when it had not, the reason says its output may not be flushed.
 std::string Crash(const platform::ChildProcess::ExitStatus& exit, bool sentAnything);
+
+// A size in bytes as people read it: "512 B", "1.5 KiB", "64.0 MiB", "512 MiB".
+std::string Bytes(std::uint64_t bytes);
+
+// It went over its memory limit (`limitBytes`); `peakBytes` the most it was seen to hold (0: not
+// known).
+std::string OverMemory(std::uint64_t limitBytes, std::uint64_t peakBytes);
 
 // Said of an engine that wrote nothing at all: the usual cause is output left in its buffer.
 inline constexpr const char* kNothingSent =

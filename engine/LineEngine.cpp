@@ -67,6 +67,7 @@ LineEngine::AckReply LineEngine::Start(const std::string& workDir, int waitMs, i
         streams.writableDirs.push_back(m_folder);
     }
     streams.cpus = m_cpus;
+    streams.memoryLimit = m_memoryLimit;
     if (m_errors) {
         m_errors->Restart();
         streams.errorLog = m_errors->Path();
@@ -198,6 +199,13 @@ LineEngine::MoveReply LineEngine::Ask(const std::string& request, int limitMs, i
             if (m_errors) {
                 m_errors->Collect(false);
             }
+            if (m_memoryLimit == 0 || !m_child.OverMemoryLimit()) {
+                return reply;
+            }
+            // It answered, but something of it went over the limit meanwhile.
+            answer.outcome = TurnOutcome::OverMemory;
+            answer.reason = FailureReason::OverMemory(m_memoryLimit, PeakMemory());
+            Kill();
             return reply;
         }
         answer.outcome = TurnOutcome::BadAnswer;
@@ -220,6 +228,11 @@ LineEngine::MoveReply LineEngine::Ask(const std::string& request, int limitMs, i
         answer.reason = FailureReason::Crash(answer.exit, m_heard);
     }
     answer.reason += AsideNote();
+    if (m_memoryLimit > 0 && m_child.OverMemoryLimit()) {
+        // Stopped by the limit, or stalled by the system's refusals of memory.
+        answer.outcome = TurnOutcome::OverMemory;
+        answer.reason = FailureReason::OverMemory(m_memoryLimit, PeakMemory());
+    }
     Kill();
     return reply;
 }
@@ -286,6 +299,7 @@ LineEngine::EndReply LineEngine::End(int graceMs) {
 
 void LineEngine::Kill() {
     m_child.Finish();
+    m_peak = std::max(m_peak, m_child.Memory().peakBytes);
     if (m_errors) {
         m_errors->Collect(true);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -143,6 +145,16 @@ class LineEngine {
     // From the next start on, the engine may write `dir` (an existing folder of its own besides
     // its working directory) in the sandbox too.
     void SetFolder(std::string dir) { m_folder = std::move(dir); }
+    // From the next start on, the engine and everything it starts may hold at most `bytes` of
+    // memory (0: no limit); a move that finds it over the limit fails as OverMemory.
+    void SetMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+    // The most memory its processes held at once, in bytes, as far as known; 0: not known. Of
+    // the running process and of those killed since ForgetPeak.
+    std::uint64_t PeakMemory() const {
+        return std::max(m_peak, m_child.Memory().peakBytes);
+    }
+    // The processes killed so far no longer count in PeakMemory.
+    void ForgetPeak() { m_peak = 0; }
 
     // Adds every line sent and read to the log, with its direction and the milliseconds since
     // the process started (--protocol-log).
@@ -212,6 +224,8 @@ class LineEngine {
     std::string m_lastMove;     // that move's line
     int m_extraOks = 0;         // OKs that may still come to RESTARTs sent twice
     std::vector<Rejection> m_rejections;
+    std::uint64_t m_memoryLimit = 0;
+    std::uint64_t m_peak = 0;  // of the processes killed since ForgetPeak
     int m_logged = 0;  // MESSAGE and DEBUG lines logged in the exchange under way
     std::function<void()> m_whileWaiting;
     int m_tickMs = 0;

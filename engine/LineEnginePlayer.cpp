@@ -17,9 +17,11 @@ LineEnginePlayer::LineEnginePlayer(std::string path, std::string parent, LineTim
       m_infoLines(SetupInfo(setup)),
       m_gameType(setup.gameType),
       m_boardEveryMove(setup.boardEveryMove),
+      m_memoryLimit(setup.memoryLimit),
       m_rules(rules),
       m_engine(std::move(path), log, std::move(setup.arguments)) {
     m_engine.SetFolder(std::move(setup.folder));
+    m_engine.SetMemoryLimit(m_memoryLimit);
 }
 
 LineEnginePlayer::~LineEnginePlayer() {
@@ -31,10 +33,11 @@ LineEnginePlayer::~LineEnginePlayer() {
     }
 }
 
-std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule, int gameType) {
+std::string LineEnginePlayer::GameInfo(const LineTiming& timing, game::Rule rule, int gameType,
+                                       std::uint64_t maxMemory) {
     return LineProtocol::Info(LineProtocol::kTimeoutTurn, timing.moveMs) +
            LineProtocol::Info(LineProtocol::kTimeoutMatch, timing.gameMs) +
-           LineProtocol::Info(LineProtocol::kMaxMemory, 0) +
+           LineProtocol::Info(LineProtocol::kMaxMemory, std::to_string(maxMemory)) +
            LineProtocol::Info(LineProtocol::kGameType, gameType) +
            LineProtocol::Info(LineProtocol::kRule, game::ProtocolRule(rule));
 }
@@ -84,7 +87,9 @@ quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_known = 0;
     m_usedMs = 0;
     m_leftMs = m_timing.gameMs;
-    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType) + m_infoLines)) {
+    m_engine.ForgetPeak();
+    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType, m_memoryLimit) +
+                       m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();

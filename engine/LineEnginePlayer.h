@@ -30,6 +30,9 @@ struct LineEngineSetup {
     // Every move after the first of a game comes as the whole position (BOARD), never as the
     // opponent's move alone (TURN), for engines that take the one better than the other.
     bool boardEveryMove = false;
+    // The most memory the engine and everything it starts may hold, in bytes, sent as INFO
+    // max_memory and kept (LineEngine::SetMemoryLimit); 0: no limit.
+    std::uint64_t memoryLimit = 0;
     // Sent as INFO game_type: whom it plays against, an engine or (in a window) a person.
     int gameType = LineProtocol::kGameTypeEngine;
 };
@@ -64,6 +67,7 @@ class LineEnginePlayer : public EnginePlayer {
         m_engine.EndEscaped();
     }
     std::string ErrorTail() const override { return m_engine.LastErrors(); }
+    std::uint64_t PeakMemory() const override { return m_engine.PeakMemory(); }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),
@@ -88,9 +92,10 @@ class LineEnginePlayer : public EnginePlayer {
     void SetProtocolLog(bool on) { m_engine.SetProtocolLog(on); }
 
     // The INFO lines sent at the start of every game under `rule` against an opponent of
-    // `gameType` (the setup's follow them).
+    // `gameType` with a memory limit of `maxMemory` bytes (0: none; the setup's follow them).
     static std::string GameInfo(const LineTiming& timing, game::Rule rule = game::Rule::Freestyle,
-                                int gameType = LineProtocol::kGameTypeEngine);
+                                int gameType = LineProtocol::kGameTypeEngine,
+                                std::uint64_t maxMemory = 0);
     // The setup's INFO lines: INFO folder when it has one, then "INFO key value" for each pair,
     // in order.
     static std::string SetupInfo(const LineEngineSetup& setup);
@@ -112,6 +117,7 @@ class LineEnginePlayer : public EnginePlayer {
     std::string m_infoLines;  // the setup's INFO lines
     int m_gameType;
     bool m_boardEveryMove;
+    std::uint64_t m_memoryLimit;
     game::Rules m_rules;
     LineEngine m_engine;
     bool m_newGame = true;

@@ -14,6 +14,8 @@ enum class TurnOutcome {
     // Only line engines (the window runs none):
     Crashed,   // the engine ended, or closed its output, while its move was awaited
     TimedOut,  // no move within the limit and its tolerance
+    // Only under a memory limit (the window sets none):
+    OverMemory,  // the engine went over its memory limit
 };
 
 // The kind of ending of a game lost through the mover's failed turn `outcome`.
@@ -30,6 +32,8 @@ constexpr game::GameEnd EndForOutcome(TurnOutcome outcome) {
             return game::GameEnd::Crashed;
         case TurnOutcome::TimedOut:
             return game::GameEnd::Timeout;
+        case TurnOutcome::OverMemory:
+            return game::GameEnd::Memory;
         case TurnOutcome::Answered:
         case TurnOutcome::BadAnswer:
             break;
@@ -44,7 +48,8 @@ constexpr int MessageFor(TurnOutcome outcome) {
 }
 
 // The name of an outcome in the tools' records and reports: "answered", or the name of its game
-// end ("launch_failed", "exchange_failed", "bad_answer", "illegal_move", "crashed", "timeout").
+// end ("launch_failed", "exchange_failed", "bad_answer", "illegal_move", "crashed", "timeout",
+// "memory").
 constexpr const char* OutcomeName(TurnOutcome outcome) {
     return outcome == TurnOutcome::Answered ? "answered" : EndName(EndForOutcome(outcome));
 }

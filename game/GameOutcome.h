@@ -19,9 +19,10 @@ enum class GameEnd {
     IllegalMove,     // the mover's engine answered a taken cell or one off the board (108); it lost
     FullBoard,       // the board filled up without five: a draw
     Adjudicated,     // the game reached the move count set for a draw without five: a draw
-    // Only line engines:
+    // Only in the match runner and the doctor:
     Crashed,  // the mover's engine ended or closed its output while its move was awaited; it lost
     Timeout,  // the mover's engine gave no move within its time; it lost
+    Memory,   // the mover's engine went over its memory limit; it lost
     // Only under renju:
     Forbidden,  // black made a forbidden move (the cause says which); it lost
 };
@@ -48,6 +49,7 @@ inline constexpr EndKind kEndKinds[] = {
     {GameEnd::Adjudicated, "adjudicated", 0, EndWinner::Nobody, false},
     {GameEnd::Crashed, "crashed", 0, EndWinner::Opponent, true},
     {GameEnd::Timeout, "timeout", 0, EndWinner::Opponent, true},
+    {GameEnd::Memory, "memory", 0, EndWinner::Opponent, true},
     {GameEnd::Forbidden, "forbidden", 0, EndWinner::Opponent, false},
 };
 

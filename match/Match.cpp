@@ -26,6 +26,7 @@ class MatchFilePlayer : public engine::EnginePlayer {
         : m_runner(dir, spec.fileTiming),
           m_player(spec.path, m_runner, spec.log.get(), spec.setup.arguments) {
         m_runner.SetCpus(cpus);
+        m_runner.SetMemoryLimit(spec.setup.memoryLimit);
     }
 
     engine::EngineAnswer Move(const game::Board& board, int stone,
@@ -38,6 +39,8 @@ class MatchFilePlayer : public engine::EnginePlayer {
         }
         return answer;
     }
+    void GameOver() override { m_player.GameOver(); }
+    std::uint64_t PeakMemory() const override { return m_player.PeakMemory(); }
 
   private:
     engine::EngineRunner m_runner;

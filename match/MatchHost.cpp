@@ -106,7 +106,7 @@ void MatchHost::GameEnded(const game::GameOutcome& outcome) {
         return;
     }
     m_record.outcome = outcome;
-    if (outcome.end == game::GameEnd::Crashed) {
+    if (outcome.end == game::GameEnd::Crashed || outcome.end == game::GameEnd::Memory) {
         // Which move it died on, and what it said on its way out.
         m_record.outcome.cause = "at move " + std::to_string(m_flow->Moves().size() + 1) + ": " +
                                  outcome.cause + m_players[m_flow->Current()].player->ErrorTail();
@@ -134,6 +134,7 @@ std::optional<GameRecord> PlayMatchGame(const ScheduledGame& game, MatchPlayer x
     host.Attach(flow);
     flow.StartFrom(setting.opening != nullptr ? setting.opening->moves
                                               : std::vector<game::CellPos>{});
+    host.Record().peakMemory = {xPlayer.PeakMemory(), oPlayer.PeakMemory()};
     xPlayer.GameOver();
     oPlayer.GameOver();
     if (host.Interrupted() || !host.Ended()) {

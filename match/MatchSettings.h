@@ -34,6 +34,7 @@ struct MatchSettings {
     engine::EngineTiming timing{};
     engine::LineTiming lineTiming{};
     bool lineTimingGiven = false;  // --tc was given; else line engines get --timeout-ms per move
+    std::uint64_t memoryLimit = 0;  // --memory-limit: every engine's without memory=; 0: none
     std::string engineLogDir;      // empty: engines' standard error is discarded
     std::uintmax_t engineLogMax = engine::EngineLog::kDefaultMaxBytes;  // the cap of each log
     bool protocolLog = false;     // the logs get every line of the line protocol

@@ -64,8 +64,20 @@ void ChildProcess::CloseInput() {
     }
 }
 
+ChildProcess::MemoryUse ChildProcess::Memory() const {
+    return m_process ? m_process->Memory() : m_memory;
+}
+
+bool ChildProcess::OverMemoryLimit() const {
+    return m_process ? m_process->OverMemoryLimit() : m_memory.overLimit;
+}
+
 void ChildProcess::Finish() {
-    m_process.reset();
+    if (m_process) {
+        m_process->End();
+        m_memory = m_process->Memory();
+        m_process.reset();
+    }
 }
 
 }  // namespace quintor::platform

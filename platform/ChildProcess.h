@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,25 @@ class ChildProcess {
         // Folders besides the work directory that the program may write in the sandbox too (an
         // engine's folder of its own); existing ones. Outside the sandbox they change nothing.
         std::vector<std::string> writableDirs{};
+        // The most memory the program and everything it starts may hold at once, in bytes; 0:
+        // no limit. On Linux a memory cgroup of its own holds it where one can be made (see
+        // MemoryLimitGap), else we watch the resident size of its process group and kill the
+        // group over the limit; on Windows its job's memory limit. A program that cannot be
+        // held to it here (a Windows program under Wine without a memory cgroup) is not started,
+        // and the error says why.
+        std::uint64_t memoryLimit = 0;
+    };
+
+    // What is known of the memory a program held (see Memory).
+    struct MemoryUse {
+        // The most it held at once, in bytes, as far as known; 0: not known. Linux: its memory
+        // cgroup's peak, else the largest resident size seen (the watch, or the program's own
+        // high-water mark while it runs, or the resource use of the reaped process, which takes
+        // in the descendants it waited for). Windows: its job's peak of committed memory.
+        std::uint64_t peakBytes = 0;
+        // It went over Streams::memoryLimit: the system stopped it or refused it memory, or we
+        // killed it.
+        bool overLimit = false;
     };
 
     // A process EndLeftoversOf ended: its id and its command line (the arguments joined by
@@ -141,6 +161,18 @@ class ChildProcess {
     // the program that made it.
     static std::vector<LeftProcess> EndLeftoversOf(long programId);
 
+    // What is known of the memory of the program and everything it started, now; after Finish,
+    // what was known when it was reaped. Cheap: a small file read or two at most.
+    MemoryUse Memory() const;
+    // Memory().overLimit alone, cheaper still (what a turn checks under a limit): at most one
+    // small read.
+    bool OverMemoryLimit() const;
+
+    // Why a memory limit is not kept by the system here but by our watch of the resident size
+    // (Linux without a memory cgroup we may make, or QUINTOR_MEMORY_WATCH=1 in the environment):
+    // words for a notice to print once; empty where the system keeps it.
+    static std::string MemoryLimitGap();
+
     // With pipes: writes all of `bytes` to the program's standard input, waiting at most
     // `timeoutMs` for room in the pipe. False when the program does not take it all in time, has
     // closed its input or has ended; never raises a signal in our process.
@@ -168,6 +200,7 @@ class ChildProcess {
                                     int code);
 
     std::unique_ptr<SystemProcess> m_process;  // null when not started or finished
+    MemoryUse m_memory;                        // what was known at Finish
     int m_error = 0;                           // the OS error code of a failed Launch
     bool m_logFailed = false;  // it failed opening the error log, not starting the program
     // Why the program could not be started as asked: the sandbox did not take it (see

@@ -27,6 +27,11 @@ class SystemProcess {
     virtual bool Write(std::string_view bytes, int timeoutMs) = 0;
     virtual ChildProcess::ReadResult Read(std::string& out, int timeoutMs) = 0;
     virtual void CloseInput() = 0;
+    // ChildProcess::Memory; after End, what was known then.
+    virtual ChildProcess::MemoryUse Memory() const = 0;
+    virtual bool OverMemoryLimit() const = 0;
+    // Kills and reaps what is left, as the destructor does (which then does nothing more).
+    virtual void End() = 0;
 };
 
 }  // namespace quintor::platform

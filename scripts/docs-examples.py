@@ -41,6 +41,7 @@ VARYING = [
     (re.compile(r'\b\d+(\.\d+)? ?(ms|s|min|h)\b'), r'# \2'),  # durations
     (re.compile(r'\b\d+(\.\d+)? (games|moves|nodes) per (second|minute)\b'), r'# \2 per \3'),
     (re.compile(r'\b(version|Quintor) \d+(\.\d+)+\b'), r'\1 #'),
+    (re.compile(r'\b\d+(\.\d+)? (B|KiB|MiB|GiB)\b'), r'# size'),  # peak memory
 ]
 
 

@@ -36,6 +36,11 @@
 //   mute        takes START, then never answers a move nor ends
 //   debug-print plays well, but prints a line of its search on standard output before every
 //               move ("depth 4 score +12 pv 9,9"), as a person debugging it would
+//   memory      plays well, but before its second move takes MB mebibytes (its first argument,
+//               default 64) and writes every page of them, so that its resident size really
+//               grows, and holds them to its end; with the second argument "child" a child
+//               process it starts takes and holds them instead (on Linux; on Windows the engine
+//               itself)
 //   first       misbehaves in no way: two of them play the quickest games there are (X makes a
 //               five down the first column at its 41st move), for long runs of many games
 // The same source builds for Linux and Windows.
@@ -50,6 +55,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "engines/line/LineLoop.h"
@@ -59,6 +66,8 @@ namespace {
 constexpr std::string_view kMode = LINE_TEST_MODE;
 
 int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
+int g_memoryMb = 64;        // what memory takes
+bool g_memoryChild = false;  // memory: a child takes it
 
 [[noreturn]] void SleepForever() {
     for (;;) {
@@ -171,6 +180,34 @@ void AppendReport(const std::string& line) {
     }
 }
 
+// Takes `mb` mebibytes and writes a byte on every page of them; they are never given back.
+void TakeMemory(int mb) {
+    constexpr std::size_t kPage = 4096;
+    const std::size_t bytes = static_cast<std::size_t>(mb) << 20;
+    // Volatile, so that the compiler cannot leave out memory that is never read.
+    static volatile char* held = nullptr;
+    held = static_cast<volatile char*>(std::malloc(bytes));
+    for (std::size_t at = 0; held != nullptr && at < bytes; at += kPage) {
+        held[at] = 1;
+    }
+}
+
+// memory: before its second move, the engine or a child of it takes g_memoryMb.
+void TakeMemoryOnce() {
+#ifndef _WIN32
+    if (g_memoryChild) {
+        if (fork() == 0) {
+            TakeMemory(g_memoryMb);
+            SleepForever();
+        }
+        // Time for the child to take it before the move is answered.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return;
+    }
+#endif
+    TakeMemory(g_memoryMb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +270,9 @@ int main(int argc, char** argv) {
             std::fflush(stderr);
             return std::string();
         };
+    } else if (kMode == "memory") {
+        g_memoryMb = argc > 1 ? std::atoi(argv[1]) : g_memoryMb;
+        g_memoryChild = argc > 2 && std::string_view(argv[2]) == "child";
     } else if (kMode == "spend" || kMode == "spend-load") {
         engine.onInfo = [](const std::string& key, const std::string& value) -> std::string {
             if (key == "timeout_turn") {
@@ -256,6 +296,9 @@ int main(int argc, char** argv) {
         }
         if (kMode == "mute") {
             SleepForever();
+        }
+        if (kMode == "memory" && sent == 1) {
+            TakeMemoryOnce();
         }
         if (kMode == "debug-print") {
             Send("depth 4 score +12 pv 9,9");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct GameRecord {
     // What getting each side (X, O) ready for the game took before its first move (a line
     // engine's START or RESTART); not in that move's time. 0 for file engines.
     std::array<long long, 2> startMs{};
+    // The most memory each side's engine (X, O) held at once in the game, in bytes, as far as
+    // known (engine::EnginePlayer::PeakMemory); 0: not known.
+    std::array<std::uint64_t, 2> peakMemory{};
     game::Rules rules{};                  // the rule and the board the game was played under
     std::vector<EngineWarning> warnings;  // in the order of the turns that found them
     // What the run played under besides the schedule, the same in each of its records: the file

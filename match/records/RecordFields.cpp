@@ -224,6 +224,34 @@ const Field kFields[] = {
          }
          return Success();
      }},
+    // The most memory each engine held at once, [X, O] in bytes, null where not known. Absent
+    // when neither is known (and in records made before it).
+    {"peak_memory", false,
+     [](const GameRecord& r) {
+         const auto bytes = [](std::uint64_t b) {
+             return b == 0 ? std::string("null") : std::to_string(b);
+         };
+         return r.peakMemory[0] == 0 && r.peakMemory[1] == 0
+                    ? std::string()
+                    : "[" + bytes(r.peakMemory[0]) + "," + bytes(r.peakMemory[1]) + "]";
+     },
+     [](const json* v, GameRecord& r) -> Result<void> {
+         if (v == nullptr) {
+             return Success();
+         }
+         if (!v->is_array() || v->size() != 2) {
+             return NotARecord("peak_memory is not a pair");
+         }
+         for (std::size_t side = 0; side < 2; ++side) {
+             const json& bytes = (*v)[side];
+             const long long n = bytes.is_null() ? 0 : WholeNumber<long long>(bytes, "peak_memory");
+             if (n < 0) {
+                 return NotARecord("a negative peak_memory");
+             }
+             r.peakMemory[side] = static_cast<std::uint64_t>(n);
+         }
+         return Success();
+     }},
     // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
     {"rule", false,
      [](const GameRecord& r) {

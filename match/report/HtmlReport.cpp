@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cmdline/Escape.h"
+#include "engine/FailureReason.h"
 #include "match/report/HtmlText.h"
 #include "match/report/NumberText.h"
 #include "match/report/PairReport.h"
@@ -405,7 +406,8 @@ std::string HtmlReport::FailureTable(const std::vector<int>& ranked) const {
         out += "<th>" + std::string(game::EndName(end)) + "</th>";
     }
     const bool renju = m_tag.rules.rule == game::Rule::Renju;
-    out += renju ? "<th>forbidden</th></tr></thead><tbody>\n" : "</tr></thead><tbody>\n";
+    out += std::string(renju ? "<th>forbidden</th>" : "") +
+           "<th>longest move</th><th>peak memory</th></tr></thead><tbody>\n";
     std::string reasons;
     for (const int e : ranked) {
         const std::string name = HtmlText::Escape(m_tag.engines[e]);
@@ -436,6 +438,10 @@ std::string HtmlReport::FailureTable(const std::vector<int>& ranked) const {
                            (causes.empty() ? "" : " (" + causes + ")") + "</li>\n";
             }
         }
+        const Tally::MoveTimes& times = m_tally.Times(e);
+        out += Cell(std::to_string(times.longestMs) + " ms") +
+               Cell(times.peakMemory > 0 ? engine::FailureReason::Bytes(times.peakMemory)
+                                         : "&ndash;");
         out += "</tr>\n";
     }
     out += "</tbody></table>\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cmdline/Escape.h"
+#include "engine/FailureReason.h"
 
 namespace quintor::match {
 
@@ -35,14 +36,23 @@ std::string RepeatWarning(int repeats, int finished, bool withOpenings) {
 }
 
 std::string FailureTable(const std::vector<FailureRow>& rows, std::size_t nameWidth) {
+    const bool memory = std::any_of(rows.begin(), rows.end(), [](const FailureRow& row) {
+        return row.failures[static_cast<int>(game::GameEnd::Memory)] > 0;
+    });
+    const auto shown = [memory](game::GameEnd kind) {
+        return kind != game::GameEnd::Memory || memory;
+    };
     std::string out = PadRight("Failures", nameWidth);
     for (const game::GameEnd kind : kFailureKinds) {
-        out += "  " + std::string(EndName(kind));
+        out += shown(kind) ? "  " + std::string(EndName(kind)) : "";
     }
     out += "\n";
     for (const FailureRow& row : rows) {
         out += PadRight("  " + row.name, nameWidth);
         for (const game::GameEnd kind : kFailureKinds) {
+            if (!shown(kind)) {
+                continue;
+            }
             out += "  " + PadLeft(std::to_string(row.failures[static_cast<int>(kind)]),
                                   std::string(EndName(kind)).size());
         }
@@ -92,6 +102,9 @@ std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t name
         if (row.limitMs > 0) {
             out += ", " + std::to_string(row.overLimit) + " past the limit of " +
                    std::to_string(row.limitMs) + " ms";
+        }
+        if (row.peakMemory > 0) {
+            out += ", peak memory " + engine::FailureReason::Bytes(row.peakMemory);
         }
         out += "\n";
     }

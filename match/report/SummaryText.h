@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,10 +24,12 @@ std::size_t Columns(const std::string& text);
 std::string PadRight(const std::string& text, std::size_t width);
 std::string PadLeft(const std::string& text, std::size_t width);
 
-// The ends that are an engine's failure, in the order of the failure tables.
+// The ends that are an engine's failure, in the order of the failure tables. The text table
+// shows memory only when an engine lost so (it needs a memory limit).
 inline constexpr game::GameEnd kFailureKinds[] = {
     game::GameEnd::LaunchFailed, game::GameEnd::ExchangeFailed, game::GameEnd::BadAnswer,
-    game::GameEnd::IllegalMove,  game::GameEnd::Crashed,        game::GameEnd::Timeout};
+    game::GameEnd::IllegalMove,  game::GameEnd::Crashed,        game::GameEnd::Timeout,
+    game::GameEnd::Memory};
 
 // The warning of games that repeat an earlier one move for move, without a line end: "3 of 20
 // games repeat an earlier game move for move: ...", with the advice that fits (`withOpenings`:
@@ -63,10 +66,12 @@ struct MoveTimeRow {
     long long longestMs = 0;
     int limitMs = 0;    // 0: not known (records read back)
     int overLimit = 0;  // moves past the limit that were still taken (within the margin)
+    std::uint64_t peakMemory = 0;  // the most memory it held in a game; 0: not known
 };
 
-// "Move times" and one line per row: the longest move and, for an engine with a limit, how many
-// moves went past it; nothing when no row has a limit.
+// "Move times" and one line per row: the longest move, for an engine with a limit how many moves
+// went past it, and its peak memory where known; nothing when no row has a limit (records read
+// back know none).
 std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t nameWidth);
 
 }  // namespace SummaryText

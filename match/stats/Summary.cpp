@@ -102,7 +102,7 @@ std::string Summary::FailureTable() const {
     std::vector<SummaryText::MoveTimeRow> times;
     for (int e = 0; e < 2; ++e) {
         times.push_back({m_names[e], m_tally.Times(e).longestMs, m_tally.MoveLimit(e),
-                         m_tally.Times(e).overLimit});
+                         m_tally.Times(e).overLimit, m_tally.Times(e).peakMemory});
     }
     return SummaryText::FailureTable({{m_names[0], m_tally.Failures(0), m_tally.FirstReasons(0)},
                                       {m_names[1], m_tally.Failures(1), m_tally.FirstReasons(1)}},

@@ -62,6 +62,10 @@ void Tally::Add(const GameRecord& record) {
 }
 
 void Tally::AddTimes(const GameRecord& record) {
+    for (int side = 0; side < 2; ++side) {
+        std::uint64_t& peak = m_times[side == 0 ? record.xEngine : record.oEngine].peakMemory;
+        peak = std::max(peak, record.peakMemory[side]);
+    }
     const std::size_t count = std::min(record.moves.size(), record.moveMs.size());
     for (std::size_t i = static_cast<std::size_t>(record.openingMoves); i < count; ++i) {
         const int mover = i % 2 == 0 ? record.xEngine : record.oEngine;

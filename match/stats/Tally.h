@@ -80,6 +80,7 @@ class Tally {
         long long totalMs = 0;
         long long longestMs = 0;
         int overLimit = 0;  // moves that took longer than the engine's limit (SetMoveLimit)
+        std::uint64_t peakMemory = 0;  // the most memory it held in a game; 0: not known
     };
     // Counts the moves of `engine` longer than `limitMs` (line engines: their limit per move)
     // from the next game on.

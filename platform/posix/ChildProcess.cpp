@@ -19,6 +19,7 @@
 #include "platform/ChildGroups.h"
 #include "platform/System.h"
 #include "platform/Sandbox.h"
+#include "platform/posix/Cgroups.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/posix/SandboxLaunch.h"
 #include "platform/posix/UniqueFd.h"
@@ -109,15 +110,43 @@ struct Pipe {
     }
 };
 
+// Puts `command` into a memory cgroup of its own that holds it to `limit` (0: none); without a
+// cgroup, a limit is watched. A sandboxed program gets a cgroup to measure its peak where one
+// can be made (it costs nothing more: its start runs a shell to join the pids cgroup anyway).
+// False, with the reason in `refusal`, when the limit cannot be kept.
+bool HoldMemory(PosixProcess::Command& command, std::uint64_t limit, std::string& refusal) {
+    if (limit == 0 && !command.sandboxed) {
+        return true;
+    }
+    const Cgroups::Memory cgroup = Cgroups::MakeMemory(limit);
+    if (!cgroup.dir.empty()) {
+        command.cgroups.push_back(cgroup.dir);
+        command.memory = cgroup;
+        return true;
+    }
+    if (limit > 0 && command.leavesGroupByDesign) {
+        // Wine starts every Windows process in a session of its own, out of the watch's sight.
+        refusal = "a Windows program under Wine can be held to a memory limit only by a memory "
+                  "cgroup, and " +
+                  Cgroups::MemoryGap();
+        return false;
+    }
+    command.watchLimit = limit;
+    return true;
+}
+
 // The command that runs `program` with `arguments`: the program itself, or for a Windows program
-// Wine (see WineLaunch.h); inside the sandbox when it is on (see SandboxLaunch.h). ENOEXEC when a
-// Windows program cannot run for want of Wine or of its 32-bit half; EPERM when the sandbox
-// cannot take it, with the reason in `refusal`.
+// Wine (see WineLaunch.h); inside the sandbox when it is on (see SandboxLaunch.h), held to
+// `memoryLimit` (see HoldMemory). ENOEXEC when a Windows program cannot run for want of Wine or
+// of its 32-bit half; EPERM when the sandbox or the memory limit cannot take it, with the reason
+// in `refusal`.
 int ChooseCommand(const std::string& program, const std::string& workDir,
                   const ChildProcess::Streams& streams, PosixProcess::Command& command,
                   std::string& refusal) {
     if (!WineLaunch::IsWindowsProgram(program, workDir)) {
-        command = PosixProcess::Command{program, {program}, nullptr, false, nullptr, false};
+        command = PosixProcess::Command{};
+        command.executable = program;
+        command.arguments = {program};
     } else {
         quintor::Result<PosixProcess::Command> wine = WineLaunch::CommandFor(program, workDir);
         if (!wine) {
@@ -136,6 +165,10 @@ int ChooseCommand(const std::string& program, const std::string& workDir,
         }
         command = std::move(wrapped).Value();
     }
+    if (!HoldMemory(command, streams.memoryLimit, refusal)) {
+        return EPERM;
+    }
+    Cgroups::JoinFirst(command.executable, command.arguments, command.cgroups);
     return 0;
 }
 
@@ -212,6 +245,14 @@ std::vector<char*> MarkedEnvironment(std::string& mark) {
 }
 
 }  // namespace
+
+std::string ChildProcess::MemoryLimitGap() {
+    const std::string& gap = Cgroups::MemoryGap();
+    return gap.empty() ? gap
+                       : "memory limits are kept by watching the resident size of each engine's "
+                         "process group every " +
+                             std::to_string(PosixProcess::kWatchMs) + " ms: " + gap;
+}
 
 std::vector<ChildProcess::LeftProcess> ChildProcess::EndLeftoversOf(long programId) {
     return PosixProcess::EndLeftoversOf(programId);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -109,6 +112,27 @@ bool KillIfStill(pid_t pid, const Check& still) {
     return syscall(SYS_pidfd_send_signal, pinned.Get(), SIGKILL, nullptr, 0) == 0;
 }
 
+constexpr std::uint64_t kKilobyte = 1024;
+
+// The high-water mark of process `pid`'s resident size (VmHWM), in bytes; 0 when not known.
+std::uint64_t HighWater(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 6, "VmHWM:") == 0) {
+            return std::strtoull(line.c_str() + 6, nullptr, 10) * kKilobyte;
+        }
+    }
+    return 0;
+}
+
+// The resident size of process `pid` now, in bytes; 0 when it has ended.
+std::uint64_t Resident(pid_t pid) {
+    static const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::uint64_t size = 0, resident = 0;
+    return statm >> size >> resident ? resident * page : 0;
+}
+
 // Every descendant of process `root`, its children before their own children.
 std::vector<pid_t> DescendantsOf(pid_t root) {
     std::vector<pid_t> found = ProcessTable::ChildrenOf(root);
@@ -186,27 +210,130 @@ PosixProcess::PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd o
       m_spared(command.spared),
       m_orphansOnly(command.leavesGroupByDesign),
       m_whenReaped(command.whenReaped),
-      m_sandboxed(command.sandboxed) {}
+      m_sandboxed(command.sandboxed),
+      m_cgroups(command.cgroups),
+      m_memory(command.memory) {
+    if (command.watchLimit > 0) {
+        m_watch = std::thread([this, limit = command.watchLimit] { Watch(limit); });
+    }
+}
 
 PosixProcess::~PosixProcess() {
+    End();
+}
+
+void PosixProcess::End() {
+    if (m_done) {
+        return;
+    }
+    if (m_watch.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(m_watchMutex);
+            m_watchStop = true;
+        }
+        m_watchWake.notify_all();
+        m_watch.join();
+    }
     // Until the process is reaped its id cannot be reused, so both kills reach only ours: the
     // group, and the process itself in case it has moved to another group.
     kill(-m_id, SIGKILL);
     kill(m_id, SIGKILL);
     ChildGroups::Remove(m_id);
     // Reaps every member of the group handed back to us, and the process if it is still in the
-    // group; ECHILD ends it when none is left.
-    while (waitpid(-m_id, nullptr, 0) > 0 || errno == EINTR) {
+    // group; ECHILD ends it when none is left. The process's own resource use gives its peak.
+    std::uint64_t reapedPeak = 0;
+    for (;;) {
+        rusage use{};
+        const pid_t reaped = wait4(-m_id, nullptr, 0, &use);
+        if (reaped == m_id) {
+            reapedPeak = static_cast<std::uint64_t>(use.ru_maxrss) * kKilobyte;
+        }
+        if (reaped <= 0 && errno != EINTR) {
+            break;
+        }
     }
-    // Reaps the process if it left its group; its descriptor cannot name anything else.
+    // Reaps the process if it left its group; its descriptor cannot name anything else. (The
+    // system call, not glibc's waitid, hands back the resource use.)
     siginfo_t info{};
-    while (waitid(kIdTypePidFd, static_cast<id_t>(m_pidFd.Get()), &info, WEXITED) != 0 &&
+    rusage use{};
+    while (syscall(SYS_waitid, kIdTypePidFd, m_pidFd.Get(), &info, WEXITED, &use) != 0 &&
            errno == EINTR) {
+    }
+    if (info.si_pid == m_id) {
+        reapedPeak = static_cast<std::uint64_t>(use.ru_maxrss) * kKilobyte;
     }
     EndMarkedOrphans();
     ReapKilled();
+    m_final = Memory();
+    if (m_memory.dir.empty()) {
+        m_final.peakBytes = std::max(m_final.peakBytes, reapedPeak);
+    }
+    m_done = true;
+    Cgroups::Remove(m_cgroups);
     if (m_whenReaped) {
         m_whenReaped();
+    }
+}
+
+ChildProcess::MemoryUse PosixProcess::Memory() const {
+    if (m_done) {
+        return m_final;
+    }
+    ChildProcess::MemoryUse use;
+    if (!m_memory.dir.empty()) {
+        const Cgroups::MemoryReading reading = Cgroups::Read(m_memory);
+        use.peakBytes = reading.peakBytes;
+        use.overLimit = reading.oomKilled;
+    }
+    use.peakBytes = std::max(use.peakBytes, m_watchPeak.load());
+    use.overLimit = use.overLimit || m_watchOver.load();
+    // Its own high-water mark, while it runs; a wrapper's (bwrap's) would say nothing of it.
+    if (m_memory.dir.empty() && !m_sandboxed && !m_ended) {
+        use.peakBytes = std::max(use.peakBytes, HighWater(m_id));
+    }
+    return use;
+}
+
+bool PosixProcess::OverMemoryLimit() const {
+    if (m_done) {
+        return m_final.overLimit;
+    }
+    return m_watchOver.load() || (!m_memory.dir.empty() && Cgroups::OomKilled(m_memory));
+}
+
+void PosixProcess::Watch(std::uint64_t limit) {
+    std::vector<pid_t> members{m_id};
+    std::unique_lock<std::mutex> lock(m_watchMutex);
+    for (int round = 1;; ++round) {
+        if (m_watchWake.wait_for(lock, std::chrono::milliseconds(kWatchMs),
+                                 [this] { return m_watchStop; })) {
+            return;
+        }
+        if ((round - 1) % kWatchScanEvery == 0) {
+            // New members: the process table's processes of the group (and the process itself,
+            // should it have left it). The group's id is ours until the process is reaped.
+            members = {m_id};
+            for (const pid_t pid : ProcessTable::All()) {
+                const std::optional<ProcessTable::Entry> entry =
+                    pid != m_id ? ProcessTable::EntryOf(pid) : std::nullopt;
+                if (entry && entry->group == m_id) {
+                    members.push_back(pid);
+                }
+            }
+        }
+        std::uint64_t total = 0;
+        for (const pid_t pid : members) {
+            total += Resident(pid);
+        }
+        if (total > m_watchPeak.load()) {
+            m_watchPeak = total;
+        }
+        if (total > limit) {
+            m_watchOver = true;
+            kill(-m_id, SIGKILL);
+            kill(m_id, SIGKILL);
+            return;
+        }
     }
 }
 

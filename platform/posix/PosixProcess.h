@@ -2,13 +2,19 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
 #include "platform/ChildProcess.h"
 #include "platform/SystemProcess.h"
+#include "platform/posix/Cgroups.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace quintor::platform {
@@ -45,7 +51,21 @@ class PosixProcess final : public SystemProcess {
         // before counting; and it reports the program killed by signal N as the exit status
         // 128 + N, which Status gives back as the signal.
         bool sandboxed = false;
+        // The cgroups the start joins before the program runs (see Cgroups::JoinFirst), removed
+        // once everything of it is reaped; among them its memory cgroup, if any, which Memory
+        // reads.
+        std::vector<std::string> cgroups;
+        Cgroups::Memory memory;
+        // Above 0: no memory cgroup holds the program to this limit, so the resident size of its
+        // process group is watched, and the group killed over it.
+        std::uint64_t watchLimit = 0;
     };
+
+    // How often the watch (Command::watchLimit) reads the resident size of the group's known
+    // members, and every how many of those readings it looks for new members in the process
+    // table.
+    static constexpr int kWatchMs = 20;
+    static constexpr int kWatchScanEvery = 10;
 
     // The name of the environment variable that carries the mark.
     static constexpr const char* kMarkName = "QUINTOR_ENGINE_MARK";
@@ -76,8 +96,14 @@ class PosixProcess final : public SystemProcess {
     bool Write(std::string_view bytes, int timeoutMs) override;
     ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
     void CloseInput() override { m_input.Reset(); }
+    ChildProcess::MemoryUse Memory() const override;
+    bool OverMemoryLimit() const override;
+    void End() override;
 
   private:
+    // The watch's thread (Command::watchLimit): until told to stop, or the group is over the
+    // limit and killed.
+    void Watch(std::uint64_t limit);
     // Takes the exit status once the process is seen to have ended.
     void MarkEnded();
     // Kills and reaps, round by round, the marked children of ours that are not spared: the
@@ -106,6 +132,17 @@ class PosixProcess final : public SystemProcess {
     std::vector<Killed> m_killed;  // killed by EndEscaped, not yet reaped
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
+    std::vector<std::string> m_cgroups;
+    Cgroups::Memory m_memory;
+    bool m_done = false;               // End has run
+    ChildProcess::MemoryUse m_final;   // what End knew
+    // The watch: the largest resident size of the group seen, and whether it went over.
+    std::atomic<std::uint64_t> m_watchPeak{0};
+    std::atomic<bool> m_watchOver{false};
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchWake;
+    bool m_watchStop = false;  // under m_watchMutex
+    std::thread m_watch;
 };
 
 }  // namespace quintor::platform

@@ -15,6 +15,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/Sandbox.h"
 #include "platform/System.h"
+#include "platform/posix/Cgroups.h"
 #include "platform/posix/ProgramPath.h"
 
 namespace quintor::platform {
@@ -31,7 +32,7 @@ constexpr const char* kSystemFiles[] = {"/etc/ld.so.cache", "/etc/ld.so.conf",
                                         "/etc/localtime", "/etc/nsswitch.conf", "/etc/passwd",
                                         "/etc/group", "/etc/os-release"};
 constexpr const char* kDevices[] = {"/dev/null", "/dev/zero", "/dev/random", "/dev/urandom"};
-constexpr const char* kPidsCgroupV1 = "/sys/fs/cgroup/pids";
+constexpr const char* kPidsCgroupV1 = "/sys/fs/cgroup/pids";  // named when none can be made
 
 // How the number of processes is limited, chosen at Enable.
 enum class Limit { None, Cgroup, Rlimit };
@@ -67,23 +68,9 @@ bool Exists(const char* path) {
     return lstat(path, &s) == 0;
 }
 
-// A pids cgroup of our own, `<kPidsCgroupV1>/quintor-<pid>.<n>`, limited to kMaxProcesses;
-// empty when none can be made.
+// A pids cgroup of our own limited to kMaxProcesses; empty when none can be made.
 std::string MakePidsCgroup() {
-    static std::atomic<unsigned> count{0};
-    const std::string dir = std::string(kPidsCgroupV1) + "/quintor-" +
-                            std::to_string(getpid()) + "." + std::to_string(++count);
-    if (mkdir(dir.c_str(), 0700) != 0) {
-        return {};
-    }
-    std::ofstream max(dir + "/pids.max");
-    max << Sandbox::kMaxProcesses << '\n';
-    max.close();
-    if (!max) {
-        rmdir(dir.c_str());
-        return {};
-    }
-    return dir;
+    return Cgroups::MakePids(Sandbox::kMaxProcesses);
 }
 
 // Picks the process limit (called with the state's lock held).
@@ -291,11 +278,7 @@ quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
                                  System::ErrorText(errno));
         }
         // The start joins the cgroup before bwrap runs, so nothing it starts is outside it.
-        command.arguments.insert(command.arguments.begin(),
-                                 {"/bin/sh", "-c", "echo 0 >\"$0\"/cgroup.procs && exec \"$@\"",
-                                  cgroup});
-        command.executable = "/bin/sh";
-        command.whenReaped = [cgroup] { rmdir(cgroup.c_str()); };
+        command.cgroups.push_back(cgroup);
     }
     return command;
 }

@@ -153,7 +153,12 @@ quintor::Result<PosixProcess::Command> CommandFor(const std::string& program,
         return quintor::Fail(std::move(missing));
     }
     const std::string wine = FindOnPath("wine");
-    return PosixProcess::Command{wine, {wine, program}, IsSharedWineProcess, true, nullptr, false};
+    PosixProcess::Command command;
+    command.executable = wine;
+    command.arguments = {wine, program};
+    command.spared = IsSharedWineProcess;
+    command.leavesGroupByDesign = true;
+    return command;
 }
 
 }  // namespace WineLaunch

@@ -83,6 +83,42 @@ std::string PinJob(HANDLE job, HANDLE process, const std::vector<int>& cpus) {
     return {};
 }
 
+// True under Wine, whose ntdll names its version: Wine takes a job's memory limit and keeps
+// none of it (it neither refuses the memory nor tells of it, and counts no peak).
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Holds `job` to `limitBytes` of committed memory for all its processes together, and returns
+// the completion port that the job's messages go to (the one that tells of a process refused
+// memory over the limit); null when the system refuses either.
+HANDLE LimitJobMemory(HANDLE job, std::uint64_t limitBytes) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    if (!QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits,
+                                   nullptr)) {
+        return nullptr;
+    }
+    limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
+    limits.JobMemoryLimit = static_cast<SIZE_T>(limitBytes);
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        return nullptr;
+    }
+    HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT associate{};
+    associate.CompletionKey = job;
+    associate.CompletionPort = port;
+    if (port != nullptr &&
+        !SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &associate,
+                                 sizeof associate)) {
+        const DWORD error = GetLastError();
+        CloseHandle(port);
+        SetLastError(error);
+        return nullptr;
+    }
+    return port;
+}
+
 // The null device, inheritable, as the child's standard handles that lead nowhere.
 HANDLE OpenNullDevice() {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -257,6 +293,10 @@ bool OpenToLowIntegrity(const std::vector<std::string>& dirs) {
 
 }  // namespace
 
+std::string ChildProcess::MemoryLimitGap() {
+    return {};  // the job holds it
+}
+
 std::vector<ChildProcess::LeftProcess> ChildProcess::EndLeftoversOf(long) {
     return {};  // the job of every program it started ended with it
 }
@@ -302,6 +342,20 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
         if (job != nullptr) {
             CloseHandle(job);
         }
+        return child;
+    }
+    if (streams.memoryLimit > 0 && UnderWine()) {
+        child.m_refusal = "the memory limit cannot be kept here: Wine ignores a job's memory "
+                          "limit, so the program would run unlimited";
+        CloseHandle(job);
+        return child;
+    }
+    UniqueHandle limitPort(streams.memoryLimit > 0 ? LimitJobMemory(job, streams.memoryLimit)
+                                                   : nullptr);
+    if (streams.memoryLimit > 0 && !limitPort.Valid()) {
+        child.m_refusal = "the memory limit cannot be kept here: the job takes none (" +
+                          System::ErrorText(static_cast<int>(GetLastError())) + ")";
+        CloseHandle(job);
         return child;
     }
     STARTUPINFOEXW start{};
@@ -359,7 +413,8 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     CloseHandle(info.hThread);
     child.m_process = std::make_unique<Win32Process>(info.dwProcessId, UniqueHandle(info.hProcess),
                                                      UniqueHandle(job), handles.TakeInput(),
-                                                     handles.TakeOutput(), handles.TakeEvent());
+                                                     handles.TakeOutput(), handles.TakeEvent(),
+                                                     std::move(limitPort));
     return child;
 }
 

@@ -141,13 +141,39 @@ IoEnd CompleteIo(HANDLE file, OVERLAPPED& io, DWORD startError, HANDLE process, 
 }  // namespace
 
 Win32Process::Win32Process(DWORD id, UniqueHandle process, UniqueHandle job, UniqueHandle input,
-                           UniqueHandle output, UniqueHandle ioEvent)
+                           UniqueHandle output, UniqueHandle ioEvent, UniqueHandle limitPort)
     : m_id(id),
       m_process(std::move(process)),
       m_job(std::move(job)),
       m_input(std::move(input)),
       m_output(std::move(output)),
-      m_ioEvent(std::move(ioEvent)) {}
+      m_ioEvent(std::move(ioEvent)),
+      m_limitPort(std::move(limitPort)) {}
+
+ChildProcess::MemoryUse Win32Process::Memory() const {
+    if (m_done) {
+        return m_final;
+    }
+    // The job's messages so far: one says that a process was refused memory over the limit.
+    DWORD message = 0;
+    ULONG_PTR key = 0;
+    LPOVERLAPPED detail = nullptr;
+    while (m_limitPort.Valid() &&
+           GetQueuedCompletionStatus(m_limitPort.Get(), &message, &key, &detail, 0)) {
+        if (message == JOB_OBJECT_MSG_JOB_MEMORY_LIMIT ||
+            message == JOB_OBJECT_MSG_PROCESS_MEMORY_LIMIT) {
+            m_overLimit = true;
+        }
+    }
+    ChildProcess::MemoryUse use;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    if (QueryInformationJobObject(m_job.Get(), JobObjectExtendedLimitInformation, &limits,
+                                  sizeof limits, nullptr)) {
+        use.peakBytes = limits.PeakJobMemoryUsed;
+    }
+    use.overLimit = m_overLimit;
+    return use;
+}
 
 long Win32Process::GroupId(HANDLE job) {
     return static_cast<long>(reinterpret_cast<std::intptr_t>(job));
@@ -167,6 +193,15 @@ bool Win32Process::WaitFor(int timeoutMs) {
 }
 
 Win32Process::~Win32Process() {
+    End();
+}
+
+void Win32Process::End() {
+    if (m_done) {
+        return;
+    }
+    m_final = Memory();
+    m_done = true;
     ChildGroups::Remove(GroupId(m_job.Get()));
     TerminateJobObject(m_job.Get(), kKilledExitCode);
     WaitForSingleObject(m_process.Get(), kKillWaitMs);

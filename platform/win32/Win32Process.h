@@ -26,9 +26,10 @@ class Win32Process final : public SystemProcess {
     static constexpr DWORD kPipeBytes = 64 * 1024;
 
     // Takes over the running process `id` with its handle, its job (listed in ChildGroups) and
-    // our ends of its pipes with their I/O event (all null without pipes).
+    // our ends of its pipes with their I/O event (all null without pipes); `limitPort`: the
+    // completion port of the job's messages when it has a memory limit, else null.
     Win32Process(DWORD id, UniqueHandle process, UniqueHandle job, UniqueHandle input,
-                 UniqueHandle output, UniqueHandle ioEvent);
+                 UniqueHandle output, UniqueHandle ioEvent, UniqueHandle limitPort = {});
     ~Win32Process() override;
 
     // A job's id in ChildGroups.
@@ -42,6 +43,9 @@ class Win32Process final : public SystemProcess {
     bool Write(std::string_view bytes, int timeoutMs) override;
     ChildProcess::ReadResult Read(std::string& out, int timeoutMs) override;
     void CloseInput() override { m_input.Reset(); }
+    ChildProcess::MemoryUse Memory() const override;
+    bool OverMemoryLimit() const override { return Memory().overLimit; }
+    void End() override;
 
   private:
     DWORD m_id;
@@ -50,8 +54,12 @@ class Win32Process final : public SystemProcess {
     UniqueHandle m_input;    // with pipes: our end of its standard input (overlapped)
     UniqueHandle m_output;   // with pipes: our end of its standard output (overlapped)
     UniqueHandle m_ioEvent;  // with pipes: signalled when an I/O on our ends completes
+    UniqueHandle m_limitPort;  // the job's messages, with a memory limit
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
+    bool m_done = false;                        // End has run
+    mutable bool m_overLimit = false;           // the job told of its memory limit
+    mutable ChildProcess::MemoryUse m_final;    // what End knew
 };
 
 }  // namespace quintor::platform

@@ -242,7 +242,7 @@ TEST(MatchOptions, EngineSettingsAndEach) {
     std::ofstream(dir.Path() + "e.json")
         << R"([{"cmd": "f", "protocol": "line", "args": ["x y", "z"], "tc": 300,)"
         << "\n"
-        << R"(  "threads": 3, "send": "turn", "options": {"thread_num": 2, "style": "fast"}}])";
+        << R"(  "threads": 3, "send": "turn", "memory": 1048576, "options": {"thread_num": 2, "style": "fast"}}])";
     const auto p = ParseMatchOptions({"a",
                                       "--engine",
                                       "cmd=b",
@@ -250,6 +250,7 @@ TEST(MatchOptions, EngineSettingsAndEach) {
                                       "protocol=line",
                                       R"(args=-v --opt "1 2" 'q"' a\ b)",
                                       "tc=100/5000",
+                                      "memory=2g",
                                       "dir=w",
                                       "option.thread_num=4",
                                       "option.max_memory=5 MB",
@@ -264,6 +265,7 @@ TEST(MatchOptions, EngineSettingsAndEach) {
                                       "option.thread_num=1",
                                       "option.rule=1",
                                       "args=-e",
+                                      "memory=512K",
                                       "--engines=" + dir.Path() + "e.json",
                                       "--engine=cmd=d",
                                       "--",
@@ -306,6 +308,11 @@ TEST(MatchOptions, EngineSettingsAndEach) {
     EXPECT_EQ(e[3].boardEveryMove, false);
     EXPECT_EQ(e[4].Link(), EngineLink::Files);
     EXPECT_EQ(e[4].limits.FirstGiven(), nullptr);
+    // memory= reaches file and line engines alike; an engine's own beats --each's.
+    EXPECT_EQ(e[0].memory, 512u << 10);
+    EXPECT_EQ(e[1].memory, 2ull << 30);
+    EXPECT_EQ(e[3].memory, 1u << 20);
+    EXPECT_EQ(e[4].memory, 512u << 10);
 }
 
 // args= is split as a POSIX shell splits words, without expanding anything.
@@ -437,6 +444,12 @@ TEST(MatchCommandLine, BadUsageExitsTwo) {
          "quintor-match: default: --openings-start 1000 is beyond its"},
         {{"--sprt", "elo0=0", "elo1=-3", "a", "b"}, "quintor-match: --sprt needs elo1 greater"},
         {{"--engine", "cmd=a", "colour=red", "--", "b"}, "--engine: unknown key 'colour'"},
+        {{"--memory-limit", "0", "a", "b"}, "invalid value '0' for --memory-limit"},
+        {{"--memory-limit", "-64M", "a", "b"}, "invalid value '-64M' for --memory-limit"},
+        {{"--memory-limit", "64MB", "a", "b"}, "invalid value '64MB' for --memory-limit"},
+        {{"--memory-limit", "2000000G", "a", "b"}, "invalid value '2000000G' for --memory-limit"},
+        {{"--each", "memory=", "--", "a", "b"}, "--each: invalid value '' for 'memory'"},
+        {{"--engine", "cmd=a", "memory=0K", "--", "b"}, "invalid value '0K' for 'memory'"},
         {{"--engine", "cmd=" + std::string(QUINTOR_MATCH), "name=twin", "--engine",
           "cmd=" + std::string(QUINTOR_MATCH), "name=quintor-match", QUINTOR_MATCH},
          "quintor-match: two engines are named quintor-match"},

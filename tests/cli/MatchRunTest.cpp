@@ -714,7 +714,8 @@ TEST(MatchRun, FileAndLineEnginesMeet) {
         }
         // Line engines have a limit per move: the summary shows their move times.
         EXPECT_NE(r.out.find("Move times\n"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(" past the limit of 30000 ms\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" past the limit of 30000 ms, peak memory "), std::string::npos)
+            << r.out;
         EXPECT_EQ(r.out.find("standard error was not kept"), std::string::npos) << r.out;
         EXPECT_EQ(ProcessesIn(dir.Path()), 0);
     }
@@ -850,6 +851,7 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
                                                   "protocol=line",
                                                   "args=-a 'b c' \"\"",
                                                   "tc=30000/600000",
+                                                  "memory=64M",
                                                   "dir=" + work,
                                                   "threads=3",
                                                   "nodes=5000",
@@ -871,7 +873,7 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
         MatchProcess::ReadFile(work + "/report.txt"),
         std::regex("(INFO time_left [0-9]+|BEGIN|TURN .*|BOARD|DONE|.*,.*,.*)\n"), "");
     const auto gameInfo = [&](int game) {
-        return "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 0\n"
+        return "INFO timeout_turn 30000\nINFO timeout_match 600000\nINFO max_memory 67108864\n"
                "INFO game_type 1\nINFO rule 0\nINFO folder " +
                folder + "\ngames in folder " + std::to_string(game) +
                "\nINFO thread_num 3\nINFO max_node 5000\nINFO max_depth 7\n"
@@ -897,10 +899,13 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
     EXPECT_TRUE(fs::exists(logs + "/2-Scripted.log"));
     // Each engine's move times against its own limit: the line engine's tc, the file engine's
     // wait.
-    const std::regex reporterTimes("\n  Reporter +longest \\d+ ms, 0 past the limit of 30000 ms\n");
+    const std::regex reporterTimes(
+        "\n  Reporter +longest \\d+ ms, 0 past the limit of 30000 ms, peak memory [0-9.]+ "
+        "(B|KiB|MiB)\n");
     EXPECT_TRUE(std::regex_search(r.out, reporterTimes)) << r.out;
     EXPECT_TRUE(std::regex_search(
-        r.out, std::regex("\n  Scripted +longest \\d+ ms, 0 past the limit of 25000 ms\n")))
+        r.out, std::regex("\n  Scripted +longest \\d+ ms, 0 past the limit of 25000 ms, "
+                                  "peak memory [0-9.]+ (B|KiB|MiB)\n")))
         << r.out;
     EXPECT_EQ(ProcessesIn(dir.Path()), 0);
 
@@ -964,6 +969,69 @@ TEST(MatchRun, DrawsByFullBoardAndByMoveCount) {
         EXPECT_EQ(games[0].json.at("moves").size(), c.moves);
         ExpectConsistent(games[0]);
         EXPECT_NE(r.out.find(c.score), std::string::npos) << r.out;
+    }
+}
+
+// An engine that takes more memory than its limit (the engine itself, or a child it starts)
+// loses with end kind memory, the limit and its peak named, whether a memory cgroup holds it or
+// the runner watches its resident size (QUINTOR_MEMORY_WATCH=1); under the limit it plays on and
+// its peak is recorded. The opponent's peak is recorded too, without a limit of its own.
+TEST(MatchRun, MemoryLimitStopsTheEngineOverItAndRecordsPeaks) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    const struct {
+        bool watch;
+        const char* takes;  // the memory engine's arguments: mebibytes, and "child"
+        Args limit;
+        const char* end;
+        std::uint64_t leastPeak;  // the memory engine's recorded peak is at least this
+    } cases[] = {
+        {false, "200", {"--memory-limit", "64M"}, "memory", 48 * kMiB},
+        {false, "200 child", {"--memory-limit", "64m"}, "memory", 48 * kMiB},
+        {true, "200", {"--memory-limit", "67108864"}, "memory", 64 * kMiB},
+        {true, "200 child", {"--each", "memory=64M"}, "memory", 64 * kMiB},
+        {false, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
+        {true, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
+        {false, "32", {}, "five", 32 * kMiB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.watch ? "watched, " : "") + "takes " + c.takes);
+        ScratchDir dir;
+        const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
+        Args args = Fast(c.limit);
+        args.insert(args.end(), {"-n", "2", "--json", json, "--sgf", sgf, "--engine",
+                                 "cmd=" + LineTestEngine("memory"), "protocol=line",
+                                 std::string("args=") + c.takes, "--",
+                                 "line:" + LineTestEngine("first")});
+        if (c.watch) {
+            setenv("QUINTOR_MEMORY_WATCH", "1", 1);
+        }
+        const MatchProcess::Result r = RunMatch(args, dir.Path());
+        unsetenv("QUINTOR_MEMORY_WATCH");
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.watch && !c.limit.empty()) {
+            EXPECT_NE(r.err.find("memory limits are kept by watching"), std::string::npos) << r.err;
+        }
+        const std::vector<Game> games = ReadGames(json, sgf);
+        ASSERT_EQ(games.size(), 2u);
+        for (const Game& g : games) {
+            ExpectConsistent(g);
+            const int side = g.json.at("x").get<std::string>() == "test-memory" ? 0 : 1;
+            EXPECT_EQ(g.json.at("end").get<std::string>(), c.end);
+            const Json& peaks = g.json.at("peak_memory");
+            ASSERT_EQ(peaks.size(), 2u);
+            EXPECT_GE(peaks.at(side).get<std::uint64_t>(), c.leastPeak) << peaks;
+            EXPECT_GT(peaks.at(1 - side).get<std::uint64_t>(), 0u) << peaks;
+            if (std::string(c.end) == "memory") {
+                EXPECT_EQ(g.json.at("result").get<std::string>(), side == 0 ? "0-1" : "1-0");
+                const std::string reason = g.json.at("reason").get<std::string>();
+                EXPECT_NE(reason.find("at move "), std::string::npos) << reason;
+                EXPECT_NE(reason.find("went over its memory limit of 64.0 MiB (67108864 bytes); "
+                                      "its peak was "),
+                          std::string::npos)
+                    << reason;
+            }
+        }
+        EXPECT_NE(r.out.find("peak memory "), std::string::npos) << r.out;
     }
 }
 

@@ -33,11 +33,13 @@ inline std::string Script(const std::string& dir, const std::string& name, const
     return path;
 }
 
-// Records (JSON lines or SGF) with the move and start times and the clocks left out.
+// Records (JSON lines or SGF) with the move and start times, the clocks and the peak memory
+// left out: what differs from run to run.
 inline std::string WithoutTimes(const std::string& records) {
     return std::regex_replace(
         records,
-        std::regex(R"(,?"(move|start|clock)_ms":\[[0-9a-z,]*\]|C\[[0-9]+ ms(, [0-9]+ ms left)?\])"),
+        std::regex(
+            R"re(,?"((move|start|clock)_ms|peak_memory)":\[[0-9a-z,]*\]|C\[[0-9]+ ms(, [0-9]+ ms left)?\])re"),
         "");
 }
 

@@ -39,8 +39,9 @@ std::map<int, std::string> RecordsByGame(const std::string& path) {
         const auto json = ParseJson(line);
         EXPECT_TRUE(json.has_value()) << line;
         if (json) {
-            const std::string timeless =
-                std::regex_replace(line, std::regex(R"("move_ms":\[[0-9,]*\])"), "\"move_ms\":[]");
+            const std::string timeless = std::regex_replace(
+                std::regex_replace(line, std::regex(R"("move_ms":\[[0-9,]*\])"), "\"move_ms\":[]"),
+                std::regex(R"re(,"peak_memory":\[[0-9a-z,]*\])re"), "");
             EXPECT_TRUE(games.emplace(json->at("game").get<int>(), timeless).second)
                 << "game twice: " << line;
         }

@@ -40,6 +40,7 @@ TEST(GameOutcomeTest, EachEndGivesWinnerResultMessageAndName) {
          "illegal_move", true},
         {GameEnd::Crashed, CELL_X, CELL_O, GameResult::OWins, IDS_BAD_ANSWER, "", "crashed", true},
         {GameEnd::Timeout, CELL_O, CELL_X, GameResult::XWins, IDS_BAD_ANSWER, "", "timeout", true},
+        {GameEnd::Memory, CELL_X, CELL_O, GameResult::OWins, IDS_BAD_ANSWER, "", "memory", true},
         {GameEnd::Forbidden, CELL_X, CELL_O, GameResult::OWins, 0, "", "forbidden", false},
     };
     RecordingHost host;

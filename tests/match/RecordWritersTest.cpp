@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -228,6 +230,34 @@ TEST(RecordWriters, SgfResultAndMoves) {
 namespace quintor::match {
 
 namespace {
+
+// Each engine's peak memory goes beside the move times, null for a side not known, and reads
+// back; a record without it (made before it) reads as not known, and a negative peak is no
+// record.
+TEST(RecordWriters, PeakMemory) {
+    const std::string schedule = TwoEngineSchedule(2);
+    GameRecord record = SampleRecord("a", "b");
+    record.game = 1;
+    record.peakMemory = {0, 67108864};
+    const std::string line = JsonWriter::Format(record, schedule);
+    EXPECT_NE(line.find(R"("move_ms":[5,17,0],"peak_memory":[null,67108864])"), std::string::npos)
+        << line;
+    const Result<RecordReader::Entry> read =
+        RecordReader::ParseLine(line.substr(0, line.size() - 1));
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read->record.peakMemory, record.peakMemory);
+
+    record.peakMemory = {};
+    const std::string old = JsonWriter::Format(record, schedule);
+    EXPECT_EQ(old.find("peak_memory"), std::string::npos) << old;
+    const Result<RecordReader::Entry> oldRead =
+        RecordReader::ParseLine(old.substr(0, old.size() - 1));
+    ASSERT_TRUE(oldRead) << oldRead.Message();
+    EXPECT_EQ(oldRead->record.peakMemory, (std::array<std::uint64_t, 2>{}));
+    for (const char* bad : {R"({"peak_memory":[-1,5],)", R"({"peak_memory":[5],)"}) {
+        EXPECT_FALSE(RecordReader::ParseLine(bad + old.substr(1))) << bad;
+    }
+}
 
 // A game under another rule or board names both in its records, with the reason of a forbidden
 // move; reading it back gives them to the record and its schedule tag. A record without them was
