@@ -1,5 +1,6 @@
 #include "match/report/HtmlReport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -401,18 +402,27 @@ std::string HtmlReport::Crosstable(const std::vector<int>& order) const {
 }
 
 std::string HtmlReport::FailureTable(const std::vector<int>& ranked) const {
+    // As on the console, the memory column only where an engine lost by its memory limit.
+    const bool memory = std::any_of(ranked.begin(), ranked.end(), [this](int e) {
+        return m_tally.Failures(e, game::GameEnd::Memory) > 0;
+    });
+    const auto shown = [memory](game::GameEnd end) {
+        return end != game::GameEnd::Memory || memory;
+    };
     std::string out = "<table id=\"failures\"><thead><tr><th class=\"name\">Engine</th>";
     for (const game::GameEnd end : SummaryText::kFailureKinds) {
-        out += "<th>" + std::string(game::EndName(end)) + "</th>";
+        out += shown(end) ? "<th>" + std::string(game::EndName(end)) + "</th>" : "";
     }
     const bool renju = m_tag.rules.rule == game::Rule::Renju;
-    out += std::string(renju ? "<th>forbidden</th>" : "") +
-           "<th>longest move</th><th>peak memory</th></tr></thead><tbody>\n";
+    out += std::string(renju ? "<th>forbidden</th>" : "") + "</tr></thead><tbody>\n";
     std::string reasons;
     for (const int e : ranked) {
         const std::string name = HtmlText::Escape(m_tag.engines[e]);
         out += "<tr>" + Cell(name, "name");
         for (const game::GameEnd end : SummaryText::kFailureKinds) {
+            if (!shown(end)) {
+                continue;
+            }
             const int count = m_tally.Failures(e, end);
             out += Cell(std::to_string(count), count > 0 ? "bad" : nullptr);
             const std::string& reason = m_tally.FirstReasons(e)[static_cast<int>(end)];
@@ -438,10 +448,6 @@ std::string HtmlReport::FailureTable(const std::vector<int>& ranked) const {
                            (causes.empty() ? "" : " (" + causes + ")") + "</li>\n";
             }
         }
-        const Tally::MoveTimes& times = m_tally.Times(e);
-        out += Cell(std::to_string(times.longestMs) + " ms") +
-               Cell(times.peakMemory > 0 ? engine::FailureReason::Bytes(times.peakMemory)
-                                         : "&ndash;");
         out += "</tr>\n";
     }
     out += "</tbody></table>\n";
@@ -453,11 +459,10 @@ std::string HtmlReport::FailureTable(const std::vector<int>& ranked) const {
 }
 
 std::string HtmlReport::MoveTimeTable(const std::vector<int>& ranked) const {
-    // One row per engine; what else is measured of an engine's moves (its memory) is a column
-    // of this table.
+    // One row per engine: its moves' times and the most memory it held in a game.
     std::string out =
         "<table id=\"times\"><thead><tr><th class=\"name\">Engine</th><th>Moves</th>"
-        "<th>Mean</th><th>Longest</th></tr></thead><tbody>\n";
+        "<th>Mean</th><th>Longest</th><th>Peak memory</th></tr></thead><tbody>\n";
     for (const int e : ranked) {
         const Tally::MoveTimes& t = m_tally.Times(e);
         const std::string mean =
@@ -465,7 +470,9 @@ std::string HtmlReport::MoveTimeTable(const std::vector<int>& ranked) const {
                          : Fixed("%.0f", static_cast<double>(t.totalMs) / t.moves) + " ms";
         out += "<tr>" + Cell(HtmlText::Escape(m_tag.engines[e]), "name") +
                Cell(std::to_string(t.moves)) + Cell(mean) +
-               Cell(t.moves == 0 ? "&ndash;" : std::to_string(t.longestMs) + " ms") + "</tr>\n";
+               Cell(t.moves == 0 ? "&ndash;" : std::to_string(t.longestMs) + " ms") +
+               Cell(t.peakMemory > 0 ? engine::FailureReason::Bytes(t.peakMemory) : "&ndash;") +
+               "</tr>\n";
     }
     return out + "</tbody></table>\n";
 }
