@@ -59,8 +59,8 @@ quintor::Result<EngineSettings> ParseEngineWords(const std::vector<std::string>&
 EngineSettings OperandSettings(const std::string& operand);
 
 // `own`, with what `each` sets that `own` does not: the protocol first, memory, then for a line
-// engine tc, dir and the options of keys it does not set (before its own), and args for any. Fails when
-// `own` itself sets a key that only a line engine takes (tc, dir, option.KEY) and is a file
+// engine tc, dir and the options of keys it does not set (before its own), and args for any. Fails
+// when `own` itself sets a key that only a line engine takes (tc, dir, option.KEY) and is a file
 // engine.
 quintor::Result<EngineSettings> WithEach(EngineSettings own, const EngineSettings& each);
 

@@ -96,8 +96,7 @@ std::string EngineProbe::HeldBack() const {
 
 std::string EngineProbe::GameInfo(int limitMs) const {
     return engine::LineEnginePlayer::GameInfo({limitMs, 0}, m_rules.rule,
-                                              engine::LineProtocol::kGameTypeEngine,
-                                              m_memoryLimit);
+                                              engine::LineProtocol::kGameTypeEngine, m_memoryLimit);
 }
 
 int EngineProbe::StartWaitMs() const {

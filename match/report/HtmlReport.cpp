@@ -223,9 +223,9 @@ std::string HtmlReport::FailureTable() const {
             }
         }
         const Tally::MoveTimes& times = m_tally.Times(e);
-        out += Cell(std::to_string(times.longestMs) + " ms") +
-               Cell(times.peakMemory > 0 ? engine::FailureReason::Bytes(times.peakMemory)
-                                         : "&ndash;");
+        out +=
+            Cell(std::to_string(times.longestMs) + " ms") +
+            Cell(times.peakMemory > 0 ? engine::FailureReason::Bytes(times.peakMemory) : "&ndash;");
         out += "</tr>\n";
     }
     out += "</tbody></table>\n";
