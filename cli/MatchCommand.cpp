@@ -162,9 +162,9 @@ class FailureStop : public GameObserver {
 
     quintor::Result<void> Finished(const GameRecord& record) override {
         const game::GameEnd end = record.outcome.end;
-        if (m_first.empty() && (end == game::GameEnd::Crashed || end == game::GameEnd::Timeout ||
-                                end == game::GameEnd::Memory ||
-                                end == game::GameEnd::LaunchFailed)) {
+        if (m_first.empty() &&
+            (end == game::GameEnd::Crashed || end == game::GameEnd::Timeout ||
+             end == game::GameEnd::Memory || end == game::GameEnd::LaunchFailed)) {
             m_first = "game " + std::to_string(record.game) + " (" + record.xName + " vs " +
                       record.oName + ") ended " + std::string(game::EndName(end)) + ": " +
                       record.outcome.cause;

@@ -150,9 +150,7 @@ class LineEngine {
     void SetMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
     // The most memory its processes held at once, in bytes, as far as known; 0: not known. Of
     // the running process and of those killed since ForgetPeak.
-    std::uint64_t PeakMemory() const {
-        return std::max(m_peak, m_child.Memory().peakBytes);
-    }
+    std::uint64_t PeakMemory() const { return std::max(m_peak, m_child.Memory().peakBytes); }
     // The processes killed so far no longer count in PeakMemory.
     void ForgetPeak() { m_peak = 0; }
 

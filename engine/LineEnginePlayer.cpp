@@ -88,8 +88,7 @@ quintor::Result<void> LineEnginePlayer::BeginGame() {
     m_usedMs = 0;
     m_leftMs = m_timing.gameMs;
     m_engine.ForgetPeak();
-    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType, m_memoryLimit) +
-                       m_infoLines)) {
+    if (!m_engine.Send(GameInfo(m_timing, m_rules.rule, m_gameType, m_memoryLimit) + m_infoLines)) {
         return quintor::Fail("the engine no longer reads");
     }
     return quintor::Success();

@@ -66,7 +66,7 @@ namespace {
 constexpr std::string_view kMode = LINE_TEST_MODE;
 
 int g_turnMs = 0;  // the last timeout_turn (spend, spend-load)
-int g_memoryMb = 64;        // what memory takes
+int g_memoryMb = 64;         // what memory takes
 bool g_memoryChild = false;  // memory: a child takes it
 
 [[noreturn]] void SleepForever() {

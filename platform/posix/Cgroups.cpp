@@ -37,11 +37,11 @@ Hierarchy Find(const std::string& controller) {
         std::istringstream words(line);
         std::string device, point, type, options;
         words >> device >> point >> type >> options;
-        const bool match = controller.empty()
-                               ? type == "cgroup2"
-                               : type == "cgroup" && ("," + options + ",").find(
-                                                         "," + controller + ",") !=
-                                                         std::string::npos;
+        const bool match =
+            controller.empty()
+                ? type == "cgroup2"
+                : type == "cgroup" &&
+                      ("," + options + ",").find("," + controller + ",") != std::string::npos;
         if (match) {
             found.mount = point;
             break;
@@ -56,10 +56,10 @@ Hierarchy Find(const std::string& controller) {
             continue;
         }
         const std::string controllers = line.substr(first + 1, second - first - 1);
-        const bool match = controller.empty()
-                               ? controllers.empty()
-                               : ("," + controllers + ",").find("," + controller + ",") !=
-                                     std::string::npos;
+        const bool match =
+            controller.empty()
+                ? controllers.empty()
+                : ("," + controllers + ",").find("," + controller + ",") != std::string::npos;
         if (match) {
             found.own = line.substr(second + 1);
             break;

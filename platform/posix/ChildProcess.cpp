@@ -126,9 +126,10 @@ bool HoldMemory(PosixProcess::Command& command, std::uint64_t limit, std::string
     }
     if (limit > 0 && command.leavesGroupByDesign) {
         // Wine starts every Windows process in a session of its own, out of the watch's sight.
-        refusal = "a Windows program under Wine can be held to a memory limit only by a memory "
-                  "cgroup, and " +
-                  Cgroups::MemoryGap();
+        refusal =
+            "a Windows program under Wine can be held to a memory limit only by a memory "
+            "cgroup, and " +
+            Cgroups::MemoryGap();
         return false;
     }
     command.watchLimit = limit;

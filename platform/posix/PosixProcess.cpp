@@ -264,6 +264,8 @@ void PosixProcess::End() {
     }
     EndMarkedOrphans();
     ReapKilled();
+    // Reaped: its id may name another process from now on, whose high-water mark is not its.
+    m_ended = true;
     m_final = Memory();
     if (m_memory.dir.empty()) {
         m_final.peakBytes = std::max(m_final.peakBytes, reapedPeak);

@@ -8,8 +8,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/ChildProcess.h"
@@ -134,8 +134,8 @@ class PosixProcess final : public SystemProcess {
     ChildProcess::ExitStatus m_status;
     std::vector<std::string> m_cgroups;
     Cgroups::Memory m_memory;
-    bool m_done = false;               // End has run
-    ChildProcess::MemoryUse m_final;   // what End knew
+    bool m_done = false;              // End has run
+    ChildProcess::MemoryUse m_final;  // what End knew
     // The watch: the largest resident size of the group seen, and whether it went over.
     std::atomic<std::uint64_t> m_watchPeak{0};
     std::atomic<bool> m_watchOver{false};

@@ -345,8 +345,9 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
         return child;
     }
     if (streams.memoryLimit > 0 && UnderWine()) {
-        child.m_refusal = "the memory limit cannot be kept here: Wine ignores a job's memory "
-                          "limit, so the program would run unlimited";
+        child.m_refusal =
+            "the memory limit cannot be kept here: Wine ignores a job's memory "
+            "limit, so the program would run unlimited";
         CloseHandle(job);
         return child;
     }
@@ -411,10 +412,9 @@ ChildProcess ChildProcess::Launch(const std::string& program, const std::string&
     }
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
-    child.m_process = std::make_unique<Win32Process>(info.dwProcessId, UniqueHandle(info.hProcess),
-                                                     UniqueHandle(job), handles.TakeInput(),
-                                                     handles.TakeOutput(), handles.TakeEvent(),
-                                                     std::move(limitPort));
+    child.m_process = std::make_unique<Win32Process>(
+        info.dwProcessId, UniqueHandle(info.hProcess), UniqueHandle(job), handles.TakeInput(),
+        handles.TakeOutput(), handles.TakeEvent(), std::move(limitPort));
     return child;
 }
 

@@ -57,9 +57,9 @@ class Win32Process final : public SystemProcess {
     UniqueHandle m_limitPort;  // the job's messages, with a memory limit
     bool m_ended = false;
     ChildProcess::ExitStatus m_status;
-    bool m_done = false;                        // End has run
-    mutable bool m_overLimit = false;           // the job told of its memory limit
-    mutable ChildProcess::MemoryUse m_final;    // what End knew
+    bool m_done = false;                      // End has run
+    mutable bool m_overLimit = false;         // the job told of its memory limit
+    mutable ChildProcess::MemoryUse m_final;  // what End knew
 };
 
 }  // namespace quintor::platform

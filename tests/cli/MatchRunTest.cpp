@@ -905,7 +905,7 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
     EXPECT_TRUE(std::regex_search(r.out, reporterTimes)) << r.out;
     EXPECT_TRUE(std::regex_search(
         r.out, std::regex("\n  Scripted +longest \\d+ ms, 0 past the limit of 25000 ms, "
-                                  "peak memory [0-9.]+ (B|KiB|MiB)\n")))
+                          "peak memory [0-9.]+ (B|KiB|MiB)\n")))
         << r.out;
     EXPECT_EQ(ProcessesIn(dir.Path()), 0);
 
@@ -998,10 +998,10 @@ TEST(MatchRun, MemoryLimitStopsTheEngineOverItAndRecordsPeaks) {
         ScratchDir dir;
         const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
         Args args = Fast(c.limit);
-        args.insert(args.end(), {"-n", "2", "--json", json, "--sgf", sgf, "--engine",
-                                 "cmd=" + LineTestEngine("memory"), "protocol=line",
-                                 std::string("args=") + c.takes, "--",
-                                 "line:" + LineTestEngine("first")});
+        args.insert(args.end(),
+                    {"-n", "2", "--json", json, "--sgf", sgf, "--engine",
+                     "cmd=" + LineTestEngine("memory"), "protocol=line",
+                     std::string("args=") + c.takes, "--", "line:" + LineTestEngine("first")});
         if (c.watch) {
             setenv("QUINTOR_MEMORY_WATCH", "1", 1);
         }

@@ -40,6 +40,8 @@ TEST(DoctorCommandTest, BadUsageExitsTwo) {
         {{"--threads", "0", "a"}, "invalid value '0' for --threads (a whole number from 1"},
         {{"--depth", "2", "--depth", "3", "a"}, "--depth is given twice"},
         {{"--nodes", "500", TrivialEngine()}, "--nodes is for line engines (line:ENGINE)"},
+        {{"--memory-limit", "0", "a"}, "invalid value '0' for --memory-limit"},
+        {{"--memory-limit", "1T", "a"}, "invalid value '1T' for --memory-limit"},
     };
     for (const auto& c : cases) {
         const CommandRun run = RunDoctor(c.args);
@@ -98,6 +100,22 @@ TEST(DoctorCommandTest, LineEnginesAreToldTheirFolderAndLimits) {
                         "thread_num, e.g."),
               std::string::npos)
         << info;
+}
+
+// --memory-limit holds every run: an engine that takes more than it may fails its runs with the
+// limit and its peak named, and one within it passes them.
+TEST(DoctorCommandTest, MemoryLimitHoldsEveryRun) {
+    const CommandRun over =
+        RunDoctor({"-q", "--memory-limit", "64M", "line:" + LineTestEngine("memory")});
+    EXPECT_EQ(over.status, DoctorCommand::kExitFail);
+    EXPECT_NE(over.out.find("went over its memory limit of 64.0 MiB (67108864 bytes); its peak "
+                            "was "),
+              std::string::npos)
+        << over.out;
+    EXPECT_NE(over.out.find("max_memory"), std::string::npos) << over.out;
+    const CommandRun within =
+        RunDoctor({"-q", "--memory-limit", "1G", "line:" + LineTestEngine("memory")});
+    EXPECT_EQ(within.out.find("memory limit"), std::string::npos) << within.out;
 }
 
 // A failed tactic's position is in both reports: rows of text under its line, and an array of

@@ -13,9 +13,11 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineRunner.h"
 #include "engine/LineEnginePlayer.h"
+#include "platform/ChildProcess.h"
 #include "tests/engine/EngineGameHost.h"
 #include "tests/support/FakeWine.h"
 #include "tests/support/Probes.h"
@@ -189,3 +191,35 @@ TEST(WineLaunchTest, AWindowsEngineStartsWhereWineCanRunIt) {
 }
 
 }  // namespace
+
+// A Windows engine under a memory limit is held by a memory cgroup, Wine's processes and all: one
+// that takes more than it may loses by it. Where no cgroup can be made the limit cannot be kept
+// (Wine puts its processes out of the watched group), and the engine is not started, with why.
+TEST_F(WineEngineTest, MemoryLimitHoldsWineEnginesOrRefusesThem) {
+    LineEngineSetup setup;
+    setup.arguments = {"200"};
+    setup.memoryLimit = 64 << 20;
+    LineEnginePlayer player(WindowsEngine("line/test-memory.exe"), scratch.Path(),
+                            {kWineTiming.waitMs, 0}, nullptr, setup);
+    std::vector<CellPos> moves;
+    EngineAnswer a;
+    Board board;
+    for (int move = 0; move < 4; ++move) {
+        a = player.Move(board, move % 2 == 0 ? CELL_X : CELL_O, moves);
+        if (a.outcome != TurnOutcome::Answered) {
+            break;
+        }
+        board.SetCell(a.x, a.y, move % 2 == 0 ? CELL_X : CELL_O);
+        moves.push_back({a.x, a.y});
+    }
+    if (ChildProcess::MemoryLimitGap().empty()) {
+        EXPECT_EQ(a.outcome, TurnOutcome::OverMemory) << a.reason;
+        EXPECT_NE(a.reason.find("went over its memory limit of 64.0 MiB"), std::string::npos)
+            << a.reason;
+    } else {
+        EXPECT_EQ(a.outcome, TurnOutcome::LaunchFailed) << a.reason;
+        EXPECT_NE(a.reason.find("under Wine can be held to a memory limit only by a memory cgroup"),
+                  std::string::npos)
+            << a.reason;
+    }
+}
