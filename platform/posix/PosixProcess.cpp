@@ -26,8 +26,10 @@ namespace quintor::platform {
 
 namespace {
 
-// How long LiveGroupMembers waits for a member that ends late by design (Command::sandboxed).
-constexpr int kGroupEndMs = 250;
+// How long LiveGroupMembers waits for a member that ends late by design (Command::sandboxed):
+// bwrap's first process in the namespace ends once everything in it has, which for a Windows
+// program (Wine's server and services) takes a second and a half.
+constexpr int kGroupEndMs = 3000;
 // bwrap's exit status for a program killed by signal N: this + N.
 constexpr int kSignalExitBase = 128;
 constexpr std::size_t kReadChunk = 4096;
