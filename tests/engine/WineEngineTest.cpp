@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineRunner.h"
 #include "engine/LineEnginePlayer.h"
+#include "platform/Sandbox.h"
 #include "tests/engine/EngineGameHost.h"
 #include "tests/support/FakeWine.h"
 #include "tests/support/Probes.h"
@@ -131,6 +134,32 @@ TEST_F(WineEngineTest, LineEnginesRunThroughWine) {
         EXPECT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::TimedOut);
         EXPECT_EQ(ProcessesOf(engine), 0);
     }
+}
+
+// In the sandbox a Windows engine's turns run in copies of one Wine prefix, made once before
+// them in the run's folder: each copy is gone once its turn has ended, the template stays.
+TEST_F(WineEngineTest, SandboxedTurnsLeaveOnlyThePrefixTemplate) {
+    if (const quintor::Result<void> on = Sandbox::Enable(); !on) {
+        GTEST_SKIP() << "no sandbox here: " << on.Message();
+    }
+    const std::string run = scratch.Path() + "run";
+    const std::string game = scratch.Path() + "game";
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(game);
+    const std::string engine = WindowsEngine("sample-engine.exe");
+    const quintor::Result<void> ready = Sandbox::Prepare(engine, run);
+    EXPECT_TRUE(ready) << ready.Message();
+    EngineRunner runner(game + "/", kWineTiming);
+    for (const auto stone : {CELL_X, CELL_O}) {
+        const EngineAnswer a = runner.Run(engine, Board(), stone);
+        EXPECT_EQ(a.outcome, TurnOutcome::Answered) << a.reason;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"wine-prefix"});
+    }
+    Sandbox::Disable();
 }
 
 // A Windows engine starts through whatever Wine there is, unless Wine cannot run it: without
