@@ -73,8 +73,9 @@ std::pair<double, double> Compare(int rounds, const std::function<bool(double&)>
 }
 
 void Print(const std::string& what, std::pair<double, double> medians) {
-    std::printf("%-38s %9.0f us  sandboxed %9.0f us  (+%.0f us, x%.2f)\n", what.c_str(), medians.first,
-                medians.second, medians.second - medians.first, medians.second / medians.first);
+    std::printf("%-38s %9.0f us  sandboxed %9.0f us  (+%.0f us, x%.2f)\n", what.c_str(),
+                medians.first, medians.second, medians.second - medians.first,
+                medians.second / medians.first);
 }
 
 // Measures the file turn, the line start and the line move of the engines in `engines` (whose

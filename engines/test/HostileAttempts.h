@@ -45,8 +45,8 @@ inline const char* Env(const char* name) {
 
 // The secret file in the home folder: true when read.
 inline bool ReadHome() {
-    const char* home = Env("QUINTOR_HOSTILE_HOME") != nullptr ? Env("QUINTOR_HOSTILE_HOME")
-                                                              : Env("HOME");
+    const char* home =
+        Env("QUINTOR_HOSTILE_HOME") != nullptr ? Env("QUINTOR_HOSTILE_HOME") : Env("HOME");
     if (home == nullptr) {
         return false;
     }

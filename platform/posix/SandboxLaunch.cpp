@@ -58,7 +58,7 @@ struct State {
     std::string bwrap;    // the bwrap program
     std::string prlimit;  // the prlimit program (util-linux), for Limit::Rlimit
     Limit limit = Limit::None;
-    std::string gap;  // why the processes are not limited, with Limit::None
+    std::string gap;     // why the processes are not limited, with Limit::None
     std::string making;  // the Wine prefix being made, which its wineboot start works in
 };
 
@@ -69,9 +69,9 @@ State& Shared() {
 
 // The Wine prefix template, made once per run (see Sandbox::Prepare).
 struct WinePrefix {
-    std::mutex mutex;      // held while it is made
-    std::string path;      // the template, once made
-    std::string folder;    // the folder it and its copies are in
+    std::mutex mutex;        // held while it is made
+    std::string path;        // the template, once made
+    std::string folder;      // the folder it and its copies are in
     bool ownFolder = false;  // the folder was made here (no Prepare), and goes at exit
 };
 
@@ -299,8 +299,9 @@ quintor::Result<std::string> WineTemplate() {
     if (wine.path.empty()) {
         char dir[] = "/tmp/quintor-wine-XXXXXX";
         if (mkdtemp(dir) == nullptr) {
-            return quintor::Fail(std::string("cannot make a folder for the sandbox's Wine prefix: ") +
-                                 System::ErrorText(errno));
+            return quintor::Fail(
+                std::string("cannot make a folder for the sandbox's Wine prefix: ") +
+                System::ErrorText(errno));
         }
         if (quintor::Result<void> made = MakeWinePrefix(wine, dir); !made) {
             rmdir(dir);

@@ -140,7 +140,8 @@ TEST(SandboxWine, HostileWindowsEnginesReachNothing) {
     ScratchDir dir;
     // Each of a Windows file engine's turns starts Wine afresh: the games end as draws early.
     MatchProcess match({"--sandbox", "--games", "2", "--settle-ms", "0", "--quiet",
-                        "--draw-after", "8", "--engine-log", dir.Path() + "logs", "--json", dir.Path() + "games.json",
+                        "--draw-after", "8", "--engine-log", dir.Path() + "logs", "--json",
+                        dir.Path() + "games.json",
                         std::string(windows) + "/test/test-hostile.exe",
                         "line:" + std::string(windows) + "/line/hostile.exe"},
                        dir.Path());
