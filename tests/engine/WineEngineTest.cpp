@@ -57,23 +57,29 @@ class WineEngineTest : public ::testing::Test {
 // Linux spells it (`wine <path>`) or as Windows does (Wine names a Windows process by its path
 // on drive Z:, with backslashes). The same program of another build tree, or of another test
 // run on the machine, does not count.
-int ProcessesOf(const std::string& program) {
+std::vector<long> ProcessIdsOf(const std::string& program) {
     std::string windowsPath = program;
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-    int count = 0;
+    std::vector<long> ids;
     DIR* proc = opendir("/proc");
     while (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
             continue;
         }
         const std::string line = ReadBytes(std::string("/proc/") + entry->d_name + "/cmdline");
-        count +=
-            line.find(program) != std::string::npos || line.find(windowsPath) != std::string::npos;
+        if (line.find(program) != std::string::npos ||
+            line.find(windowsPath) != std::string::npos) {
+            ids.push_back(std::atol(entry->d_name));
+        }
     }
     if (proc != nullptr) {
         closedir(proc);
     }
-    return count;
+    return ids;
+}
+
+int ProcessesOf(const std::string& program) {
+    return static_cast<int>(ProcessIdsOf(program).size());
 }
 
 // The sample engine built for Windows answers through Wine as it does on Windows, and plays a
@@ -158,6 +164,30 @@ TEST_F(WineEngineTest, SandboxedTurnsLeaveOnlyThePrefixTemplate) {
             names.push_back(entry.path().filename().string());
         }
         EXPECT_EQ(names, std::vector<std::string>{"wine-prefix"});
+    }
+    Sandbox::Disable();
+}
+
+// A Windows line engine stays from game to game, as any line engine does, in the sandbox and
+// out of it: the end of a game ends only what it left behind, not the engine.
+TEST_F(WineEngineTest, LineEngineStaysFromGameToGame) {
+    const std::string engine = WindowsEngine("sample-line-engine.exe");
+    for (const bool sandbox : {false, true}) {
+        SCOPED_TRACE(sandbox ? "in the sandbox" : "outside the sandbox");
+        if (sandbox) {
+            if (const quintor::Result<void> on = Sandbox::Enable(); !on) {
+                GTEST_SKIP() << "no sandbox here: " << on.Message();
+            }
+            const quintor::Result<void> ready = Sandbox::Prepare(engine, scratch.Path());
+            ASSERT_TRUE(ready) << ready.Message();
+        }
+        LineEnginePlayer player(engine, scratch.Path(), {kWineTiming.waitMs, 0}, nullptr);
+        ASSERT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::Answered);
+        const std::vector<long> first = ProcessIdsOf(engine);
+        player.GameOver();
+        ASSERT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::Answered);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(ProcessIdsOf(engine), first);
     }
     Sandbox::Disable();
 }
