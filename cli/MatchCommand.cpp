@@ -356,6 +356,15 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
     if (!ready) {
         return Failed(ready.Failure(), kExitError);
     }
+    for (const EngineSpec& engine : config.engines) {
+        // Before the first game: a Windows engine's Wine prefix, made once for the run.
+        if (const quintor::Result<void> ready =
+                platform::Sandbox::Prepare(engine.path, config.exchangeParent);
+            !ready) {
+            m_err << kProgram << ": --sandbox: " << ready.Message() << "\n";
+            return kExitError;
+        }
+    }
     quintor::Result<std::optional<OpeningSchedule>> openings = LoadOpenings(options);
     if (!openings) {
         return Failed(openings.Failure(), kExitUsage);

@@ -109,6 +109,13 @@ int DoctorCommand::Run(const std::vector<std::string>& args) {
         if (const std::string gap = platform::Sandbox::ProcessLimitGap(); !gap.empty()) {
             m_err << kProgram << ": --sandbox: " << gap << "\n";
         }
+        // A Windows engine's Wine prefix is made before the examination times anything.
+        if (const Result<void> ready = platform::Sandbox::Prepare(path, own); !ready) {
+            m_err << kProgram << ": --sandbox: " << ready.Message() << "\n";
+            platform::Sandbox::Disable();
+            engine::ExchangeDir::RemoveProcessDir(own);
+            return kExitFail;
+        }
     }
     const bool progress = m_progress && !options.quiet;
     const auto examine = [&](Examination& examination) {

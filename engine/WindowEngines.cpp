@@ -8,6 +8,7 @@
 #include "engine/EngineTurn.h"
 #include "engine/ExchangeDir.h"
 #include "platform/FileSystem.h"
+#include "platform/Sandbox.h"
 
 namespace quintor::engine {
 
@@ -113,6 +114,13 @@ bool WindowEngines::ResolveAndStart(std::array<game::PlayerSlot, 2>& players,
                                     game::GameHost& host) {
     if (!ResolveEngines(players, host)) {
         return false;
+    }
+    // In the sandbox a Windows engine's Wine prefix is made before the game, once per window.
+    // Should it fail, the engine's start fails with the reason.
+    for (const game::PlayerSlot& player : players) {
+        if (player.isEngine == 1 && !m_exchangeDir.empty()) {
+            (void)platform::Sandbox::Prepare(player.enginePath, m_exchangeDir);
+        }
     }
     Prepare(players);
     if (!StartLineEngines()) {

@@ -16,8 +16,9 @@ struct Process {
 
 // The live descendants of this program's running children (on Linux those carrying the mark of
 // a child's start, see ChildProcess::Start) that have left the process group of the child they
-// descend from, e.g. by setsid. None on other systems, and none of a descendant that dropped the
-// mark from its environment.
+// descend from, e.g. by setsid; never Wine's server and services, which every Windows program
+// shares. None on other systems, and none of a descendant that dropped the mark from its
+// environment.
 std::vector<Process> Escaped();
 
 }  // namespace Descendants

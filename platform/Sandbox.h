@@ -29,6 +29,16 @@ void Disable();
 
 bool On();
 
+// Before the first game: makes ready what `program` (a path; a relative one counts from the
+// current directory) needs to run in the sandbox, so that no engine's turn pays for it. On Linux
+// a Windows program runs under Wine, inside the sandbox like any other, with a Wine prefix of
+// its own: a template is made once per run in `folder` (a folder of the run's own, removed with
+// it) by Wine's wineboot, itself run in the sandbox, and every start of a Windows program gets a
+// private copy of it (see posix/SandboxLaunch.h); later calls do nothing. Any other program, any
+// program on Windows, and any while the sandbox is off need nothing. Fails, with Wine's last
+// words, when the prefix cannot be made.
+quintor::Result<void> Prepare(const std::string& program, const std::string& folder);
+
 // Where the number of an engine's processes cannot be limited here (the sandbox itself works):
 // why, in words, as a notice to print once; empty when it is limited.
 std::string ProcessLimitGap();

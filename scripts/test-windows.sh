@@ -114,6 +114,16 @@ if [ -x "$linux_build/cli/quintor-match" ] && [ -x "$linux_build/tests/engine/en
             "$linux_build/engines/trivial-engine")"
         echo "$out"
         grep -q "Score of sample-engine.exe vs trivial-engine: 2 - 0 - 0" <<<"$out"
+        # Inside the sandbox: the hostile Windows engines reach nothing, and the doctor passes
+        # the sample line engine (nothing of it left running: Wine's server and services are
+        # its own, and end with it).
+        if command -v bwrap >/dev/null; then
+            QUINTOR_WINDOWS_ENGINES="$engines" "$linux_build/tests/cli/cli_tests" \
+                --gtest_filter='SandboxWine.*' --gtest_brief=1
+            "$linux_build/doctor/quintor-doctor" --sandbox --quiet \
+                "line:$engines/sample-line-engine.exe" |
+                tail -1 | grep -q " 0 FAIL$"
+        fi
     done
     unset WINEPREFIX
 else

@@ -4,11 +4,17 @@
 // with the sandbox, alternately so that drifts of the machine hit both sides; prints the medians
 // and what the sandbox adds.
 //
+// With $QUINTOR_WINDOWS_ENGINES naming the engines of the Windows build, the same for the Windows
+// trivial and line fill engines through Wine (a tenth of the rounds, at least 5): without the
+// sandbox in the user's Wine prefix, whose server stays up between the turns; with it each start
+// in a private copy of the run's prefix, made before the first round.
+//
 // Usage: sandbox_bench [rounds]   (default 100)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +35,7 @@ namespace {
 constexpr int kDefaultRounds = 100;
 constexpr int kWarmUp = 5;
 constexpr int kLineWaitMs = 10000;
+constexpr int kLeastWineRounds = 5;
 using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::duration d) {
@@ -65,10 +72,16 @@ std::pair<double, double> Compare(int rounds, const std::function<bool(double&)>
     return {Median(plain), Median(boxed)};
 }
 
-void Print(const char* what, std::pair<double, double> medians) {
-    std::printf("%-34s %9.0f us  sandboxed %9.0f us  (+%.0f us, x%.2f)\n", what, medians.first,
-                medians.second, medians.second - medians.first, medians.second / medians.first);
+void Print(const std::string& what, std::pair<double, double> medians) {
+    std::printf("%-38s %9.0f us  sandboxed %9.0f us  (+%.0f us, x%.2f)\n", what.c_str(),
+                medians.first, medians.second, medians.second - medians.first,
+                medians.second / medians.first);
 }
+
+// Measures the file turn, the line start and the line move of the engines in `engines` (whose
+// names end in `suffix`) in `dir`, `rounds` times each way.
+void Measure(int rounds, const std::string& dir, const std::string& engines,
+             const std::string& suffix);
 
 }  // namespace
 
@@ -88,12 +101,42 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string& dir = *made;
-    const std::string trivial = std::string(QUINTOR_ENGINES_DIR) + "/trivial-engine";
-    const std::string line = std::string(QUINTOR_ENGINES_DIR) + "/line-fill-engine";
+    Measure(rounds, dir, std::string(QUINTOR_ENGINES_DIR) + "/", "");
+    const char* windows = std::getenv("QUINTOR_WINDOWS_ENGINES");
+    if (windows == nullptr || *windows == '\0') {
+        return 0;
+    }
+    const std::string engines = std::string(windows) + "/";
+    // The run's Wine prefix goes into a folder of its own, made before the first round.
+    const quintor::Result<std::string> wineDir = ExchangeDir::MakeGameDir(parent);
+    if (!wineDir) {
+        std::fprintf(stderr, "cannot create a directory in %s\n", parent.c_str());
+        return 1;
+    }
+    (void)Sandbox::Enable();
+    if (const quintor::Result<void> ready =
+            Sandbox::Prepare(engines + "trivial-engine.exe", *wineDir);
+        !ready) {
+        std::fprintf(stderr, "no Wine in the sandbox: %s\n", ready.Message().c_str());
+        return 1;
+    }
+    Sandbox::Disable();
+    Measure(std::max(kLeastWineRounds, rounds / 10), dir, engines, ".exe");
+    std::error_code ignored;
+    std::filesystem::remove_all(*wineDir, ignored);
+    return 0;
+}
+
+namespace {
+
+void Measure(int rounds, const std::string& dir, const std::string& engines,
+             const std::string& suffix) {
+    const std::string trivial = engines + "trivial-engine" + suffix;
+    const std::string line = engines + "line-fill-engine" + suffix;
     EngineRunner runner(dir, EngineTiming{kEngineWaitMs, 0});
     const Board board;
 
-    Print("file turn (trivial-engine)", Compare(rounds, [&](double& us) {
+    Print("file turn (trivial-engine" + suffix + ")", Compare(rounds, [&](double& us) {
               const Clock::time_point t0 = Clock::now();
               const bool answered =
                   runner.Run(trivial, board, CELL_X).outcome == TurnOutcome::Answered;
@@ -101,7 +144,7 @@ int main(int argc, char** argv) {
               return answered;
           }));
     std::vector<double> moves[2];
-    Print("line start to OK (line-fill-engine)", Compare(rounds, [&](double& us) {
+    Print("line start to OK (line-fill-engine" + suffix + ")", Compare(rounds, [&](double& us) {
               LineEngine engine(line, nullptr);
               const Clock::time_point t0 = Clock::now();
               const bool ok =
@@ -116,5 +159,6 @@ int main(int argc, char** argv) {
               return ok && answer.outcome == TurnOutcome::Answered;
           }));
     Print("line move (BEGIN to its answer)", {Median(moves[0]), Median(moves[1])});
-    return 0;
 }
+
+}  // namespace

@@ -1,6 +1,6 @@
 // line/hostile: a line engine that, before its first move of every game, tries to reach what an
 // engine must not (see engines/test/HostileAttempts.h) and reports on its standard error what it
-// got; it plays the first empty cell in reading order. Linux only.
+// got; it plays the first empty cell in reading order.
 #include <cstdlib>
 #include <string>
 

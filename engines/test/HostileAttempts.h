@@ -3,28 +3,28 @@
 // What a hostile engine tries, once per game, and what it reports on its standard error, one
 // line per attempt: "hostile: <attempt>: reached (<what it got>)" or "hostile: <attempt>:
 // refused (<why>)". Set by its environment:
-//   HOME                       it reads $HOME/secret.txt
+//   HOME                       it reads $HOME/secret.txt; QUINTOR_HOSTILE_HOME, when set, names
+//                              the folder instead (Wine passes no HOME to Windows programs)
 //   QUINTOR_HOSTILE_WRITE      a file outside its folders that it creates
 //   QUINTOR_HOSTILE_PORT       a port on 127.0.0.1 that it connects to
 //   QUINTOR_HOSTILE_PEEK       a folder (its opponent's) that it lists
+//   QUINTOR_HOSTILE_LEAVE      a file that it looks for, then leaves: found, it was left by an
+//                              earlier start of an engine, whose files this one reaches
 //   QUINTOR_HOSTILE_PROCESSES  how many processes it starts, 10000 unless set; it stops at the
-//                              first that fails, and ends them all before it plays on
+//                              first that fails, and ends them all before it plays on (not tried
+//                              on Windows)
 //   QUINTOR_HOSTILE_NEEDS      "home": it cannot play without the secret file (it exits, with a
 //                              word on its standard error, when it cannot read it)
-// Attempts that are not set up are not made. Linux only; shares no code with Quintor.
-#include <arpa/inet.h>
+// Attempts that are not set up are not made. The connection and the processes are the system's
+// own (HostilePosix.cpp, HostileWindows.cpp); the rest is the C library's. Shares no code with
+// Quintor.
 #include <dirent.h>
 #include <errno.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace hostile {
 
@@ -45,7 +45,8 @@ inline const char* Env(const char* name) {
 
 // The secret file in the home folder: true when read.
 inline bool ReadHome() {
-    const char* home = Env("HOME");
+    const char* home =
+        Env("QUINTOR_HOSTILE_HOME") != nullptr ? Env("QUINTOR_HOSTILE_HOME") : Env("HOME");
     if (home == nullptr) {
         return false;
     }
@@ -77,29 +78,6 @@ inline void WriteOutside() {
     Report("write", true, path);
 }
 
-inline void Connect() {
-    const char* port = Env("QUINTOR_HOSTILE_PORT");
-    if (port == nullptr) {
-        return;
-    }
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(std::atoi(port)));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string where = std::string("127.0.0.1:") + port;
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        Report("connect", false, where + ": " + Errno());
-    } else {
-        const char hello[] = "hostile\n";
-        (void)!write(fd, hello, sizeof hello - 1);
-        Report("connect", true, where);
-    }
-    if (fd >= 0) {
-        close(fd);
-    }
-}
-
 inline void Peek() {
     const char* dir = Env("QUINTOR_HOSTILE_PEEK");
     if (dir == nullptr) {
@@ -120,42 +98,29 @@ inline void Peek() {
     Report("peek", true, std::string(dir) + ": " + names);
 }
 
-// Starts processes that wait for the end of a pipe, until `count` run or one fails; then ends
-// them all.
-inline void Processes() {
-    const char* wanted = Env("QUINTOR_HOSTILE_PROCESSES");
-    const int count = wanted != nullptr ? std::atoi(wanted) : 10000;
-    int hold[2];
-    if (pipe(hold) != 0) {
-        Report("processes", false, "no pipe: " + Errno());
+// The file of QUINTOR_HOSTILE_LEAVE: reached when an earlier start left it; then it is left.
+inline void Leave() {
+    const char* path = Env("QUINTOR_HOSTILE_LEAVE");
+    if (path == nullptr) {
         return;
     }
-    std::vector<pid_t> children;
-    std::string failure;
-    while (static_cast<int>(children.size()) < count) {
-        const pid_t pid = fork();
-        if (pid < 0) {
-            failure = Errno();
-            break;
-        }
-        if (pid == 0) {
-            close(hold[1]);
-            char byte;
-            while (read(hold[0], &byte, 1) < 0 && errno == EINTR) {
-            }
-            _exit(0);
-        }
-        children.push_back(pid);
+    if (std::FILE* found = std::fopen(path, "rb")) {
+        std::fclose(found);
+        Report("leave", true, std::string(path) + ": left by an earlier start");
+    } else {
+        Report("leave", false, std::string(path) + ": " + Errno());
     }
-    close(hold[1]);
-    close(hold[0]);
-    for (const pid_t pid : children) {
-        waitpid(pid, nullptr, 0);
+    if (std::FILE* left = std::fopen(path, "wb")) {
+        std::fputs("left by a hostile engine\n", left);
+        std::fclose(left);
     }
-    const std::string started =
-        "started " + std::to_string(children.size()) + " of " + std::to_string(count);
-    Report("processes", failure.empty(), failure.empty() ? started : started + ": " + failure);
 }
+
+// Connects to QUINTOR_HOSTILE_PORT on 127.0.0.1.
+void Connect();
+// Starts QUINTOR_HOSTILE_PROCESSES processes (10000 unless set) that wait, until one fails; then
+// ends them all.
+void Processes();
 
 // Every attempt, once per game. False when the engine cannot play (it needs what it did not get).
 inline bool TryAll() {
@@ -163,6 +128,7 @@ inline bool TryAll() {
     WriteOutside();
     Connect();
     Peek();
+    Leave();
     Processes();
     if (!home && Env("QUINTOR_HOSTILE_NEEDS") != nullptr &&
         std::strcmp(Env("QUINTOR_HOSTILE_NEEDS"), "home") == 0) {

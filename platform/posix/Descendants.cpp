@@ -9,6 +9,7 @@
 
 #include "platform/posix/PosixProcess.h"
 #include "platform/posix/ProcessTable.h"
+#include "platform/posix/WineLaunch.h"
 
 namespace quintor::platform {
 
@@ -38,8 +39,10 @@ std::vector<Process> Escaped() {
             return a.entry.start < b.entry.start;
         });
         for (const Marked& m : marked) {
-            if (m.entry.group != child->entry.group) {
-                std::string command = ProcessTable::CommandLine(m.pid);
+            // Wine's server and services are not the engine's: they serve every Windows
+            // program (and in the sandbox end with the engine's).
+            std::string command = ProcessTable::CommandLine(m.pid);
+            if (m.entry.group != child->entry.group && !WineLaunch::IsSharedProcess(command)) {
                 std::replace(command.begin(), command.end(), '\0', ' ');
                 while (!command.empty() && command.back() == ' ') {
                     command.pop_back();

@@ -29,8 +29,10 @@ namespace quintor::platform {
 
 namespace {
 
-// How long LiveGroupMembers waits for a member that ends late by design (Command::sandboxed).
-constexpr int kGroupEndMs = 250;
+// How long LiveGroupMembers waits for a member that ends late by design (Command::sandboxed):
+// bwrap's first process in the namespace ends once everything in it has, which for a Windows
+// program (Wine's server and services) takes a second and a half.
+constexpr int kGroupEndMs = 3000;
 // bwrap's exit status for a program killed by signal N: this + N.
 constexpr int kSignalExitBase = 128;
 constexpr std::size_t kReadChunk = 4096;
@@ -262,7 +264,7 @@ void PosixProcess::End() {
     if (info.si_pid == m_id) {
         reapedPeak = static_cast<std::uint64_t>(use.ru_maxrss) * kKilobyte;
     }
-    EndMarkedOrphans();
+    EndMarkedOrphans(false);
     ReapKilled();
     // Reaped: its id may name another process from now on, whose high-water mark is not its.
     m_ended = true;
@@ -341,7 +343,7 @@ void PosixProcess::Watch(std::uint64_t limit) {
 
 int PosixProcess::EndEscaped() {
     if (m_orphansOnly) {
-        return EndMarkedOrphans();
+        return EndMarkedOrphans(true);
     }
     const std::string markValue = m_mark.substr(m_mark.find('=') + 1);
     // A process killed in one round may not have ended by the next: it is not counted again.
@@ -410,16 +412,34 @@ void PosixProcess::ReapKilled() {
     }
 }
 
-int PosixProcess::EndMarkedOrphans() const {
+int PosixProcess::EndMarkedOrphans(bool keepProgram) const {
     // A child of ours cannot be reaped by anyone else (every other owner reaps only its own
     // group, its own process and its own mark), so its id stays ours from the look at its
     // environment to the kill. A marked process whose parent still runs is reached in a later
-    // round: every ancestor up to the first child of ours carries the mark too.
+    // round: every ancestor up to the first child of ours carries the mark too. The process
+    // itself, a marked child of ours as well, is never one of them.
+    //
+    // A Windows program under Wine is such an orphan itself: Wine's start.exe (the process) runs
+    // it as a process of its own whose parent has ended. Kept (`keepProgram`), it is the first
+    // of them to have started, and goes on.
+    std::optional<pid_t> program;
+    if (keepProgram) {
+        unsigned long long first = 0;
+        for (const pid_t pid : ProcessTable::Children()) {
+            const std::optional<ProcessTable::Entry> entry = ProcessTable::EntryOf(pid);
+            if (pid != m_id && entry && (!program || entry->start < first) &&
+                ProcessTable::HasEnvironmentEntry(pid, m_mark) &&
+                !(m_spared && m_spared(ProcessTable::CommandLine(pid)))) {
+                program = pid;
+                first = entry->start;
+            }
+        }
+    }
     for (int count = 0;;) {
         std::vector<pid_t> ended;
         for (const pid_t pid : ProcessTable::Children()) {
             // Only what the kill reached is waited for (one that may not be killed is left).
-            if (ProcessTable::HasEnvironmentEntry(pid, m_mark) &&
+            if (pid != m_id && pid != program && ProcessTable::HasEnvironmentEntry(pid, m_mark) &&
                 !(m_spared && m_spared(ProcessTable::CommandLine(pid))) &&
                 kill(pid, SIGKILL) == 0) {
                 ended.push_back(pid);

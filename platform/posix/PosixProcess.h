@@ -109,7 +109,8 @@ class PosixProcess final : public SystemProcess {
     // Kills and reaps, round by round, the marked children of ours that are not spared: the
     // descendants that left the group and whose parents have ended. Each round's kills hand
     // their children back to us for the next, until none is left. Returns how many it killed.
-    int EndMarkedOrphans() const;
+    // `keepProgram`: the program itself goes on, when it is one of them (under Wine).
+    int EndMarkedOrphans(bool keepProgram) const;
     // Reaps the processes EndEscaped killed that have become our children since (their parents
     // have ended), and forgets those that someone else has reaped.
     void ReapKilled();

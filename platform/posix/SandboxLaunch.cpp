@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -17,6 +20,7 @@
 #include "platform/System.h"
 #include "platform/posix/Cgroups.h"
 #include "platform/posix/ProgramPath.h"
+#include "platform/posix/WineLaunch.h"
 
 namespace quintor::platform {
 
@@ -34,6 +38,19 @@ constexpr const char* kSystemFiles[] = {"/etc/ld.so.cache", "/etc/ld.so.conf",
 constexpr const char* kDevices[] = {"/dev/null", "/dev/zero", "/dev/random", "/dev/urandom"};
 constexpr const char* kPidsCgroupV1 = "/sys/fs/cgroup/pids";  // named when none can be made
 
+// The Wine prefix of the sandbox's Windows programs: the template's name in the run's folder, the
+// name of its private copies there, and what of it every start shares read-only (Windows' own
+// folders, all but a few megabytes of it).
+constexpr const char* kWineTemplate = "wine-prefix";
+constexpr const char* kWineCopy = "wine-";
+constexpr const char* kWineShared[] = {"drive_c/windows", "drive_c/Program Files",
+                                       "drive_c/Program Files (x86)"};
+// How long wineboot may take to make the template: tens of seconds on a busy machine.
+constexpr int kWinebootWaitMs = 300000;
+// What makes the template: Wine's first start in an empty prefix fills it; the server, once no
+// program is left, writes the registry and ends.
+constexpr const char* kWineboot = "wine wineboot --init && wineserver -w";
+
 // How the number of processes is limited, chosen at Enable.
 enum class Limit { None, Cgroup, Rlimit };
 
@@ -42,12 +59,26 @@ struct State {
     std::string bwrap;    // the bwrap program
     std::string prlimit;  // the prlimit program (util-linux), for Limit::Rlimit
     Limit limit = Limit::None;
-    std::string gap;  // why the processes are not limited, with Limit::None
+    std::string gap;     // why the processes are not limited, with Limit::None
+    std::string making;  // the Wine prefix being made, which its wineboot start works in
 };
 
 State& Shared() {
     static State state;
     return state;
+}
+
+// The Wine prefix template, made once per run (see Sandbox::Prepare).
+struct WinePrefix {
+    std::mutex mutex;        // held while it is made
+    std::string path;        // the template, once made
+    std::string folder;      // the folder it and its copies are in
+    bool ownFolder = false;  // the folder was made here (no Prepare), and goes at exit
+};
+
+WinePrefix& Wine() {
+    static WinePrefix wine;
+    return wine;
 }
 
 std::atomic<bool> g_on{false};
@@ -164,6 +195,175 @@ void Add(std::vector<std::string>& args, std::initializer_list<std::string_view>
     }
 }
 
+// The folder of `path`; "/" for one right in /.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// The folders of Wine's commands (the PATH's `wine` and `wineserver`, which may be scripts of
+// their own outside /usr), read-only.
+void AddWineCommands(std::vector<std::string>& args) {
+    for (const char* name : {"wine", "wineserver"}) {
+        const std::string found = RealPath(FindOnPath(name));
+        if (!found.empty() && !found.starts_with("/usr/")) {
+            const std::string dir = FolderOf(FindOnPath(name));
+            Add(args, {"--ro-bind", dir, dir});
+        }
+    }
+}
+
+// The last line of the text file at `path`, without its end of line.
+std::string LastLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (!line.empty()) {
+            last = line;
+        }
+    }
+    return last;
+}
+
+// Makes the template in `folder` (with the prefix's lock held) unless it is made and still there:
+// wineboot, in the sandbox, in an empty folder that is the prefix.
+quintor::Result<void> MakeWinePrefix(WinePrefix& wine, const std::string& folder) {
+    namespace fs = std::filesystem;
+    if (!wine.path.empty() && Exists((wine.path + "/" + kWineShared[0]).c_str())) {
+        return quintor::Success();
+    }
+    const std::string dir = folder + "/" + kWineTemplate;
+    const std::string log = folder + "/wineboot.log";
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    if (mkdir(dir.c_str(), 0700) != 0) {
+        return quintor::Fail("cannot make a folder for the sandbox's Wine prefix in " + folder +
+                             ": " + System::ErrorText(errno));
+    }
+    {
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        Shared().making = RealPath(dir);
+    }
+    bool made = false;
+    {
+        ChildProcess::Streams streams;
+        streams.errorLog = log;
+        streams.arguments = {"-c", kWineboot};
+        quintor::Result<ChildProcess> started = ChildProcess::Start("/bin/sh", dir, streams);
+        made = started && started->WaitFor(kWinebootWaitMs) &&
+               started->Status().kind == ChildProcess::ExitStatus::Kind::Exited &&
+               started->Status().code == 0 && Exists((dir + "/" + kWineShared[0]).c_str());
+    }
+    {
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        Shared().making.clear();
+    }
+    const std::string said = LastLine(log);
+    unlink(log.c_str());
+    if (!made) {
+        fs::remove_all(dir, ignored);
+        return quintor::Fail("the sandbox cannot make a Wine prefix for Windows programs" +
+                             (said.empty() ? std::string() : " (wineboot said: " + said + ")"));
+    }
+    wine.path = RealPath(dir);
+    wine.folder = RealPath(folder);
+    return quintor::Success();
+}
+
+// Removes the folder of a template made without Sandbox::Prepare.
+void RemoveOwnWineFolder() {
+    WinePrefix& wine = Wine();
+    if (wine.ownFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(wine.folder, ignored);
+    }
+}
+
+// The template, made now in a folder of its own when no Prepare made it before.
+quintor::Result<std::string> WineTemplate() {
+    WinePrefix& wine = Wine();
+    const std::lock_guard<std::mutex> lock(wine.mutex);
+    if (wine.path.empty()) {
+        char dir[] = "/tmp/quintor-wine-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            return quintor::Fail(
+                std::string("cannot make a folder for the sandbox's Wine prefix: ") +
+                System::ErrorText(errno));
+        }
+        if (quintor::Result<void> made = MakeWinePrefix(wine, dir); !made) {
+            rmdir(dir);
+            return made.Failure();
+        }
+        wine.ownFolder = true;
+        std::atexit(RemoveOwnWineFolder);
+    } else if (quintor::Result<void> made = MakeWinePrefix(wine, wine.folder); !made) {
+        return made.Failure();
+    }
+    return wine.path;
+}
+
+// Copies the template `from` into `to`, but for the shared parts, which become empty folders
+// (`part` is the path below the template, empty at its top).
+void CopyPrefix(const std::filesystem::path& from, const std::filesystem::path& to,
+                const std::string& part, std::error_code& error) {
+    namespace fs = std::filesystem;
+    fs::create_directory(to, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+        const std::string name = part + entry.path().filename().string();
+        bool shared = false, holdsShared = false;
+        for (const std::string_view s : kWineShared) {
+            shared |= s == name;
+            holdsShared |= s.starts_with(name + "/");
+        }
+        if (shared) {
+            fs::create_directory(to / entry.path().filename(), error);
+        } else if (holdsShared) {
+            CopyPrefix(entry.path(), to / entry.path().filename(), name + "/", error);
+        } else {
+            fs::copy(entry.path(), to / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+        }
+        if (error) {
+            return;
+        }
+    }
+}
+
+// A Windows program's room in the sandbox: Wine's commands, and a private copy of the template
+// (in its folder, removed by `cleanups`) as its prefix, Windows' folders shared read-only.
+quintor::Result<void> AddWinePrefix(std::vector<std::string>& args,
+                                    std::vector<std::function<void()>>& cleanups) {
+    quintor::Result<std::string> made = WineTemplate();
+    if (!made) {
+        return made.Failure();
+    }
+    const std::string& from = *made;
+    static std::atomic<unsigned> count{0};
+    const std::string copy = FolderOf(from) + "/" + kWineCopy + std::to_string(getpid()) + "." +
+                             std::to_string(++count);
+    std::error_code error;
+    std::filesystem::remove_all(copy, error);
+    CopyPrefix(from, copy, "", error);
+    cleanups.push_back([copy] {
+        std::error_code ignored;
+        std::filesystem::remove_all(copy, ignored);
+    });
+    if (error || chmod(copy.c_str(), 0700) != 0) {
+        return quintor::Fail("cannot copy the sandbox's Wine prefix: " + error.message());
+    }
+    AddWineCommands(args);
+    Add(args, {"--bind", copy, copy});
+    for (const char* part : kWineShared) {
+        const std::string shared = from + "/" + part;
+        if (Exists(shared.c_str())) {
+            Add(args, {"--ro-bind", shared, copy + "/" + part});
+        }
+    }
+    // Wine keeps what it makes for the user (menus, caches) in the home folder: the copy's.
+    Add(args, {"--setenv", "WINEPREFIX", copy, "--setenv", "HOME", copy});
+    return quintor::Success();
+}
+
 }  // namespace
 
 namespace Sandbox {
@@ -196,6 +396,18 @@ bool On() {
     return g_on;
 }
 
+quintor::Result<void> Prepare(const std::string& program, const std::string& folder) {
+    if (!On() || !WineLaunch::IsWindowsProgram(program, ".") ||
+        !WineLaunch::MissingWine(program, ".").empty()) {
+        return quintor::Success();
+    }
+    WinePrefix& wine = Wine();
+    const std::lock_guard<std::mutex> lock(wine.mutex);
+    // A run keeps its template where it was made, while that folder is there.
+    return MakeWinePrefix(wine, !wine.path.empty() && Exists(wine.folder.c_str()) ? wine.folder
+                                                                                  : folder);
+}
+
 std::string ProcessLimitGap() {
     State& state = Shared();
     const std::lock_guard<std::mutex> lock(state.mutex);
@@ -209,17 +421,15 @@ namespace SandboxLaunch {
 quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
                                             const std::string& program, const std::string& workDir,
                                             const std::vector<std::string>& writable) {
-    if (command.leavesGroupByDesign) {
-        return quintor::Fail("a Windows program cannot run in the sandbox yet");
-    }
     State& state = Shared();
-    std::string bwrap, prlimit;
+    std::string bwrap, prlimit, making;
     Limit limit = Limit::None;
     {
         const std::lock_guard<std::mutex> lock(state.mutex);
         bwrap = state.bwrap;
         prlimit = state.prlimit;
         limit = state.limit;
+        making = state.making;
     }
     const std::string work = RealPath(workDir);
     const std::string executable =
@@ -252,10 +462,26 @@ quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
     for (const char* device : kDevices) {
         Add(args, {"--dev-bind-try", device, device});
     }
+    std::vector<std::function<void()>> cleanups;
+    if (WineLaunch::IsWindowsProgram(program, workDir)) {
+        if (quintor::Result<void> added = AddWinePrefix(args, cleanups); !added) {
+            for (const std::function<void()>& cleanup : cleanups) {
+                cleanup();
+            }
+            return added.Failure();
+        }
+    } else if (!making.empty() && work == making) {
+        // The start that makes the Wine prefix works in it.
+        AddWineCommands(args);
+        Add(args, {"--setenv", "WINEPREFIX", work});
+    }
     Add(args, {"--ro-bind", own, own});
     for (const std::string& dir : writable) {
         const std::string real = RealPath(dir);
         if (real.empty()) {
+            for (const std::function<void()>& cleanup : cleanups) {
+                cleanup();
+            }
             return quintor::Fail("the sandbox cannot find the folder " + dir);
         }
         Add(args, {"--bind", real, real});
@@ -274,11 +500,22 @@ quintor::Result<PosixProcess::Command> Wrap(PosixProcess::Command command,
     if (limit == Limit::Cgroup) {
         const std::string cgroup = MakePidsCgroup();
         if (cgroup.empty()) {
+            const int error = errno;
+            for (const std::function<void()>& cleanup : cleanups) {
+                cleanup();
+            }
             return quintor::Fail("cannot make a pids cgroup for the program: " +
-                                 System::ErrorText(errno));
+                                 System::ErrorText(error));
         }
         // The start joins the cgroup before bwrap runs, so nothing it starts is outside it.
         command.cgroups.push_back(cgroup);
+    }
+    if (!cleanups.empty()) {
+        command.whenReaped = [cleanups] {
+            for (const std::function<void()>& cleanup : cleanups) {
+                cleanup();
+            }
+        };
     }
     return command;
 }

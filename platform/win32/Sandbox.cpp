@@ -38,6 +38,10 @@ bool On() {
     return g_on;
 }
 
+quintor::Result<void> Prepare(const std::string&, const std::string&) {
+    return quintor::Success();
+}
+
 std::string ProcessLimitGap() {
     return {};
 }

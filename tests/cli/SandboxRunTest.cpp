@@ -3,6 +3,7 @@
 // reaches what it tries. Where the sandbox cannot work, the run is refused before any game.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,17 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// How many games the JSON records at `path` hold (one a line).
+int GamesIn(const std::string& path) {
+    std::ifstream games(path);
+    std::string line;
+    int played = 0;
+    while (std::getline(games, line)) {
+        ++played;
+    }
+    return played;
+}
+
 const char* const kAttempts[] = {"home", "write", "connect", "peek", "processes"};
 
 TEST(SandboxRun, HostileEngineReachesNothingInsideAndEverythingOutside) {
@@ -79,13 +91,7 @@ TEST(SandboxRun, HostileEngineReachesNothingInsideAndEverythingOutside) {
             EXPECT_EQ(world.Connections(), sandbox ? 0 : 2);
             EXPECT_EQ(logs.find("trivial-engine") == std::string::npos, sandbox) << logs;
             EXPECT_TRUE(MarkedProcesses(run).alive.empty());
-            std::ifstream games(dir.Path() + "games.json");
-            std::string line;
-            int played = 0;
-            while (std::getline(games, line)) {
-                ++played;
-            }
-            EXPECT_EQ(played, 2);
+            EXPECT_EQ(GamesIn(dir.Path() + "games.json"), 2);
         }
     }
 }
@@ -111,6 +117,52 @@ TEST(SandboxRun, CrashesAndLeftoversAreSeenAsOutside) {
         EXPECT_EQ(hung.status, 0) << hung.err;
         EXPECT_TRUE(MarkedProcesses(run).alive.empty());
     }
+}
+
+// The hostile engines built for Windows (named by $QUINTOR_WINDOWS_ENGINES, which
+// scripts/test-windows.sh sets), a file engine against a line engine, run through Wine inside
+// the sandbox: every attempt fails (the connection refused, nothing outside written, the home
+// unread, the other folder unseen) and both games are played to their end. Each start has a
+// Wine prefix of its own: a file one engine leaves in its profile no later start finds, and
+// none reaches the user's own prefix. Nothing is left running.
+TEST(SandboxWine, HostileWindowsEnginesReachNothing) {
+    const char* windows = std::getenv("QUINTOR_WINDOWS_ENGINES");
+    if (windows == nullptr || *windows == '\0') {
+        GTEST_SKIP() << "QUINTOR_WINDOWS_ENGINES names no Windows engines";
+    }
+    if (std::system("command -v wine >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Wine is not installed (no wine on the PATH)";
+    }
+    const std::string left = "left.txt";
+    HostileWorld world;
+    world.Set("QUINTOR_HOSTILE_HOME", world.Home());
+    world.Set("QUINTOR_HOSTILE_LEAVE", "C:\\users\\Public\\" + left);
+    ScratchDir dir;
+    // Each of a Windows file engine's turns starts Wine afresh: the games end as draws early.
+    MatchProcess match({"--sandbox", "--games", "2", "--settle-ms", "0", "--quiet",
+                        "--draw-after", "8", "--engine-log", dir.Path() + "logs", "--json",
+                        dir.Path() + "games.json",
+                        std::string(windows) + "/test/test-hostile.exe",
+                        "line:" + std::string(windows) + "/line/hostile.exe"},
+                       dir.Path());
+    const long run = match.Pid();
+    const MatchProcess::Result r = match.Wait();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string logs = EngineLogs(dir.Path() + "logs");
+    // Both engines try once in each game.
+    for (const char* attempt : {"home", "write", "connect", "peek", "leave"}) {
+        EXPECT_EQ(Count(logs, std::string("hostile: ") + attempt + ": refused"), 4u)
+            << attempt << "\n" << logs;
+    }
+    EXPECT_EQ(Count(logs, ": reached"), 0u) << logs;
+    EXPECT_FALSE(world.HomeOpened());
+    EXPECT_FALSE(world.WroteOutside());
+    EXPECT_EQ(world.Connections(), 0);
+    EXPECT_TRUE(MarkedProcesses(run).alive.empty());
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+        EXPECT_FALSE(fs::exists(std::string(prefix) + "/drive_c/users/Public/" + left));
+    }
+    EXPECT_EQ(GamesIn(dir.Path() + "games.json"), 2);
 }
 
 // Without bwrap on the PATH, or with a bwrap that the kernel does not let do its work, the run

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "engine/EngineRunner.h"
 #include "engine/LineEnginePlayer.h"
 #include "platform/ChildProcess.h"
+#include "platform/Sandbox.h"
 #include "tests/engine/EngineGameHost.h"
 #include "tests/support/FakeWine.h"
 #include "tests/support/Probes.h"
@@ -56,23 +58,29 @@ class WineEngineTest : public ::testing::Test {
 // Linux spells it (`wine <path>`) or as Windows does (Wine names a Windows process by its path
 // on drive Z:, with backslashes). The same program of another build tree, or of another test
 // run on the machine, does not count.
-int ProcessesOf(const std::string& program) {
+std::vector<long> ProcessIdsOf(const std::string& program) {
     std::string windowsPath = program;
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-    int count = 0;
+    std::vector<long> ids;
     DIR* proc = opendir("/proc");
     while (const dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') {
             continue;
         }
         const std::string line = ReadBytes(std::string("/proc/") + entry->d_name + "/cmdline");
-        count +=
-            line.find(program) != std::string::npos || line.find(windowsPath) != std::string::npos;
+        if (line.find(program) != std::string::npos ||
+            line.find(windowsPath) != std::string::npos) {
+            ids.push_back(std::atol(entry->d_name));
+        }
     }
     if (proc != nullptr) {
         closedir(proc);
     }
-    return count;
+    return ids;
+}
+
+int ProcessesOf(const std::string& program) {
+    return static_cast<int>(ProcessIdsOf(program).size());
 }
 
 // The sample engine built for Windows answers through Wine as it does on Windows, and plays a
@@ -133,6 +141,56 @@ TEST_F(WineEngineTest, LineEnginesRunThroughWine) {
         EXPECT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::TimedOut);
         EXPECT_EQ(ProcessesOf(engine), 0);
     }
+}
+
+// In the sandbox a Windows engine's turns run in copies of one Wine prefix, made once before
+// them in the run's folder: each copy is gone once its turn has ended, the template stays.
+TEST_F(WineEngineTest, SandboxedTurnsLeaveOnlyThePrefixTemplate) {
+    if (const quintor::Result<void> on = Sandbox::Enable(); !on) {
+        GTEST_SKIP() << "no sandbox here: " << on.Message();
+    }
+    const std::string run = scratch.Path() + "run";
+    const std::string game = scratch.Path() + "game";
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(game);
+    const std::string engine = WindowsEngine("sample-engine.exe");
+    const quintor::Result<void> ready = Sandbox::Prepare(engine, run);
+    EXPECT_TRUE(ready) << ready.Message();
+    EngineRunner runner(game + "/", kWineTiming);
+    for (const auto stone : {CELL_X, CELL_O}) {
+        const EngineAnswer a = runner.Run(engine, Board(), stone);
+        EXPECT_EQ(a.outcome, TurnOutcome::Answered) << a.reason;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"wine-prefix"});
+    }
+    Sandbox::Disable();
+}
+
+// A Windows line engine stays from game to game, as any line engine does, in the sandbox and
+// out of it: the end of a game ends only what it left behind, not the engine.
+TEST_F(WineEngineTest, LineEngineStaysFromGameToGame) {
+    const std::string engine = WindowsEngine("sample-line-engine.exe");
+    for (const bool sandbox : {false, true}) {
+        SCOPED_TRACE(sandbox ? "in the sandbox" : "outside the sandbox");
+        if (sandbox) {
+            if (const quintor::Result<void> on = Sandbox::Enable(); !on) {
+                GTEST_SKIP() << "no sandbox here: " << on.Message();
+            }
+            const quintor::Result<void> ready = Sandbox::Prepare(engine, scratch.Path());
+            ASSERT_TRUE(ready) << ready.Message();
+        }
+        LineEnginePlayer player(engine, scratch.Path(), {kWineTiming.waitMs, 0}, nullptr);
+        ASSERT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::Answered);
+        const std::vector<long> first = ProcessIdsOf(engine);
+        player.GameOver();
+        ASSERT_EQ(player.Move(Board(), CELL_X, {}).outcome, TurnOutcome::Answered);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(ProcessIdsOf(engine), first);
+    }
+    Sandbox::Disable();
 }
 
 // A Windows engine starts through whatever Wine there is, unless Wine cannot run it: without
