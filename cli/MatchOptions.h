@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "cli/LiveServe.h"
 #include "match/MatchSettings.h"
 
 namespace quintor::cli {
@@ -18,6 +19,7 @@ struct MatchOptions : quintor::match::MatchSettings {
     bool sandbox = false;  // --sandbox: every engine runs contained (platform/Sandbox.h)
     bool logGames = false;  // --log-games: a line for every finished game
     bool stopOnFailure = false;  // --stop-on-failure: the first crash, time loss or failed start
+    ServeOptions serve;          // --serve: the live view in a browser
     bool help = false;
     bool version = false;
 };

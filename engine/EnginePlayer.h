@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ class EnginePlayer {
     // reason ("; its standard error ended with: ..."); empty when it wrote none, or when they are
     // not kept.
     virtual std::string ErrorTail() const { return {}; }
+
+    // Hands each MESSAGE line the engine sends from now on (its text) to `onMessage`; null: no
+    // more. Only an engine of the line protocol has such lines; the others ignore it.
+    virtual void SetOnMessage(std::function<void(const std::string&)> onMessage) {
+        (void)onMessage;
+    }
 };
 
 // An engine reached through the exchange files: started once per move by an EngineRunner.

@@ -55,6 +55,9 @@ class LineEnginePlayer : public EnginePlayer {
         m_engine.EndEscaped();
     }
     std::string ErrorTail() const override { return m_engine.LastErrors(); }
+    void SetOnMessage(std::function<void(const std::string&)> onMessage) override {
+        m_engine.SetOnMessage(std::move(onMessage));
+    }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),

@@ -165,8 +165,9 @@ void Match::PlayOne(int index, std::vector<std::unique_ptr<engine::EnginePlayer>
         const std::optional<Opening> opening =
             m_config.openings ? std::optional(m_config.openings->ForSlot(game.slot))
                               : std::nullopt;
-        const GameSetting setting{m_stop, opening ? &*opening : nullptr, m_config.rules,
-                                  m_config.drawAfter};
+        const GameSetting setting{m_stop,          opening ? &*opening : nullptr,
+                                  m_config.rules,  m_config.drawAfter,
+                                  m_config.events, m_config.engineMessages};
         // Each player its own exchange directory: what an engine leaves in its own costs nobody
         // else a turn.
         record = PlayMatchGame(

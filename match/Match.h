@@ -36,6 +36,10 @@ struct MatchConfig {
     // per worker, at least as many sets as workers): its thread is pinned to them, and the
     // engines it starts inherit them, so the engines of games played at once share no CPU.
     std::vector<std::vector<int>> workerCpus;
+    // Hears every game's start, moves and end as they happen (a live view); null: nobody. With
+    // `engineMessages` it hears the engines' MESSAGE lines too.
+    GameEvents* events = nullptr;
+    bool engineMessages = false;
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game
