@@ -7,6 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
 #include <regex>
 #include <string>
 #include <vector>
@@ -167,3 +172,97 @@ TEST(ServeRun, RefusedBeforeAnyGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The events read so far from a stream kept open on a thread of its own.
+class EventReader {
+  public:
+    EventReader(int port, std::string path) : m_http("127.0.0.1", port) {
+        m_thread = std::thread([this, path] {
+            m_http.Get(path, [this](const char* data, std::size_t size) {
+                std::lock_guard lock(m_mutex);
+                m_text.append(data, size);
+                return !m_stop;
+            });
+        });
+    }
+    ~EventReader() {
+        m_stop = true;
+        m_http.stop();
+        m_thread.join();
+    }
+    std::string Text() {
+        std::lock_guard lock(m_mutex);
+        return m_text;
+    }
+    bool WaitFor(const std::string& part) {
+        return ::WaitFor([&] { return Text().find(part) != std::string::npos; });
+    }
+
+  private:
+    httplib::Client m_http;
+    std::mutex m_mutex;
+    std::string m_text;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void Append(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << text << std::flush;
+}
+
+}  // namespace
+
+// watch follows record files as a shard's run writes them: a file made later is read once it is
+// there, a line only once its line end is written, a bad line is named and skipped; each game
+// read shows among the latest and in the report, and the page says that games are seen at their
+// end only.
+TEST(ServeRun, WatchFollowsGrowingRecordFilesLineByLine) {
+    ScratchDir dir;
+    const std::string at = dir.Path();
+    const MatchProcess::Result played =
+        RunMatch({"-q", "-n", "4", "--json", at + "all.jsonl", "line:" + EnginePath("line-fill-engine"),
+                  "line:" + EnginePath("sample-line-engine")},
+                 at);
+    ASSERT_EQ(played.status, 0) << played.err;
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(at + "all.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line + "\n");
+        }
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    std::filesystem::create_directory(at + "w");
+    const std::string w = at + "w/";
+    MatchProcess watch({"watch", "--serve", "127.0.0.1:0", w + "shard-1.jsonl", w + "shard-2.jsonl"}, w);
+    const Printed printed = WaitForAddress(w);
+    ASSERT_GT(printed.port, 0) << ToolProcess::ReadFile(w + "stderr.txt");
+    httplib::Client http("127.0.0.1", printed.port);
+    const httplib::Result page = http.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("a game shows here once it has ended"), std::string::npos);
+    EventReader events(printed.port, "/events");
+    ASSERT_TRUE(events.WaitFor("\"mode\":\"watch\"")) << events.Text();
+
+    Append(w + "shard-1.jsonl", lines[0] + lines[1].substr(0, 40));
+    ASSERT_TRUE(events.WaitFor("\"game\":1,")) << events.Text();
+    Append(w + "shard-2.jsonl", lines[2]);
+    ASSERT_TRUE(events.WaitFor("\"game\":3,")) << events.Text();
+    EXPECT_EQ(events.Text().find("\"game\":2,"), std::string::npos) << "a line without its end";
+    Append(w + "shard-1.jsonl", lines[1].substr(40) + "not a record\n" + lines[3]);
+    ASSERT_TRUE(events.WaitFor("\"game\":4,")) << events.Text();
+    ASSERT_TRUE(events.WaitFor("\"games\":4,")) << "the report of the four: " << events.Text();
+    const std::string text = events.Text();
+    EXPECT_NE(text.find("\"game\":2,"), std::string::npos);
+    const httplib::Result report = http.Get("/report");
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->body.find("line-fill-engine vs sample-line-engine"), std::string::npos);
+
+    watch.Signal(SIGINT);
+    const MatchProcess::Result r = watch.Wait();
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+    EXPECT_NE(r.err.find(w + "shard-1.jsonl:3: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("; line skipped"), std::string::npos) << r.err;
+}
