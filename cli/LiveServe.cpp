@@ -1,5 +1,8 @@
 #include "cli/LiveServe.h"
 
+#include <chrono>
+#include <condition_variable>
+
 #include "cmdline/Escape.h"
 
 namespace quintor::cli {
@@ -10,6 +13,8 @@ namespace {
 
 constexpr const char* kProgram = "quintor-match";
 constexpr const char* kRandomToken = "random";
+// How often a report that is behind is looked at.
+constexpr auto kCatchUpEvery = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -78,8 +83,23 @@ quintor::Result<std::unique_ptr<LiveServe>> LiveServe::Start(const ServeOptions&
     return live;
 }
 
-void LiveServe::Follow(LiveReport& report) {
+void LiveServe::Follow(LiveReport& report, std::mutex* guard) {
     m_report = &report;
+    if (guard != nullptr) {
+        m_catchUp = std::jthread([&report, guard](std::stop_token stop) {
+            std::mutex sleep;
+            std::condition_variable_any woken;
+            std::unique_lock asleep(sleep);
+            for (;;) {
+                woken.wait_for(asleep, stop, kCatchUpEvery, [] { return false; });
+                if (stop.stop_requested()) {
+                    return;
+                }
+                std::lock_guard fed(*guard);
+                report.WriteIfBehind();
+            }
+        });
+    }
     LiveView& view = *m_view;
     view.PublishReport(report.Report().Html(), report.Report().Games());
     report.PublishTo([&view, &report](const std::string& html) {
@@ -93,6 +113,10 @@ std::string RunTitle(const std::vector<std::string>& engines) {
 }
 
 LiveServe::~LiveServe() {
+    if (m_catchUp.joinable()) {
+        m_catchUp.request_stop();
+        m_catchUp.join();
+    }
     if (m_report != nullptr) {
         m_report->PublishTo(nullptr);
     }

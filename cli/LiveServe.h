@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Result.h"
@@ -41,9 +43,11 @@ class LiveServe {
                                                              quintor::match::LiveView::Mode mode,
                                                              const std::string& title,
                                                              std::ostream& err);
-    // The view shows `report`'s page now and every page it makes from now on.
-    // @pre `report` outlives this
-    void Follow(quintor::match::LiveReport& report);
+    // The view shows `report`'s page now and every page it makes from now on. With `guard`
+    // (which whoever feeds the report holds meanwhile), a page behind by some games is made
+    // within a second of them even when no game follows: the games of a run often end together.
+    // @pre `report` (and `guard`) outlive this
+    void Follow(quintor::match::LiveReport& report, std::mutex* guard = nullptr);
     ~LiveServe();
 
     quintor::match::LiveView& View() { return *m_view; }
@@ -54,6 +58,7 @@ class LiveServe {
     quintor::match::LiveReport* m_report = nullptr;
     std::unique_ptr<quintor::match::LiveView> m_view;
     std::unique_ptr<quintor::match::LiveServer> m_server;
+    std::jthread m_catchUp;  // with a guard: makes the page that is behind
 };
 
 }  // namespace quintor::cli

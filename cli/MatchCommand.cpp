@@ -388,7 +388,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
             return Failed(started.Failure(), kExitUsage);
         }
         live = std::move(*started);
-        live->Follow(*report);
+        live->Follow(*report, &m_observing);
         config.events = &live->View();
         config.engineMessages = options.serve.messages;
     }
@@ -682,6 +682,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     }
     std::string writeError;  // why the last record could not be written
     match.emplace(std::move(config), [&](const GameRecord& record) {
+        std::lock_guard observing(m_observing);
         const quintor::Result<void> taken = observers.Finished(record);
         if (!taken) {
             writeError = taken.Message();
@@ -689,7 +690,10 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return taken.Ok();
     });
     const Match::Status status = match->Run(stopRequested);
-    observers.Ended();  // also when no game was left to play
+    {
+        std::lock_guard observing(m_observing);
+        observers.Ended();  // also when no game was left to play
+    }
     // The samples' last bytes (and the end of their LZ4 frame) go out now, interrupted or not.
     if (const quintor::Result<void> closed = records.samples.Close(); !closed) {
         m_err << kProgram << ": --sample: " << closed.Message() << "\n";

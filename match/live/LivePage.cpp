@@ -106,7 +106,7 @@ constexpr const char* kScript = R"(
     const clocks = [0, 1].map((s) => clock(g.clock[s]));
     if (clocks[0] || clocks[1]) info.textContent += ', clocks X ' + (clocks[0] || '\u2013') + ', O ' + (clocks[1] || '\u2013');
     if (g.result) {
-      add('span', 'result', info, '. ' + g.result + ', ' + g.end + (g.reason ? ' (' + g.reason + ')' : ''));
+      add('span', 'result', info, ': ' + g.result + ', ' + g.end + (g.reason ? ' (' + g.reason + ')' : ''));
     }
     [0, 1].forEach((s) => {
       if (g.said[s]) add('p', 'said', box, (s === 0 ? 'X' : 'O') + ' says: ' + g.said[s]);
