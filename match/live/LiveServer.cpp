@@ -18,6 +18,9 @@ constexpr std::size_t kSpareThreads = 8;
 constexpr auto kKeepAlive = std::chrono::seconds(10);
 // How long Stop lets the streams send what is queued.
 constexpr auto kDrainLimit = std::chrono::seconds(2);
+// A stream sends at most this often, what came meanwhile in one write: a browser needs no
+// faster, and quick moves then cost a write (and a wake-up) each per stream no more.
+constexpr auto kGather = std::chrono::milliseconds(20);
 
 // The pages load nothing from anywhere but this server; no other site may frame them, and the
 // token goes to no other site in a referrer.
@@ -44,6 +47,8 @@ class HttpLiveServer : public LiveServer {
         const std::size_t threads = view.Streams() + kSpareThreads;
         m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         m_server.set_keep_alive_timeout(2);
+        // A browser that takes longer to take one write is dropped (it connects again).
+        m_server.set_write_timeout(2);
         // The library's default shares the port (SO_REUSEPORT) with any other program of ours
         // that binds it too; the port is ours alone, reused only after our own run (TIME_WAIT).
         m_server.set_socket_options([](socket_t socket) {
@@ -119,7 +124,7 @@ class HttpLiveServer : public LiveServer {
         }
         m_view.End();
         const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-        while (m_view.Clients() > 0 && std::chrono::steady_clock::now() < deadline) {
+        while (!m_view.Sent() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         m_view.Close();
@@ -139,7 +144,10 @@ class HttpLiveServer : public LiveServer {
         response.set_header("X-Accel-Buffering", "no");
         response.set_chunked_content_provider(
             "text/event-stream",
-            [this, client](std::size_t, httplib::DataSink& sink) {
+            [this, client](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    std::this_thread::sleep_for(kGather);
+                }
                 std::string chunk;
                 if (!m_view.Next(*client, chunk, std::chrono::steady_clock::now() + kKeepAlive)) {
                     sink.done();

@@ -46,8 +46,9 @@ class LiveServer {
     virtual int Port() const = 0;
     // The address to open, with the token.
     virtual std::string Url() const = 0;
-    // Tells the view's clients that the run has ended, lets the streams send what is queued (for
-    // a moment at most), then stops; also on destruction.
+    // Tells the view's clients that the run has ended, lets the streams take what is queued (for
+    // a moment at most), then stops, once each stream's last write is done (a stalled browser's
+    // fails within the write timeout of 2 s); also on destruction.
     virtual void Stop() = 0;
 };
 

@@ -76,6 +76,9 @@ std::string LiveView::StateJson() const {
 }
 
 void LiveView::SendLocked(const char* name, const std::string& json) {
+    if (m_clients.empty()) {
+        return;
+    }
     const std::string event = std::string("event: ") + name + "\ndata: " + json + "\n\n";
     for (const std::shared_ptr<Client>& client : m_clients) {
         if (client->dropped) {
@@ -111,6 +114,18 @@ void LiveView::Started(const GameStart& start) {
 }
 
 void LiveView::Moved(const MovePlayed& move) {
+    const int side = (move.move - 1) % 2;
+    // Made before the lock is taken, so that the streams wait for it the less, and only for
+    // someone to send it to.
+    const auto json = [&] {
+        return Dump({{"game", move.game},
+                     {"n", move.move},
+                     {"cell", {move.cell.x, move.cell.y}},
+                     {"ms", move.ms},
+                     {"side", side},
+                     {"clock", move.clockMs}});
+    };
+    const std::string made = m_watching == 0 ? std::string() : json();
     std::lock_guard lock(m_mutex);
     const auto found = m_running.find(move.game);
     if (found == m_running.end()) {
@@ -118,14 +133,10 @@ void LiveView::Moved(const MovePlayed& move) {
     }
     Game& game = found->second;
     game.moves.push_back(move.cell);
-    const int side = (move.move - 1) % 2;
     game.clockMs[side] = move.clockMs;
-    SendLocked("move", Dump({{"game", move.game},
-                             {"n", move.move},
-                             {"cell", {move.cell.x, move.cell.y}},
-                             {"ms", move.ms},
-                             {"side", side},
-                             {"clock", move.clockMs}}));
+    if (!m_clients.empty()) {
+        SendLocked("move", made.empty() ? json() : made);  // one may have come meanwhile
+    }
 }
 
 void LiveView::Said(int game, int side, const std::string& text) {
@@ -198,6 +209,7 @@ std::shared_ptr<LiveView::Client> LiveView::Connect() {
     client->queue.push_back("retry: 2000\nevent: state\ndata: " + StateJson() + "\n\n");
     client->bytes = client->queue.back().size();
     m_clients.push_back(client);
+    m_watching = m_clients.size();
     return client;
 }
 
@@ -223,12 +235,20 @@ bool LiveView::Next(Client& client, std::string& out,
 void LiveView::Disconnect(const std::shared_ptr<Client>& client) {
     std::lock_guard lock(m_mutex);
     std::erase(m_clients, client);
+    m_watching = m_clients.size();
 }
 
 void LiveView::Close() {
     std::lock_guard lock(m_mutex);
     m_closed = true;
     m_changed.notify_all();
+}
+
+bool LiveView::Sent() const {
+    std::lock_guard lock(m_mutex);
+    return std::all_of(m_clients.begin(), m_clients.end(), [](const std::shared_ptr<Client>& c) {
+        return c->dropped || c->queue.empty();
+    });
 }
 
 std::size_t LiveView::Clients() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -72,6 +73,8 @@ class LiveView : public GameEvents {
     bool Watching() const { return m_mode == Mode::Watch; }
     // The most streams at once.
     std::size_t Streams() const { return m_limits.clients; }
+    // True when every client's stream has taken what was queued for it (or was dropped).
+    bool Sent() const;
     // The clients connected now, and those dropped so far for a full queue.
     std::size_t Clients() const;
     int Dropped() const;
@@ -109,6 +112,7 @@ class LiveView : public GameEvents {
     bool m_ended = false;
     bool m_closed = false;
     std::vector<std::shared_ptr<Client>> m_clients;
+    std::atomic<std::size_t> m_watching{0};  // m_clients.size(), read without the lock
     int m_dropped = 0;
 };
 
