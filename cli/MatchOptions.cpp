@@ -388,10 +388,11 @@ Options:
                          rewritten at most once a second and at the end
       --serve ADDR:PORT  serve a live view of the run to a browser while it
                          lasts: a board for each game being played, updated
-                         move by move, above the report of --report, kept
-                         current; the address to open is printed on standard
-                         error; PORT alone is 127.0.0.1:PORT, port 0 one the
-                         system picks; nothing is loaded from the network
+                         move by move, above the run's HTML report (the page
+                         of --report), kept current; the address to open is
+                         printed on standard error; PORT alone is
+                         127.0.0.1:PORT, port 0 one the system picks; nothing
+                         is loaded from the network
       --serve-token TOKEN  the token every request must then carry (at least
                          16 of A-Z a-z 0-9 - . _ ~; "random" makes one);
                          needed for an address other than this machine's own
