@@ -5,9 +5,11 @@
 #include <random>
 #include <set>
 
+#include "cli/LiveServe.h"
 #include "cli/MatchOptions.h"
 #include "cli/MergeCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/WatchCommand.h"
 #include "cmdline/EngineOperand.h"
 #include "cmdline/Escape.h"
 #include "cmdline/RuleOptions.h"
@@ -19,21 +21,21 @@
 #include "match/GameObserver.h"
 #include "match/Match.h"
 #include "match/records/JsonWriter.h"
+#include "match/records/PgnWriter.h"
 #include "match/records/RecordFile.h"
 #include "match/records/RecordReader.h"
-#include "match/records/PgnWriter.h"
-#include "platform/Affinity.h"
-#include "platform/ChildProcess.h"
 #include "match/records/SgfWriter.h"
-#include "match/samples/SampleFile.h"
 #include "match/report/AtomicFile.h"
 #include "match/report/LiveReport.h"
 #include "match/report/LogProgress.h"
 #include "match/report/ProgressMeter.h"
 #include "match/report/RunSummary.h"
+#include "match/samples/SampleFile.h"
 #include "match/stats/Standings.h"
 #include "match/stats/Summary.h"
 #include "match/stats/Tally.h"
+#include "platform/Affinity.h"
+#include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "platform/Sandbox.h"
 
@@ -294,6 +296,9 @@ int MatchCommand::Run(const std::vector<std::string>& args,
     if (!args.empty() && args[0] == "report") {
         return ReportCommand(m_out, m_err).Run({args.begin() + 1, args.end()});
     }
+    if (!args.empty() && args[0] == "watch") {
+        return WatchCommand(m_out, m_err).Run({args.begin() + 1, args.end()}, stopRequested);
+    }
     const quintor::Result<MatchOptions> parsed = ParseMatchOptions(args);
     if (!parsed) {
         m_err << cmdline::ToolText::UsageError(kProgram, parsed.Message());
@@ -397,6 +402,19 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
         }
     }
     games.CheckOpenings(nullptr);  // the games played here start from their openings
+    std::unique_ptr<LiveServe> live;
+    if (options.serve.address) {
+        // Refused before any game: a port in use, an address not of this machine.
+        quintor::Result<std::unique_ptr<LiveServe>> started =
+            LiveServe::Start(options.serve, LiveView::Mode::Match, RunTitle(names), m_err);
+        if (!started) {
+            return Failed(started.Failure(), kExitUsage);
+        }
+        live = std::move(*started);
+        live->Follow(*report, &m_observing);
+        config.events = &live->View();
+        config.engineMessages = options.serve.messages;
+    }
     return Play(options, std::move(config), games, report ? &*report : nullptr, stopRequested);
 }
 
@@ -834,6 +852,7 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
     }
     std::string writeError;  // why the last record could not be written
     match.emplace(std::move(config), [&](const GameRecord& record) {
+        std::lock_guard observing(m_observing);
         const quintor::Result<void> taken = observers.Finished(record);
         if (!taken) {
             writeError = taken.Message();
@@ -841,7 +860,10 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
         return taken.Ok();
     });
     const Match::Status status = match->Run(stopRequested);
-    observers.Ended();  // also when no game was left to play
+    {
+        std::lock_guard observing(m_observing);
+        observers.Ended();  // also when no game was left to play
+    }
     // The samples' last bytes (and the end of their LZ4 frame) go out now, interrupted or not.
     if (const quintor::Result<void> closed = records.samples.Close(); !closed) {
         m_err << kProgram << ": --sample: " << closed.Message() << "\n";
@@ -875,7 +897,8 @@ int MatchCommand::Play(const MatchOptions& options, MatchConfig config, RecordSe
 
 std::optional<LiveReport> MatchCommand::StartReport(const MatchOptions& options,
                                                     const RecordSet& games) {
-    if (options.reportPath.empty()) {
+    // The live view serves the same page, kept with or without a file.
+    if (options.reportPath.empty() && !options.serve.address) {
         return std::nullopt;
     }
     return std::optional<LiveReport>(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -113,6 +114,8 @@ class MatchCommand {
     std::ostream& m_err;
     bool m_progress;
     platform::FileLock m_recordsLock;  // held on the JSON record file while the run lasts
+    // Held while the run's observers take a game or its end (the live view reads them too).
+    std::mutex m_observing;
 };
 
 }  // namespace quintor::cli

@@ -290,6 +290,9 @@ std::string CheckEngines(MatchOptions& o) {
     if (const std::string error = CheckCombinations(o); !error.empty()) {
         return error;
     }
+    if (const std::string error = CheckServeOptions(o.serve); !error.empty()) {
+        return error;
+    }
     if (Schedule::CountGames(o.Shape(), kMaxGames) > kMaxGames) {
         return "too many games: the schedule may hold at most " + std::to_string(kMaxGames);
     }
@@ -343,6 +346,9 @@ quintor::Result<MatchOptions> ParseMatchOptions(const std::vector<std::string>& 
     for (cmdline::OptionParser::Option& option : cmdline::RuleOptions(options.rules)) {
         table.push_back(std::move(option));
     }
+    for (cmdline::OptionParser::Option& option : ServeOptionTable(options.serve, true)) {
+        table.push_back(std::move(option));
+    }
     const quintor::Result<void> walked =
         cmdline::OptionParser::Parse(args, table, [&options](const std::string& operand) {
             options.engines.push_back(cmdline::OperandSettings(operand));
@@ -364,7 +370,8 @@ std::string MatchUsage(const std::string& program) {
            program + " [OPTIONS] --engine cmd=PATH [KEY=VALUE...] --engine ...\n" + "       " +
            program + " merge [--summary-json FILE] RECORDS.jsonl...\n" + "       " + program +
            " merge --samples OUT SAMPLES...\n" + "       " + program +
-           " report -o FILE [--sprt ...] RECORDS.jsonl...\n" +
+           " report -o FILE [--sprt ...] RECORDS.jsonl...\n" + "       " + program +
+           " watch --serve ADDR:PORT RECORDS.jsonl...\n" +
            R"(
 Plays a match of five-in-a-row games on a 20x20 board between two engines, or a
 tournament between more, and prints the score, the Elo and the failures of each
@@ -415,6 +422,18 @@ Options:
       --report FILE      write an HTML report of the games to FILE (charts, the
                          crosstable, games to replay; one file, no network),
                          rewritten at most once a second and at the end
+      --serve ADDR:PORT  serve a live view of the run to a browser while it
+                         lasts: a board for each game being played, updated
+                         move by move, above the run's HTML report (the page
+                         of --report), kept current; the address to open is
+                         printed on standard error; PORT alone is
+                         127.0.0.1:PORT, port 0 one the system picks; nothing
+                         is loaded from the network
+      --serve-token TOKEN  the token every request must then carry (at least
+                         16 of A-Z a-z 0-9 - . _ ~; "random" makes one);
+                         needed for an address other than this machine's own
+                         (127.0.0.1, ::1, localhost)
+      --serve-messages   show the engines' MESSAGE lines on the live view
       --progress-every N  when standard error is no terminal (a log), print a
                          line with the score, the Elo and the LLR every N
                          games (default 100)
@@ -471,7 +490,9 @@ the same game numbers, pairings and colours. "merge" reads the JSON records of
 shards or runs of one schedule, refuses duplicates and games of another
 schedule, names the missing games, and prints the summary of all of them;
 "merge --samples OUT" joins their sample files into OUT in game order.
-"report" writes the HTML report of such records (see report --help).
+"report" writes the HTML report of such records (see report --help); "watch"
+serves a live view of such records while they grow, the shards of a run on a
+cluster for instance (see watch --help).
 
 An engine that cannot be started, leaves no readable answer or plays an
 illegal move loses the game; so does a line engine that crashes or exceeds its

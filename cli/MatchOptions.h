@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "cli/LiveServe.h"
 #include "match/MatchSettings.h"
 
 namespace quintor::cli {
@@ -19,6 +20,7 @@ struct MatchOptions : quintor::match::MatchSettings {
     bool logGames = false;  // --log-games: a line for every finished game
     bool stopOnFailure = false;  // --stop-on-failure: the first crash, time loss or failed start
     bool nameFromAbout = false;  // --name-from-about: line engines without name= by their ABOUT
+    ServeOptions serve;          // --serve: the live view in a browser
     bool help = false;
     bool version = false;
 };

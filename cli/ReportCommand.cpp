@@ -36,14 +36,7 @@ move times, and games to replay with their moves listed.
 
 Options:
   -o, --output FILE      write the report to FILE (required)
-      --sprt elo0=E0 elo1=E1 alpha=A beta=B
-                         draw the sequential test's LLR with these settings
-                         (two engines); without it, with those the records
-                         carry, when the run had a test
-      --replay-games N   keep the first N and the last N games for replay
-                         (default 25)
-  -h, --help             show this help and exit
-
+)" + ReportDrawingHelp() + R"(
 Exit status: 0 when the report was written, 1 when it could not be or when
 bad lines were skipped (each is named), 2 on bad usage, records of
 different schedules or a game recorded twice.
@@ -52,6 +45,47 @@ different schedules or a game recorded twice.
 
 }  // namespace
 
+std::vector<cmdline::OptionParser::Option> ReportDrawingOptions(std::optional<SprtParams>& sprt,
+                                                                int& replayEach) {
+    return {{"sprt", '\0', true,
+             [&sprt](const std::string& v) -> quintor::Result<void> {
+                 quintor::Result<SprtParams> parsed = ParseSprt(v);
+                 if (!parsed) {
+                     return parsed.Failure();
+                 }
+                 sprt = *parsed;
+                 return quintor::Success();
+             },
+             true},
+            {"replay-games", '\0', true,
+             cmdline::OptionParser::Number("replay-games", 0, kMaxReplayEach, replayEach)}};
+}
+
+std::string ReportDrawingHelp() {
+    return R"(      --sprt elo0=E0 elo1=E1 alpha=A beta=B
+                         draw the sequential test's LLR with these settings
+                         (two engines); without it, with those the records
+                         carry, when the run had a test
+      --replay-games N   keep the first N and the last N games for replay
+                         (default 25)
+  -h, --help             show this help and exit
+)";
+}
+
+std::optional<int> UsageOrHelp(std::ostream& out, std::ostream& err, const std::string& command,
+                               const std::string& error, bool help, const std::string& usage) {
+    if (!error.empty()) {
+        err << cmdline::ToolText::UsageError(std::string(kProgram) + " " + command,
+                                             cmdline::Escape::Printable(error));
+        return MatchCommand::kExitUsage;
+    }
+    if (help) {
+        out << usage;
+        return MatchCommand::kExitOk;
+    }
+    return std::nullopt;
+}
+
 ReportCommand::ReportCommand(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
 int ReportCommand::Run(const std::vector<std::string>& args) {
@@ -59,35 +93,20 @@ int ReportCommand::Run(const std::vector<std::string>& args) {
     std::optional<SprtParams> sprt;
     int replayEach = HtmlReport::Settings().replayEach;
     bool help = false;
-    const quintor::Result<std::vector<std::string>> operands = cmdline::OptionParser::Parse(
-        args, {{"output", 'o', true, cmdline::OptionParser::Path("output", output)},
-               {"sprt", '\0', true,
-                [&sprt](const std::string& v) -> quintor::Result<void> {
-                    quintor::Result<SprtParams> parsed = ParseSprt(v);
-                    if (!parsed) {
-                        return parsed.Failure();
-                    }
-                    sprt = *parsed;
-                    return quintor::Success();
-                },
-                true},
-               {"replay-games", '\0', true,
-                cmdline::OptionParser::Number("replay-games", 0, kMaxReplayEach, replayEach)},
-               {"help", 'h', false, cmdline::OptionParser::Flag(help)}});
+    std::vector<cmdline::OptionParser::Option> table = ReportDrawingOptions(sprt, replayEach);
+    table.push_back({"output", 'o', true, cmdline::OptionParser::Path("output", output)});
+    table.push_back({"help", 'h', false, cmdline::OptionParser::Flag(help)});
+    const quintor::Result<std::vector<std::string>> operands =
+        cmdline::OptionParser::Parse(args, table);
     std::string error = operands ? std::string() : operands.Message();
     if (error.empty() && !help && operands->empty()) {
         error = "report needs one or more record files: RECORDS.jsonl...";
     } else if (error.empty() && !help && output.empty()) {
         error = "report needs the page to write: -o FILE";
     }
-    if (!error.empty()) {
-        m_err << cmdline::ToolText::UsageError(std::string(kProgram) + " report",
-                                               cmdline::Escape::Printable(error));
-        return MatchCommand::kExitUsage;
-    }
-    if (help) {
-        m_out << ReportUsage();
-        return MatchCommand::kExitOk;
+    if (const std::optional<int> status =
+            UsageOrHelp(m_out, m_err, "report", error, help, ReportUsage())) {
+        return *status;
     }
     return Write(*operands, sprt, {replayEach}, output);
 }

@@ -6,11 +6,25 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "cmdline/OptionParser.h"
 #include "match/records/RecordReader.h"
 #include "match/report/HtmlReport.h"
 #include "match/stats/Sprt.h"
 
 namespace quintor::cli {
+
+// How the report of records is drawn, for "report" and "watch": --sprt (the run's sequential
+// test, drawn for two engines) and --replay-games N, into `sprt` and `replayEach`.
+std::vector<cmdline::OptionParser::Option> ReportDrawingOptions(
+    std::optional<quintor::match::SprtParams>& sprt, int& replayEach);
+// Their --help lines, and -h's.
+std::string ReportDrawingHelp();
+
+// The end of a sub-command's reading of its command line: `error`, when there is one, said on
+// `err` as a mistake of "quintor-match COMMAND" (exit status 2), else with `help` the `usage` on
+// `out` (0); nothing when the command goes on.
+std::optional<int> UsageOrHelp(std::ostream& out, std::ostream& err, const std::string& command,
+                               const std::string& error, bool help, const std::string& usage);
 
 // "quintor-match report RECORDS.jsonl... -o report.html": reads the JSON records of one schedule
 // (one run, or the shards of one) as streams, in game order across the files, and writes the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ class EnginePlayer {
     // (platform::ChildProcess::Memory); 0: not known. A line engine kept from game to game: since
     // its process started.
     virtual std::uint64_t PeakMemory() const { return 0; }
+
+    // Hands each MESSAGE line the engine sends from now on (its text) to `onMessage`; null: no
+    // more. Only an engine of the line protocol has such lines; the others ignore it.
+    virtual void SetOnMessage(std::function<void(const std::string&)> onMessage) {
+        (void)onMessage;
+    }
 };
 
 // An engine reached through the exchange files: started once per move by an EngineRunner.

@@ -331,6 +331,10 @@ bool LineEngine::TakeAside(const std::string& line, bool cut) {
                 " was awaited: OK, the second answer to RESTART sent twice]");
             return true;
         case LineProtocol::ReplyKind::Message:
+            if (m_onMessage) {
+                m_onMessage(reply.text.substr(0, kLoggedPrefix));
+            }
+            [[fallthrough]];
         case LineProtocol::ReplyKind::Debug:
             ++m_logged;
             Log(LogText(line, cut));

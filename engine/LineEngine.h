@@ -92,6 +92,12 @@ class LineEngine {
         m_tickMs = intervalMs;
     }
 
+    // Called with the text of each MESSAGE line the engine sends (after the keyword, at most
+    // the log's prefix of it), as it is read; null: none. For a view of the game as it is played.
+    void SetOnMessage(std::function<void(const std::string&)> onMessage) {
+        m_onMessage = std::move(onMessage);
+    }
+
     // Starts the process (a running one is killed first) in `workDir`, a private existing
     // directory, and sends "START N" (N = `boardSize`, the game's board) ended by `lineEnd`;
     // waits at most `waitMs` for OK. After anything but Ok the engine has been killed. (The
@@ -227,6 +233,7 @@ class LineEngine {
     int m_logged = 0;  // MESSAGE and DEBUG lines logged in the exchange under way
     std::function<void()> m_whileWaiting;
     int m_tickMs = 0;
+    std::function<void(const std::string&)> m_onMessage;
 };
 
 }  // namespace quintor::engine

@@ -68,6 +68,9 @@ class LineEnginePlayer : public EnginePlayer {
     }
     std::string ErrorTail() const override { return m_engine.LastErrors(); }
     std::uint64_t PeakMemory() const override { return m_engine.PeakMemory(); }
+    void SetOnMessage(std::function<void(const std::string&)> onMessage) override {
+        m_engine.SetOnMessage(std::move(onMessage));
+    }
 
     // Gets the engine ready for a new game now (started or restarted, then the game's INFO), as
     // the first Move of a game otherwise does: Answered when it is ready (or already was),

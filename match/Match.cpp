@@ -185,8 +185,9 @@ void Match::PlayOne(int index, WorkerState& state) {
         const std::optional<Opening> opening =
             m_config.openings ? std::optional(m_config.openings->ForSlot(game.slot))
                               : std::nullopt;
-        const GameSetting setting{m_stop, opening ? &*opening : nullptr, m_config.rules,
-                                  m_config.drawAfter};
+        const GameSetting setting{m_stop,          opening ? &*opening : nullptr,
+                                  m_config.rules,  m_config.drawAfter,
+                                  m_config.events, m_config.engineMessages};
         // Each player its own exchange directory: what an engine leaves in its own costs nobody
         // else a turn.
         const auto [xCpus, oCpus] = CpusOf(game, state);

@@ -42,6 +42,10 @@ struct MatchConfig {
     // games run, each with everything it starts: two, one for each engine of a game, or one that
     // both share. So the engines of games played at once share no CPU.
     std::vector<std::vector<int>> workerCpus{};
+    // Hears every game's start, moves and end as they happen (a live view); null: nobody. With
+    // `engineMessages` it hears the engines' MESSAGE lines too.
+    GameEvents* events = nullptr;
+    bool engineMessages = false;
 };
 
 // Plays the games of a match on a fixed pool of worker threads, each game with its own game

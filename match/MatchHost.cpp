@@ -78,7 +78,17 @@ void MatchHost::RunEngineTurn() {
     const std::size_t placed = m_flow->Moves().size();
     const int side = m_flow->Current();
     AnswerKept mover(*m_players[side].player);
+    // Only the mover's lines are heard: a line engine playing itself is one process.
+    const bool hear = m_setting.events != nullptr && m_setting.messages;
+    if (hear) {
+        m_players[side].player->SetOnMessage([this, side](const std::string& text) {
+            m_setting.events->Said(m_record.game, side, text);
+        });
+    }
     engine::RunEngineTurn(*m_flow, mover);
+    if (hear) {
+        m_players[side].player->SetOnMessage(nullptr);
+    }
     if (!mover.answer.warning.empty()) {
         m_record.warnings.push_back({side, static_cast<int>(placed) + 1, mover.answer.warning});
     }
@@ -93,6 +103,11 @@ void MatchHost::RunEngineTurn() {
         if (mover.answer.clockLeftMs >= 0 || !m_record.clockMs.empty()) {
             m_record.clockMs.resize(m_record.moveMs.size() - 1, -1);
             m_record.clockMs.push_back(mover.answer.clockLeftMs);
+        }
+        if (m_setting.events != nullptr) {
+            m_setting.events->Moved({m_record.game, static_cast<int>(m_flow->Moves().size()),
+                                     m_flow->Moves().back(), m_record.moveMs.back(),
+                                     mover.answer.clockLeftMs});
         }
     }
 }
@@ -129,15 +144,23 @@ std::optional<GameRecord> PlayMatchGame(const ScheduledGame& game, MatchPlayer x
                                         const GameSetting& setting) {
     engine::EnginePlayer& xPlayer = *x.player;
     engine::EnginePlayer& oPlayer = *o.player;
+    const std::vector<game::CellPos> opening =
+        setting.opening != nullptr ? setting.opening->moves : std::vector<game::CellPos>{};
+    if (setting.events != nullptr) {
+        setting.events->Started({game.number, x.name, o.name, setting.rules, opening});
+    }
     MatchHost host(game, std::move(x), std::move(o), setting);
     game::GameFlow flow(host);
     host.Attach(flow);
-    flow.StartFrom(setting.opening != nullptr ? setting.opening->moves
-                                              : std::vector<game::CellPos>{});
+    flow.StartFrom(opening);
     host.Record().peakMemory = {xPlayer.PeakMemory(), oPlayer.PeakMemory()};
     xPlayer.GameOver();
     oPlayer.GameOver();
-    if (host.Interrupted() || !host.Ended()) {
+    const bool decided = !host.Interrupted() && host.Ended();
+    if (setting.events != nullptr) {
+        setting.events->Over(game.number, decided ? &host.Record() : nullptr);
+    }
+    if (!decided) {
         return std::nullopt;
     }
     return std::move(host.Record());

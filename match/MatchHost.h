@@ -14,6 +14,7 @@
 #include "engine/LineEnginePlayer.h"
 #include "game/GameFlow.h"
 #include "game/GameHost.h"
+#include "match/GameEvents.h"
 #include "match/openings/OpeningBook.h"
 #include "match/records/GameRecord.h"
 #include "match/schedule/Schedule.h"
@@ -51,12 +52,15 @@ struct MatchPlayer {
 // What a game is played under besides its players: `stop`, once raised, ends the game before its
 // next turn and marks it interrupted; `opening`, when given, is the line the game starts from
 // (its moves must all be legal and make no five, as OpeningBook checks), and the record counts
-// its moves, each in no time; `rules` are the flow's and the record's.
+// its moves, each in no time; `rules` are the flow's and the record's; `events`, when given,
+// hears the game's start, its moves (and with `messages` its engines' MESSAGE lines) and its end.
 struct GameSetting {
     const std::atomic<bool>& stop;
     const Opening* opening = nullptr;
     game::Rules rules{};
     int drawAfter = 0;  // a draw at this many moves (GameFlow::SetDrawAfter); 0: none
+    GameEvents* events = nullptr;
+    bool messages = false;
 };
 
 // The game flow's host for a game between two engine players without a window, whatever link

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cli/BenchProcess.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -33,22 +34,8 @@ struct Figures {
 
 // Runs `args` with standard output and error sent to `log`; returns its figures.
 Figures Run(const std::vector<std::string>& args, const std::string& log) {
-    std::fflush(stdout);  // else the child would write what is buffered once more
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        if (std::freopen(log.c_str(), "w", stdout) == nullptr ||
-            std::freopen(log.c_str(), "a", stderr) == nullptr) {
-            _exit(127);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = StartLogged(args, log);
     Figures f;
     int wstatus = 0;
     rusage usage{};

@@ -425,7 +425,7 @@ Result<OpeningBook> OpeningBook::Parse(std::string_view text, const std::string&
         if (!placed) {
             return Fail(name + ":" + std::to_string(number) + ": " + placed.Message());
         }
-        Opening opening{number, {}};
+        Opening opening{number, {}, std::nullopt};
         for (const ReadMove& m : *read) {
             opening.moves.push_back(m.cell);
         }

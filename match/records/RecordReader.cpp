@@ -99,6 +99,17 @@ Result<Reader> Reader::Open(const std::string& path, bool missingIsEmpty) {
     return Reader(path, std::move(in));
 }
 
+Result<Reader> Reader::OpenAfter(const std::string& path, const FileEnd& from) {
+    Result<Reader> reader = Open(path, true);
+    if (reader && reader->m_in) {
+        reader->m_in->seekg(static_cast<std::streamoff>(from.wholeSize));
+        reader->m_end.wholeSize = from.wholeSize;
+        reader->m_end.lines = from.lines;
+        reader->m_end.badLines = from.badLines;
+    }
+    return reader;
+}
+
 Reader Reader::OfText(std::string name, std::string text) {
     return Reader(std::move(name), std::make_unique<std::istringstream>(std::move(text)));
 }

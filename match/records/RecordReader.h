@@ -50,6 +50,9 @@ class Reader {
     // Opens `path`. A missing file reads as empty when `missingIsEmpty`; fails with why the file
     // cannot be read.
     static Result<Reader> Open(const std::string& path, bool missingIsEmpty);
+    // Opens `path` to go on from `from`, the Done() of an earlier reader of the file: its
+    // complete lines are skipped, and the counts go on from its. A missing file reads as empty.
+    static Result<Reader> OpenAfter(const std::string& path, const FileEnd& from);
     // Reads `text` as the content of a file named `name`.
     static Reader OfText(std::string name, std::string text);
 

@@ -14,19 +14,31 @@ LiveReport::LiveReport(std::string path, const ScheduleTag& tag, int plannedGame
 
 Result<void> LiveReport::Finished(const GameRecord& record) {
     m_report.Add(record);
-    if (!m_everWritten || m_clock() - m_written >= kInterval) {
-        Write();
-    }
+    m_behind = true;
+    WriteIfBehind();
     return Success();  // a page that cannot be written does not stop the run
 }
 
-void LiveReport::Write() {
-    const Result<void> written = AtomicFile::Replace(m_path, m_report.Html());
-    if (!written && !m_failed) {
-        m_warn(written.Message());
+void LiveReport::WriteIfBehind() {
+    if (m_behind && (!m_everWritten || m_clock() - m_written >= kInterval)) {
+        Write();
     }
-    m_failed = !written;
+}
+
+void LiveReport::Write() {
+    const std::string html = m_report.Html();
+    if (m_publish) {
+        m_publish(html);
+    }
+    if (!m_path.empty()) {
+        const Result<void> written = AtomicFile::Replace(m_path, html);
+        if (!written && !m_failed) {
+            m_warn(written.Message());
+        }
+        m_failed = !written;
+    }
     m_everWritten = true;
+    m_behind = false;
     m_written = m_clock();
 }
 
