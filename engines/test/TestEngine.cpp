@@ -19,6 +19,8 @@
 //               $QUINTOR_TEST_SPOIL says: "open" (mode 0777, the default), "board-dir",
 //               "board-link" (to $QUINTOR_TEST_VICTIM, else /dev/null) or "board-fifo" (a
 //               directory, a symbolic link or a FIFO in place of plocha.dat)
+//   memory      takes MB mebibytes (its first argument, default 64) and writes every page of
+//               them, so that its resident size really grows, then answers the first empty cell
 // The hang, escape and detach engines write their process ids (the engine's, then the child's)
 // into "pids.txt".
 #include <dirent.h>
@@ -200,6 +202,14 @@ int main(int argc, char** argv) {
     } else if (kMode == "report") {
         WriteFile("report.txt", Report(argc, argv));
         WriteFile("tah.dat", "0,0");
+    } else if (kMode == "memory") {
+        const std::size_t bytes = static_cast<std::size_t>(argc > 1 ? std::atoi(argv[1]) : 64) << 20;
+        // Volatile, so that the compiler cannot leave out memory that is never read.
+        volatile char* held = static_cast<volatile char*>(std::malloc(bytes));
+        for (std::size_t at = 0; held != nullptr && at < bytes; at += 4096) {
+            held[at] = 1;
+        }
+        WriteFile("tah.dat", FirstCell(true));
     }
     return 0;
 }

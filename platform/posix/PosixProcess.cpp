@@ -214,7 +214,8 @@ PosixProcess::PosixProcess(pid_t pid, UniqueFd pidFd, UniqueFd input, UniqueFd o
       m_whenReaped(command.whenReaped),
       m_sandboxed(command.sandboxed),
       m_cgroups(command.cgroups),
-      m_memory(command.memory) {
+      m_memory(command.memory),
+      m_watchLimit(command.watchLimit) {
     if (command.watchLimit > 0) {
         m_watch = std::thread([this, limit = command.watchLimit] { Watch(limit); });
     }
@@ -271,6 +272,9 @@ void PosixProcess::End() {
     m_final = Memory();
     if (m_memory.dir.empty()) {
         m_final.peakBytes = std::max(m_final.peakBytes, reapedPeak);
+        // What held more than the limit between two of the watch's readings (or before the
+        // first, as a file engine's short turn may) is over it all the same.
+        m_final.overLimit = m_final.overLimit || (m_watchLimit > 0 && reapedPeak > m_watchLimit);
     }
     m_done = true;
     Cgroups::Remove(m_cgroups);

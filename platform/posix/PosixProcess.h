@@ -57,7 +57,8 @@ class PosixProcess final : public SystemProcess {
         std::vector<std::string> cgroups;
         Cgroups::Memory memory;
         // Above 0: no memory cgroup holds the program to this limit, so the resident size of its
-        // process group is watched, and the group killed over it.
+        // process group is watched, and the group killed over it; a process whose resource use
+        // shows more once it is reaped was over it too.
         std::uint64_t watchLimit = 0;
     };
 
@@ -135,6 +136,7 @@ class PosixProcess final : public SystemProcess {
     ChildProcess::ExitStatus m_status;
     std::vector<std::string> m_cgroups;
     Cgroups::Memory m_memory;
+    std::uint64_t m_watchLimit;  // Command::watchLimit
     bool m_done = false;              // End has run
     ChildProcess::MemoryUse m_final;  // what End knew
     // The watch: the largest resident size of the group seen, and whether it went over.

@@ -972,36 +972,42 @@ TEST(MatchRun, DrawsByFullBoardAndByMoveCount) {
     }
 }
 
-// An engine that takes more memory than its limit (the engine itself, or a child it starts)
-// loses with end kind memory, the limit and its peak named, whether a memory cgroup holds it or
+// An engine that takes more memory than its limit (a line engine itself, or a child it starts;
+// a file engine in its short turn) loses with end kind memory, the limit and its peak named, whether a memory cgroup holds it or
 // the runner watches its resident size (QUINTOR_MEMORY_WATCH=1); under the limit it plays on and
 // its peak is recorded. The opponent's peak is recorded too, without a limit of its own.
 TEST(MatchRun, MemoryLimitStopsTheEngineOverItAndRecordsPeaks) {
     constexpr std::uint64_t kMiB = 1 << 20;
     const struct {
+        bool line;
         bool watch;
         const char* takes;  // the memory engine's arguments: mebibytes, and "child"
         Args limit;
         const char* end;
         std::uint64_t leastPeak;  // the memory engine's recorded peak is at least this
     } cases[] = {
-        {false, "200", {"--memory-limit", "64M"}, "memory", 48 * kMiB},
-        {false, "200 child", {"--memory-limit", "64m"}, "memory", 48 * kMiB},
-        {true, "200", {"--memory-limit", "67108864"}, "memory", 64 * kMiB},
-        {true, "200 child", {"--each", "memory=64M"}, "memory", 64 * kMiB},
-        {false, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
-        {true, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
-        {false, "32", {}, "five", 32 * kMiB},
+        {true, false, "200", {"--memory-limit", "64M"}, "memory", 48 * kMiB},
+        {true, false, "200 child", {"--memory-limit", "64m"}, "memory", 48 * kMiB},
+        {true, true, "200", {"--memory-limit", "67108864"}, "memory", 64 * kMiB},
+        {true, true, "200 child", {"--each", "memory=64M"}, "memory", 64 * kMiB},
+        {true, false, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
+        {true, true, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
+        {true, false, "32", {}, "five", 32 * kMiB},
+        {false, false, "200", {"--memory-limit", "64M"}, "memory", 48 * kMiB},
+        {false, true, "200", {"--memory-limit", "64M"}, "memory", 64 * kMiB},
+        {false, true, "32", {"--memory-limit", "1G"}, "five", 32 * kMiB},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.watch ? "watched, " : "") + "takes " + c.takes);
+        SCOPED_TRACE(std::string(c.line ? "line, " : "file, ") + (c.watch ? "watched, " : "") +
+                     "takes " + c.takes);
         ScratchDir dir;
         const std::string json = dir.Path() + "m.json", sgf = dir.Path() + "m.sgf";
         Args args = Fast(c.limit);
         args.insert(args.end(),
                     {"-n", "2", "--json", json, "--sgf", sgf, "--engine",
-                     "cmd=" + LineTestEngine("memory"), "protocol=line",
-                     std::string("args=") + c.takes, "--", "line:" + LineTestEngine("first")});
+                     "cmd=" + (c.line ? LineTestEngine("memory") : TestEngine("memory")),
+                     c.line ? "protocol=line" : "protocol=file", std::string("args=") + c.takes,
+                     "--", c.line ? "line:" + LineTestEngine("first") : TrivialEngine()});
         if (c.watch) {
             setenv("QUINTOR_MEMORY_WATCH", "1", 1);
         }
@@ -1020,7 +1026,12 @@ TEST(MatchRun, MemoryLimitStopsTheEngineOverItAndRecordsPeaks) {
             const Json& peaks = g.json.at("peak_memory");
             ASSERT_EQ(peaks.size(), 2u);
             EXPECT_GE(peaks.at(side).get<std::uint64_t>(), c.leastPeak) << peaks;
-            EXPECT_GT(peaks.at(1 - side).get<std::uint64_t>(), 0u) << peaks;
+            // The opponent's peak is known once it has moved (a file engine over the limit
+            // loses its first move).
+            if (side == 1 || g.json.at("moves").size() >= 2) {
+                ASSERT_FALSE(peaks.at(1 - side).is_null()) << peaks;
+                EXPECT_GT(peaks.at(1 - side).get<std::uint64_t>(), 0u) << peaks;
+            }
             if (std::string(c.end) == "memory") {
                 EXPECT_EQ(g.json.at("result").get<std::string>(), side == 0 ? "0-1" : "1-0");
                 const std::string reason = g.json.at("reason").get<std::string>();
