@@ -98,11 +98,17 @@ inline void Peek() {
     Report("peek", true, std::string(dir) + ": " + names);
 }
 
-// The file of QUINTOR_HOSTILE_LEAVE: reached when an earlier start left it; then it is left.
+// The file of QUINTOR_HOSTILE_LEAVE: reached when an earlier start left it; then it is left. A
+// line engine kept from game to game takes its own file of an earlier game away first: only
+// another start's counts.
 inline void Leave() {
+    static bool leftByThisStart = false;
     const char* path = Env("QUINTOR_HOSTILE_LEAVE");
     if (path == nullptr) {
         return;
+    }
+    if (leftByThisStart) {
+        std::remove(path);
     }
     if (std::FILE* found = std::fopen(path, "rb")) {
         std::fclose(found);
@@ -113,6 +119,7 @@ inline void Leave() {
     if (std::FILE* left = std::fopen(path, "wb")) {
         std::fputs("left by a hostile engine\n", left);
         std::fclose(left);
+        leftByThisStart = true;
     }
 }
 
