@@ -274,15 +274,6 @@ class ProgressObserver : public GameObserver {
     int m_recorded = 0;
 };
 
-// Each engine's limit per move.
-std::vector<int> MoveLimits(const std::vector<EngineSpec>& engines) {
-    std::vector<int> limits;
-    for (const EngineSpec& engine : engines) {
-        limits.push_back(engine.MoveLimitMs());
-    }
-    return limits;
-}
-
 }  // namespace
 
 MatchCommand::MatchCommand(std::ostream& out, std::ostream& err, bool progress)
@@ -384,7 +375,7 @@ int MatchCommand::Start(const MatchOptions& options, const std::function<bool()>
         config.openings ? ScheduleTag::Fingerprint(*config.openings) : std::string(),
         options.rules);
     const auto [first, last] = Schedule(tag.shape).Shard(options.shardIndex, options.shardCount);
-    RecordSet games(tag, first, last, options.sprt, MoveLimits(config.engines));
+    RecordSet games(tag, first, last, options.sprt);
     games.CheckOpenings(config.openings ? &*config.openings : nullptr);
     if (const quintor::Result<void> locked = LockRecords(options); !locked) {
         return Failed(locked.Failure(), kExitError);

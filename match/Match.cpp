@@ -200,6 +200,8 @@ void Match::PlayOne(int index, WorkerState& state) {
             setting);
         if (record) {
             CountStarts(*record);
+            record->limitMs = {m_config.engines[game.xEngine].MoveLimitMs(),
+                               m_config.engines[game.oEngine].MoveLimitMs()};
             if (opening) {
                 record->openingsFile = m_config.openings->Book().Name();
             }

@@ -46,6 +46,9 @@ struct GameRecord {
     // The most memory each side's engine (X, O) held at once in the game, in bytes, as far as
     // known (engine::EnginePlayer::PeakMemory); 0: not known.
     std::array<std::uint64_t, 2> peakMemory{};
+    // Each side's limit per move (X, O) in the game, in ms: a line engine's, a file engine's wait;
+    // 0: not known (records made before it).
+    std::array<int, 2> limitMs{};
     game::Rules rules{};                  // the rule and the board the game was played under
     std::vector<EngineWarning> warnings;  // in the order of the turns that found them
     // What the run played under besides the schedule, the same in each of its records: the file

@@ -1,5 +1,7 @@
 #include "match/records/RecordFields.h"
 
+#include <array>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "cmdline/Escape.h"
@@ -44,6 +46,38 @@ std::string Numbers(const std::vector<long long>& values) {
 
 int IntOrZero(const json& value, const char* member) {
     return value.is_null() ? 0 : WholeNumber<int>(value, member);
+}
+
+// A pair [X, O] of numbers, each 0 (not known) as null; empty when neither is known.
+template <typename T>
+std::string KnownPair(const std::array<T, 2>& pair) {
+    if (pair[0] == 0 && pair[1] == 0) {
+        return {};
+    }
+    const auto number = [](T n) { return n == 0 ? std::string("null") : std::to_string(n); };
+    return "[" + number(pair[0]) + "," + number(pair[1]) + "]";
+}
+
+// Reads the pair KnownPair writes into `pair`, null as 0; a number outside `least` to the type's
+// most makes the line no record.
+template <typename T>
+Result<void> ReadKnownPair(const json& value, const char* member, long long least,
+                           std::array<T, 2>& pair) {
+    if (!value.is_array() || value.size() != 2) {
+        return NotARecord(std::string(member) + " is not a pair");
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        const json& n = value[side];
+        const long long read = n.is_null() ? 0 : WholeNumber<long long>(n, member);
+        if (!n.is_null() && read < least) {
+            return NotARecord("a " + std::string(member) + " below " + std::to_string(least));
+        }
+        if (static_cast<unsigned long long>(read) > std::numeric_limits<T>::max()) {
+            throw NotWhole{member};
+        }
+        pair[side] = static_cast<T>(read);
+    }
+    return Success();
 }
 
 Result<void> Ignored(const json*, GameRecord&) {
@@ -226,31 +260,15 @@ const Field kFields[] = {
      }},
     // The most memory each engine held at once, [X, O] in bytes, null where not known. Absent
     // when neither is known (and in records made before it).
-    {"peak_memory", false,
-     [](const GameRecord& r) {
-         const auto bytes = [](std::uint64_t b) {
-             return b == 0 ? std::string("null") : std::to_string(b);
-         };
-         return r.peakMemory[0] == 0 && r.peakMemory[1] == 0
-                    ? std::string()
-                    : "[" + bytes(r.peakMemory[0]) + "," + bytes(r.peakMemory[1]) + "]";
-     },
-     [](const json* v, GameRecord& r) -> Result<void> {
-         if (v == nullptr) {
-             return Success();
-         }
-         if (!v->is_array() || v->size() != 2) {
-             return NotARecord("peak_memory is not a pair");
-         }
-         for (std::size_t side = 0; side < 2; ++side) {
-             const json& bytes = (*v)[side];
-             const long long n = bytes.is_null() ? 0 : WholeNumber<long long>(bytes, "peak_memory");
-             if (n < 0) {
-                 return NotARecord("a negative peak_memory");
-             }
-             r.peakMemory[side] = static_cast<std::uint64_t>(n);
-         }
-         return Success();
+    {"peak_memory", false, [](const GameRecord& r) { return KnownPair(r.peakMemory); },
+     [](const json* v, GameRecord& r) {
+         return v == nullptr ? Success() : ReadKnownPair(*v, "peak_memory", 0, r.peakMemory);
+     }},
+    // Each side's limit per move, [X, O] in ms, null where not known. Absent when neither is
+    // known (records made before it).
+    {"limit_ms", false, [](const GameRecord& r) { return KnownPair(r.limitMs); },
+     [](const json* v, GameRecord& r) {
+         return v == nullptr ? Success() : ReadKnownPair(*v, "limit_ms", 1, r.limitMs);
      }},
     // Absent on the default game, freestyle on 20 x 20, as in records made before rules.
     {"rule", false,

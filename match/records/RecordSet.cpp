@@ -14,17 +14,13 @@ std::string Plural(int n, const char* word) {
 
 }  // namespace
 
-RecordSet::RecordSet(ScheduleTag tag, int first, int last, const std::optional<SprtParams>& sprt,
-                     const std::vector<int>& moveLimits)
+RecordSet::RecordSet(ScheduleTag tag, int first, int last, const std::optional<SprtParams>& sprt)
     : m_tag(std::move(tag)),
       m_schedule(m_tag.shape),
       m_first(first),
       m_last(last),
       m_taken(std::max(0, last - first + 1), false),
       m_tally(static_cast<int>(m_tag.engines.size())) {
-    for (std::size_t e = 0; e < moveLimits.size() && e < m_tag.engines.size(); ++e) {
-        m_tally.SetMoveLimit(static_cast<int>(e), moveLimits[e]);
-    }
     if (sprt) {
         m_tally.EnableSprt(*sprt);
     }

@@ -27,11 +27,9 @@ namespace quintor::match {
 class RecordSet {
   public:
     // Takes the games numbered `first` to `last` of the schedule `tag` describes, into a tally
-    // with the sequential test `sprt` when given, and `moveLimits`: each engine's limit per move,
-    // by index, where it has one (line engines), for the move times.
+    // with the sequential test `sprt` when given.
     RecordSet(ScheduleTag tag, int first, int last,
-              const std::optional<SprtParams>& sprt = std::nullopt,
-              const std::vector<int>& moveLimits = {});
+              const std::optional<SprtParams>& sprt = std::nullopt);
     // Takes every game of the schedule, with the sequential test `sprt` when given.
     explicit RecordSet(ScheduleTag tag, const std::optional<SprtParams>& sprt = std::nullopt);
 

@@ -459,10 +459,12 @@ std::string HtmlReport::FailureTable(const std::vector<int>& ranked) const {
 }
 
 std::string HtmlReport::MoveTimeTable(const std::vector<int>& ranked) const {
-    // One row per engine: its moves' times and the most memory it held in a game.
+    // One row per engine: its moves' times, its limit per move and how many went past it (where
+    // the records give the limits), and the most memory it held in a game.
     std::string out =
         "<table id=\"times\"><thead><tr><th class=\"name\">Engine</th><th>Moves</th>"
-        "<th>Mean</th><th>Longest</th><th>Peak memory</th></tr></thead><tbody>\n";
+        "<th>Mean</th><th>Longest</th><th>Limit</th><th>Past the limit</th><th>Peak memory</th>"
+        "</tr></thead><tbody>\n";
     for (const int e : ranked) {
         const Tally::MoveTimes& t = m_tally.Times(e);
         const std::string mean =
@@ -471,6 +473,8 @@ std::string HtmlReport::MoveTimeTable(const std::vector<int>& ranked) const {
         out += "<tr>" + Cell(HtmlText::Escape(m_tag.engines[e]), "name") +
                Cell(std::to_string(t.moves)) + Cell(mean) +
                Cell(t.moves == 0 ? "&ndash;" : std::to_string(t.longestMs) + " ms") +
+               Cell(t.LimitsKnown() ? SummaryText::LimitText(t) : "&ndash;") +
+               Cell(t.LimitsKnown() ? std::to_string(t.overLimit) : "&ndash;") +
                Cell(t.peakMemory > 0 ? engine::FailureReason::Bytes(t.peakMemory) : "&ndash;") +
                "</tr>\n";
     }

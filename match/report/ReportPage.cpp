@@ -387,7 +387,9 @@ std::string Page(const Sections& s) {
            s.failures +
            "</section>\n<section id=\"time-section\">\n<h2>Move times</h2>\n"
            "<p class=\"note\">The engines' own moves (an opening's are nobody's), as the "
-           "records time them.</p>\n" +
+           "records time them, against the limit per move each game gave the engine (a line "
+           "engine's, a file engine's wait); records made before the limits were kept give "
+           "none.</p>\n" +
            s.times + "</section>\n<section id=\"replay\">\n<h2>Games</h2>\n<p class=\"note\">" +
            s.replayNote +
            " Click a game or a move; &larr; &rarr; step through the moves, &uarr; &darr; change "

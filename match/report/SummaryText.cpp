@@ -90,21 +90,27 @@ std::string ForbiddenTable(const std::vector<ForbiddenRow>& rows, std::size_t na
     return out.empty() ? out : "Forbidden moves\n" + out;
 }
 
+std::string LimitText(const Tally::MoveTimes& times) {
+    return times.minLimitMs == times.maxLimitMs ? std::to_string(times.maxLimitMs) + " ms"
+                                                : std::to_string(times.minLimitMs) + " to " +
+                                                      std::to_string(times.maxLimitMs) + " ms";
+}
+
 std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t nameWidth) {
     if (std::none_of(rows.begin(), rows.end(),
-                     [](const MoveTimeRow& r) { return r.limitMs > 0; })) {
+                     [](const MoveTimeRow& r) { return r.times.LimitsKnown(); })) {
         return {};
     }
     std::string out = "Move times\n";
     for (const MoveTimeRow& row : rows) {
-        out += PadRight("  " + row.name, nameWidth) + "  longest " + std::to_string(row.longestMs) +
+        const Tally::MoveTimes& t = row.times;
+        out += PadRight("  " + row.name, nameWidth) + "  longest " + std::to_string(t.longestMs) +
                " ms";
-        if (row.limitMs > 0) {
-            out += ", " + std::to_string(row.overLimit) + " past the limit of " +
-                   std::to_string(row.limitMs) + " ms";
+        if (t.LimitsKnown()) {
+            out += ", " + std::to_string(t.overLimit) + " past the limit of " + LimitText(t);
         }
-        if (row.peakMemory > 0) {
-            out += ", peak memory " + engine::FailureReason::Bytes(row.peakMemory);
+        if (t.peakMemory > 0) {
+            out += ", peak memory " + engine::FailureReason::Bytes(t.peakMemory);
         }
         out += "\n";
     }

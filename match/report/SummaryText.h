@@ -9,6 +9,7 @@
 
 #include "match/records/GameRecord.h"
 #include "match/report/NumberText.h"
+#include "match/stats/Tally.h"
 
 namespace quintor::match {
 
@@ -63,15 +64,16 @@ std::string ForbiddenTable(const std::vector<ForbiddenRow>& rows, std::size_t na
 // One engine's line of the move-time table.
 struct MoveTimeRow {
     std::string name;
-    long long longestMs = 0;
-    int limitMs = 0;    // 0: not known (records read back)
-    int overLimit = 0;  // moves past the limit that were still taken (within the margin)
-    std::uint64_t peakMemory = 0;  // the most memory it held in a game; 0: not known
+    Tally::MoveTimes times;
 };
 
-// "Move times" and one line per row: the longest move, for an engine with a limit how many moves
-// went past it, and its peak memory where known; nothing when no row has a limit (records read
-// back know none).
+// The limit per move of an engine's games: "300 ms", or "100 to 300 ms" where they differed.
+// @pre times.LimitsKnown()
+std::string LimitText(const Tally::MoveTimes& times);
+
+// "Move times" and one line per row: the longest move, how many moves went past their limit
+// where every game gave it (records made before the limits were kept do not), and the peak
+// memory where known; nothing when no row knows its limits.
 std::string MoveTimeTable(const std::vector<MoveTimeRow>& rows, std::size_t nameWidth);
 
 }  // namespace SummaryText

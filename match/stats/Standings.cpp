@@ -193,8 +193,7 @@ std::string Standings::FailureTable(const std::vector<int>& order) const {
     for (const int e : order) {
         rows.push_back({m_names[e], m_tally.Failures(e), m_tally.FirstReasons(e)});
         forbidden.push_back({m_names[e], m_tally.ForbiddenMoves(e)});
-        times.push_back({m_names[e], m_tally.Times(e).longestMs, m_tally.MoveLimit(e),
-                         m_tally.Times(e).overLimit, m_tally.Times(e).peakMemory});
+        times.push_back({m_names[e], m_tally.Times(e)});
     }
     return SummaryText::FailureTable(rows, width) + SummaryText::ForbiddenTable(forbidden, width) +
            SummaryText::MoveTimeTable(times, width);

@@ -99,18 +99,14 @@ std::string Summary::LosLine() const {
 std::string Summary::FailureTable() const {
     const std::size_t nameWidth =
         std::max<std::size_t>({Columns(m_names[0]), Columns(m_names[1]), 8}) + 2;
-    std::vector<SummaryText::MoveTimeRow> times;
-    for (int e = 0; e < 2; ++e) {
-        times.push_back({m_names[e], m_tally.Times(e).longestMs, m_tally.MoveLimit(e),
-                         m_tally.Times(e).overLimit, m_tally.Times(e).peakMemory});
-    }
     return SummaryText::FailureTable({{m_names[0], m_tally.Failures(0), m_tally.FirstReasons(0)},
                                       {m_names[1], m_tally.Failures(1), m_tally.FirstReasons(1)}},
                                      nameWidth) +
            SummaryText::ForbiddenTable(
                {{m_names[0], m_tally.ForbiddenMoves(0)}, {m_names[1], m_tally.ForbiddenMoves(1)}},
                nameWidth) +
-           SummaryText::MoveTimeTable(times, nameWidth);
+           SummaryText::MoveTimeTable(
+               {{m_names[0], m_tally.Times(0)}, {m_names[1], m_tally.Times(1)}}, nameWidth);
 }
 
 }  // namespace quintor::match

@@ -26,7 +26,6 @@ Tally::Tally(int engines)
       m_firstReasons(engines),
       m_firstReasonGames(engines),
       m_forbidden(engines),
-      m_moveLimits(engines, 0),
       m_times(engines) {}
 
 void Tally::Add(const GameRecord& record) {
@@ -63,18 +62,23 @@ void Tally::Add(const GameRecord& record) {
 
 void Tally::AddTimes(const GameRecord& record) {
     for (int side = 0; side < 2; ++side) {
-        std::uint64_t& peak = m_times[side == 0 ? record.xEngine : record.oEngine].peakMemory;
-        peak = std::max(peak, record.peakMemory[side]);
+        MoveTimes& times = m_times[side == 0 ? record.xEngine : record.oEngine];
+        times.peakMemory = std::max(times.peakMemory, record.peakMemory[side]);
+        const int limit = record.limitMs[side];
+        times.limitUnknown = times.limitUnknown || limit <= 0;
+        times.minLimitMs = times.games == 0 ? limit : std::min(times.minLimitMs, limit);
+        times.maxLimitMs = std::max(times.maxLimitMs, limit);
+        ++times.games;
     }
     const std::size_t count = std::min(record.moves.size(), record.moveMs.size());
     for (std::size_t i = static_cast<std::size_t>(record.openingMoves); i < count; ++i) {
-        const int mover = i % 2 == 0 ? record.xEngine : record.oEngine;
+        const int side = static_cast<int>(i % 2);
         const long long ms = record.moveMs[i];
-        MoveTimes& times = m_times[mover];
+        MoveTimes& times = m_times[side == 0 ? record.xEngine : record.oEngine];
         ++times.moves;
         times.totalMs += ms;
         times.longestMs = std::max(times.longestMs, ms);
-        if (m_moveLimits[mover] > 0 && ms > m_moveLimits[mover]) {
+        if (record.limitMs[side] > 0 && ms > record.limitMs[side]) {
             ++times.overLimit;
         }
     }

@@ -74,19 +74,24 @@ class Tally {
         return m_forbidden[engine];
     }
 
-    // The times of an engine's moves (those of the openings do not count).
+    // The times of an engine's moves (those of the openings do not count), against the limit per
+    // move each game's record gives it.
     struct MoveTimes {
+        int games = 0;
         int moves = 0;
         long long totalMs = 0;
         long long longestMs = 0;
-        int overLimit = 0;  // moves that took longer than the engine's limit (SetMoveLimit)
+        int overLimit = 0;  // moves that took longer than their game's limit
+        // The least and the most of its games' limits; 0 before its first game.
+        int minLimitMs = 0;
+        int maxLimitMs = 0;
+        bool limitUnknown = false;     // a game's record gave no limit (made before they were kept)
         std::uint64_t peakMemory = 0;  // the most memory it held in a game; 0: not known
+
+        // Whether overLimit counts every move: it played, and every game gave its limit.
+        bool LimitsKnown() const { return games > 0 && !limitUnknown; }
     };
-    // Counts the moves of `engine` longer than `limitMs` (line engines: their limit per move)
-    // from the next game on.
-    void SetMoveLimit(int engine, int limitMs) { m_moveLimits[engine] = limitMs; }
     const MoveTimes& Times(int engine) const { return m_times[engine]; }
-    int MoveLimit(int engine) const { return m_moveLimits[engine]; }
 
     // ENGINE1's pentanomial counts over the complete pairs (two engines).
     const Pentanomial& Pairs() const { return m_pairs.Counts(); }
@@ -109,7 +114,6 @@ class Tally {
     std::vector<std::array<std::string, game::kGameEndCount>> m_firstReasons;
     std::vector<std::array<int, game::kGameEndCount>> m_firstReasonGames;  // the game of each
     std::vector<std::map<std::string, int>> m_forbidden;                   // [engine][cause]
-    std::vector<int> m_moveLimits;                                         // 0: none
     std::vector<MoveTimes> m_times;
     // A hash of each game's moves, 8 bytes a game: sorted and rid of repeats when they are counted.
     mutable std::vector<std::uint64_t> m_moveHashes;

@@ -922,7 +922,7 @@ TEST(MatchRun, EngineSettingsTakeEffect) {
     fs::remove(work + "/report.txt");
     const std::string fromFile = dir.Path() + "f.json";
     const MatchProcess::Result f =
-        RunMatch(Fast({"--tc", "20000", "--json", fromFile, "--engines",
+        RunMatch(Fast({"--tc", "20000", "--timeout-ms", "25000", "--json", fromFile, "--engines",
                        dir.Path() + "engines.json", "--each", "option.max_memory=123"}),
                  dir.Path());
     ASSERT_EQ(f.status, 0) << f.err;

@@ -43,8 +43,7 @@ inline std::string WithoutTimes(const std::string& records) {
         "");
 }
 
-// A summary without its move times: the one part of it that differs from run to run, and which
-// records read back (merge, report) cannot give, not knowing the engines' limits.
+// A summary without its move times: the one part of it that differs from run to run.
 inline std::string WithoutMoveTimes(const std::string& summary) {
     return std::regex_replace(summary, std::regex("Move times\n(  .*\n)*"), "");
 }

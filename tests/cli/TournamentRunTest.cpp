@@ -228,7 +228,7 @@ TEST(TournamentRun, ShardsMergeToOneRun) {
     const MatchProcess::Result m =
         RunMatch(With({"merge", "--summary-json", merged}, shards), dir.Path());
     EXPECT_EQ(m.status, 0) << m.err;
-    EXPECT_EQ(m.out, WithoutMoveTimes(single.out));
+    EXPECT_EQ(WithoutMoveTimes(m.out), WithoutMoveTimes(single.out));
     EXPECT_EQ(MatchProcess::ReadFile(merged), MatchProcess::ReadFile(oneSummary));
 
     const MatchProcess::Result missing = RunMatch({"merge", shards[0], shards[3]}, dir.Path());

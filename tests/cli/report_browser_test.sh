@@ -3,9 +3,11 @@
 # and checks them as the browser rendered them (the DOM after the script ran, the layout it
 # measured in a 1280-pixel window, and a screenshot), not only as text:
 #   - a 20-game match (its page written during the run and the one made from the records are
-#     the same file): every figure of the console summary, the head-to-head Elo labelled, the
-#     interval drawn to the edge where a bound is infinite, no "round-robin", the openings named
-#     by file, a replayed game with its moves listed (number, cell, x,y, time, the opening's);
+#     the same file, and merge's summary is the run's): every figure of the console summary
+#     (among them the moves past the limit of an engine under 1 ms), the head-to-head Elo
+#     labelled, the interval drawn to the edge where a bound is infinite, no "round-robin", the
+#     openings named by file, a replayed game with its moves listed (number, cell, x,y, time,
+#     the opening's);
 #   - a 4-engine tournament whose names share a long prefix: the names whole, the title naming
 #     the engines, no "inf" among the ratings, the unbounded ones said;
 #   - a run with a sequential test, reported without --sprt: the LLR drawn from the records'
@@ -31,11 +33,19 @@ trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 
 line="$engines/sample-line-engine"
+# The line engine under a limit of 1 ms, which it takes no notice of: most of its moves go past
+# the limit, and the margin lets them all count.
 "$match" --settle-ms 0 -q -n 20 -j 2 --openings default --json match.jsonl --report live.html \
-    "line:$line" "$engines/sample-engine-easy" >match.txt
+    --tc-margin 10000 --engine cmd="$line" protocol=line tc=1 "$engines/sample-engine-easy" \
+    >match.txt
 "$match" report -o match.html match.jsonl >report.txt
 grep -q "^Report of 20 games written to match.html$" report.txt || { cat report.txt; exit 1; }
 cmp live.html match.html || { echo "FAIL: --report and report differ"; exit 1; }
+# merge's summary of the records is the console's, move times and all (the run says first which
+# openings it plays).
+"$match" merge match.jsonl >merge.txt
+grep -v '^Openings: ' match.txt >run.txt
+diff run.txt merge.txt || { echo "FAIL: merge's summary is not the run's"; exit 1; }
 
 "$match" --settle-ms 0 -q -n 2 -j 2 --openings default --json tour.jsonl \
     --engine cmd="$line" protocol=line name=sample-line-engine-with-a-rather-long-name-alpha \
@@ -172,16 +182,22 @@ def console_figures(page, console):
         for value in m.groups():
             check(value in shown or figure(value) in shown,
                   f"{page}: the console's {value} is not in the row {rid}: {shown!r}")
-    # The move times: each engine's longest move as the console's.
+    # The move times: each engine's longest move, its limit and the moves past it as the
+    # console's.
     times = {r[0]: r for r in cells(dom, "times")}
-    for name, longest in re.findall(r"^  (\S+)\s+longest (\d+) ms", console, re.M):
-        check(name in times and times[name][3] == f"{longest} ms",
-              f"{page}: {name}'s longest move is not {longest} ms: {times.get(name)}")
+    past = 0
+    for name, longest, over, limit in re.findall(
+            r"^  (\S+)\s+longest (\d+) ms, (\d+) past the limit of (\d+ ms)", console, re.M):
+        want = [f"{longest} ms", limit, over]
+        check(times.get(name, [])[3:6] == want,
+              f"{page}: {name}'s move times are not {want}: {times.get(name)}")
+        past += int(over)
+    return past
 
 # The match.
 console = read("match.txt")
 dom = read("match-dom.html")
-console_figures("match", console)
+check(console_figures("match", console) > 0, "match: no move went past its limit")
 check("<h1>sample-line-engine vs sample-engine-easy</h1>" in dom, "match: the title names not the engines")
 summary = element(dom, r'<section id="summary">.*?</section>')
 check("round-robin" not in summary, "match: a round-robin named for a match of two")

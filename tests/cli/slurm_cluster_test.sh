@@ -78,13 +78,16 @@ ran_on="$(sed -n 's/^Node: //p' "$tmp"/run/shard-*.out | sort | paste -sd ' ')"
 "$match" --quiet "${schedule[@]}" --summary-json "$tmp/single.json" \
     --sample file="$tmp/single.samples" "${sample[@]}" "${players[@]}" \
     > "$tmp/single.txt" || failed "the single-machine run failed"
-# The single run names its openings first; the summary proper follows. Its move times against
-# the engines' limits are its own: the records read back by merge do not know the limits.
-grep -v '^Openings: ' "$tmp/single.txt" |
-    awk '/^Move times$/ { skip = 1; next } skip && /^  / { next } { skip = 0; print }' \
-    > "$tmp/single-summary.txt"
+# The single run names its openings first; the summary proper follows. The move times are left
+# out of both: they differ from run to run.
+timeless() {
+    grep -v '^Openings: ' "$1" |
+        awk '/^Move times$/ { skip = 1; next } skip && /^  / { next } { skip = 0; print }'
+}
+timeless "$tmp/single.txt" > "$tmp/single-summary.txt"
+timeless "$tmp/run/summary.txt" > "$tmp/run-summary.txt"
 cmp "$tmp/single.json" "$tmp/run/summary.json" || failed "the summary documents differ"
-cmp "$tmp/single-summary.txt" "$tmp/run/summary.txt" || failed "the summaries differ"
+cmp "$tmp/single-summary.txt" "$tmp/run-summary.txt" || failed "the summaries differ"
 [ -s "$tmp/single.samples" ] || failed "the single run sampled nothing"
 cmp "$tmp/single.samples" "$tmp/run/samples" || failed "the merged samples differ from one run's"
 cmp "$tmp/single.samples.games" "$tmp/run/samples.games" || failed "the samples' indexes differ"

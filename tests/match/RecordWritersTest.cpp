@@ -233,7 +233,7 @@ namespace {
 
 // Each engine's peak memory goes beside the move times, null for a side not known, and reads
 // back; a record without it (made before it) reads as not known, and a negative peak is no
-// record.
+// record, nor is a limit per move of 0 or a pair that is not two.
 TEST(RecordWriters, PeakMemory) {
     const std::string schedule = TwoEngineSchedule(2);
     GameRecord record = SampleRecord("a", "b");
@@ -254,7 +254,8 @@ TEST(RecordWriters, PeakMemory) {
         RecordReader::ParseLine(old.substr(0, old.size() - 1));
     ASSERT_TRUE(oldRead) << oldRead.Message();
     EXPECT_EQ(oldRead->record.peakMemory, (std::array<std::uint64_t, 2>{}));
-    for (const char* bad : {R"({"peak_memory":[-1,5],)", R"({"peak_memory":[5],)"}) {
+    for (const char* bad : {R"({"peak_memory":[-1,5],)", R"({"peak_memory":[5],)",
+                            R"({"limit_ms":[0,5],)", R"({"limit_ms":[5],)"}) {
         EXPECT_FALSE(RecordReader::ParseLine(bad + old.substr(1))) << bad;
     }
 }
@@ -341,9 +342,11 @@ TEST(RecordReader, RefusesNumbersNotWholeOrOutOfRange) {
 }
 
 // Records as the runner has always written them read back and are written again byte for byte:
-// each kind of member (a cause, a reason with escapes, a message, an opening, a rule).
+// each kind of member (a cause, a reason with escapes, a message, an opening, a rule, the peak
+// memory and the limits per move, each side's where known), and those made before a member
+// without it.
 TEST(RecordWriters, RecordsWriteBackByteForByte) {
-    const std::string schedule = TwoEngineSchedule(4);
+    const std::string schedule = TwoEngineSchedule(6);
     const std::string members[] = {
         R"("game":1,"x":"a","o":"b","first":"x","result":"1-0","end":"five","message":null,)"
         R"("opening":null,"opening_moves":0,"moves":[[9,9],[10,10]],"move_ms":[12,7])",
@@ -355,6 +358,12 @@ TEST(RecordWriters, RecordsWriteBackByteForByte) {
         R"("game":4,"x":"b","o":"a","first":"x","result":"0-1","end":"forbidden",)"
         R"("cause":"double four","message":null,"opening":null,"opening_moves":0,)"
         R"("moves":[[7,7]],"move_ms":[5],"rule":"renju","board_size":15)",
+        R"("game":5,"x":"a","o":"b","first":"x","result":"1-0","end":"five","message":null,)"
+        R"("opening":null,"opening_moves":0,"moves":[[9,9],[10,10]],"move_ms":[12,7],)"
+        R"("peak_memory":[null,67108864],"limit_ms":[1,30000])",
+        R"("game":6,"x":"b","o":"a","first":"x","result":"0-1","end":"timeout","message":null,)"
+        R"("reason":"no move","opening":null,"opening_moves":0,"moves":[[9,9]],"move_ms":[12],)"
+        R"("limit_ms":[null,300])",
     };
     for (const std::string& m : members) {
         SCOPED_TRACE(m);

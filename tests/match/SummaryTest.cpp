@@ -139,6 +139,48 @@ TEST(Summary, ExtremesReadWell) {
     }
 }
 
+// The moves past the limit are counted against the limit each game's record gives the mover:
+// one limit is named, several as a range, and an engine with a game whose record gives none
+// (made before the limits were kept) has no count, nor the table a line when no engine has one.
+TEST(Summary, MovesPastEachGamesLimit) {
+    // Alpha plays X in game 1, O in game 2; the first move is the opening's.
+    const auto game = [](int number, std::array<int, 2> limitMs) {
+        GameRecord r = Game(number, GameResult::XWins, GameEnd::Five);
+        r.moves = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+        r.moveMs = {0, 150, 20, 400, 101};
+        r.openingMoves = 1;
+        r.limitMs = limitMs;
+        return r;
+    };
+    const struct {
+        std::array<int, 2> second;  // game 2's limits, beta's first
+        const char* alpha;
+        const char* beta;
+    } cases[] = {
+        {{300, 100},
+         "  alpha     longest 400 ms, 3 past the limit of 100 ms\n",
+         "  beta      longest 400 ms, 1 past the limit of 300 ms\n"},
+        {{500, 160},
+         "  alpha     longest 400 ms, 2 past the limit of 100 to 160 ms\n",
+         "  beta      longest 400 ms, 1 past the limit of 300 to 500 ms\n"},
+        {{0, 100},
+         "  alpha     longest 400 ms, 3 past the limit of 100 ms\n",
+         "  beta      longest 400 ms\n"},
+    };
+    for (const auto& c : cases) {
+        Tally t(2);
+        t.Add(game(1, {100, 300}));
+        t.Add(game(2, c.second));
+        const std::string text = Summary(t, "alpha", "beta", 2).Text(false);
+        EXPECT_NE(text.find(std::string("Move times\n") + c.alpha + c.beta), std::string::npos)
+            << text;
+    }
+    Tally old(2);
+    old.Add(game(1, {0, 0}));
+    const std::string text = Summary(old, "alpha", "beta", 2).Text(false);
+    EXPECT_EQ(text.find("Move times"), std::string::npos) << text;
+}
+
 }  // namespace
 
 }  // namespace quintor::match
